@@ -1,0 +1,97 @@
+// Read-only access to a Jet 3 or Jet 4 database file (.mdb).
+//
+// A Database holds the file's bytes (read or mapped once) and its catalog. Nothing is
+// ever written to the file and no lock file is made. Every offset, length and count taken
+// from the file is checked: a malformed file raises FormatError, never reads out of bounds.
+// Not thread-safe: use one Database from one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/errors.h"
+#include "jet/value.h"
+
+namespace jet {
+
+// The bytes of a database file. Implementations: a whole file read or mapped once
+// (OpenFileSource), or bytes already in memory (tests, fuzzing).
+class FileSource {
+ public:
+  virtual ~FileSource() = default;
+  virtual const std::uint8_t* data() const = 0;
+  virtual std::size_t size() const = 0;
+  // True when the file on disk may differ from these bytes (size or time changed).
+  virtual bool Changed() const { return false; }
+};
+
+// Opens a file read-only, sharing read, write and delete with other programs.
+// `path` is UTF-8. Throws IoError when the file cannot be opened or read.
+std::unique_ptr<FileSource> OpenFileSource(const std::string& path);
+std::unique_ptr<FileSource> MemorySource(std::vector<std::uint8_t> bytes);
+
+struct Column {
+  std::string name;          // UTF-8
+  ColumnType type{};
+  std::uint8_t raw_type = 0; // the code as stored (types we do not know keep theirs)
+  std::uint16_t number = 0;  // column number within the row layout
+  std::uint16_t length = 0;  // declared length in bytes (text: J4 bytes = 2 x characters)
+  bool fixed = false;
+  bool autonumber = false;
+  bool nullable = true;
+  std::uint8_t precision = 0;  // Numeric only
+  std::uint8_t scale = 0;      // Numeric only
+};
+
+enum class Version { kJet3, kJet4 };
+
+class Table;
+
+class Database {
+ public:
+  // Opens a database. With a database password set in the file, `password` must match
+  // it (PasswordError otherwise); a file without one opens with any password.
+  // Throws FormatError for a file that is not a Jet database (an ACE .accdb file gets
+  // its own clear message) and IoError for a file that cannot be read.
+  static std::unique_ptr<Database> Open(const std::string& path, std::string_view password = {});
+  static std::unique_ptr<Database> Open(std::unique_ptr<FileSource> source,
+                                        std::string_view password = {});
+  virtual ~Database() = default;
+
+  virtual Version version() const = 0;
+  // User tables in catalog order; system tables are left out.
+  virtual std::vector<std::string> TableNames() const = 0;
+  // Table names compare case-insensitively, as Jet compares them. Throws NotFoundError.
+  virtual std::unique_ptr<Table> OpenTable(std::string_view name) const = 0;
+  // Re-reads the file when another program has changed it since it was read; true if it
+  // did. Tables opened before a refresh must not be used after it.
+  virtual bool Refresh() = 0;
+};
+
+// A cursor over the live rows of one table, in page order (deleted rows skipped,
+// overflow rows followed). Values are decoded only for the columns asked for.
+class RowCursor {
+ public:
+  virtual ~RowCursor() = default;
+  // Moves to the next row; false at the end. Throws FormatError on a malformed row.
+  virtual bool Next() = 0;
+  // Value of column `index` (into Table::columns()) of the current row.
+  virtual Value Get(std::size_t index) = 0;
+};
+
+class Table {
+ public:
+  virtual ~Table() = default;
+  virtual const std::string& name() const = 0;
+  virtual const std::vector<Column>& columns() const = 0;
+  // Index into columns() of the column named `name` (case-insensitive), or -1.
+  virtual int FindColumn(std::string_view name) const = 0;
+  // Row count from the table definition (a hint; the cursor is the truth).
+  virtual std::uint32_t row_count_hint() const = 0;
+  virtual std::unique_ptr<RowCursor> Rows() const = 0;
+};
+
+}  // namespace jet

@@ -1,0 +1,39 @@
+// Errors raised by the database engine. what() is a clear English text that names the
+// problem; it never holds a password.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace jet {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The file is not a Jet database, or is malformed, truncated or unsupported.
+class FormatError : public Error {
+ public:
+  using Error::Error;
+};
+
+// The database password does not match.
+class PasswordError : public Error {
+ public:
+  using Error::Error;
+};
+
+// The file cannot be opened or read.
+class IoError : public Error {
+ public:
+  using Error::Error;
+};
+
+// A table or column that the file does not have.
+class NotFoundError : public Error {
+ public:
+  using Error::Error;
+};
+
+}  // namespace jet
