@@ -1,0 +1,39 @@
+// The program's single database connection: a connection string in, an open engine out.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "jet/database.h"
+
+namespace db {
+
+// Composes the connection string for a database file and its password (both UTF-8).
+// Values that could be misread (a semicolon, a quote, leading or trailing blanks) are
+// quoted by the OLE DB connection-string rules, so they can never add or change a setting.
+std::string ComposeConnectionString(std::string_view path, std::string_view password);
+
+class Connection {
+ public:
+  void set_connection_string(std::string text);
+  const std::string& connection_string() const { return connection_string_; }
+
+  // Parses the connection string and opens its "Data Source" read-only through the engine
+  // with its "Jet OLEDB:Database Password". Throws jet::Error (or std::invalid_argument for a
+  // malformed connection string) on failure; the connection then stays closed.
+  void Open();
+  void Close();
+  bool connected() const { return database_ != nullptr; }
+
+  // The open database. A connection that is closed first tries to open itself with the
+  // connection string it holds (and throws as Open does). Re-reads the file when another
+  // program has changed it since the last call.
+  jet::Database& database();
+
+ private:
+  std::string connection_string_;
+  std::unique_ptr<jet::Database> database_;
+};
+
+}  // namespace db
