@@ -85,12 +85,16 @@ class TableCursor final : public RowCursor {
       // Deleted rows, and overflow targets (read through their header row instead).
       if (flags & kRowDeleted) continue;
       RowSpan row = page_->Row(index);
+      bool deleted = false;
       for (int hops = 0; flags & kRowOverflow; ++hops) {
         if (hops == kMaxOverflowHops) throw FormatError("Overflow rows point at each other in a loop");
         if (row.length < 4) throw FormatError("An overflow row is too short for its pointer");
         row = RowAtPointer(pages, LoadU32(row.data));
+        // The target carries 0x8000 alone; with 0x4000 too it was deleted.
+        deleted = (row.flags & kRowDeleted) && (row.flags & kRowOverflow);
         flags = (row.flags & kRowDeleted) ? 0 : row.flags;
       }
+      if (deleted) continue;
       reader_.Parse(pages.version(), row.data, row.length, table_->def.var_columns > 0);
       on_row_ = true;
       return true;

@@ -298,6 +298,48 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
   EXPECT_THROW(Database::Open(Utf8Of(file)), IoError);
 }
 
+TEST(DatabaseFilesTest, SingleDamagedBytesGiveFormatErrors) {
+  SKIP_WITHOUT_TEST_FILES();
+  const std::vector<std::uint8_t> original = ReadTestFile("jet4-types.mdb");
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    std::uint8_t value;
+    const char* message_part;
+  } cases[] = {
+      {"version byte", 0x14, 0x03, "Access 2007"},
+      {"catalog page type", 2 * 4096, 0x01, "not a table definition"},
+      {"catalog column count", 2 * 4096 + 0x2E, 0x7F, "shorter than its column list"},
+      {"catalog usage map kind", 0, 0, "usage map"},
+  };
+  // The catalog's owned-pages map row: find it from the definition.
+  std::uint32_t map_pointer;
+  std::memcpy(&map_pointer, &original[2 * 4096 + 0x37], 4);
+  std::size_t map_page = map_pointer >> 8;
+  std::uint16_t entry;
+  std::memcpy(&entry, &original[map_page * 4096 + 0x0E + 2 * (map_pointer & 0xFF)], 2);
+  cases[3].offset = map_page * 4096 + (entry & 0x1FFF);
+  cases[3].value = 0x07;
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = original;
+    bytes[c.offset] = c.value;
+    try {
+      Database::Open(MemorySource(std::move(bytes)));
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+  // Cut after the catalog's definition page: the catalog's rows are missing.
+  std::vector<std::uint8_t> cut(original.begin(), original.begin() + 3 * 4096);
+  try {
+    Database::Open(MemorySource(std::move(cut)));
+    ADD_FAILURE() << "truncated file opened";
+  } catch (const FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("beyond the end of the file"), std::string::npos) << e.what();
+  }
+}
+
 TEST(DatabaseFileTest, OpenErrors) {
   EXPECT_THROW(Database::Open(MemorySource({})), FormatError);
   EXPECT_THROW(Database::Open(MemorySource(std::vector<std::uint8_t>(8192, 0))), FormatError);

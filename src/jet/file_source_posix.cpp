@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "jet/database.h"
@@ -73,7 +74,12 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) ThrowIo("Cannot read the database file", path, errno);
   if (!S_ISREG(st.st_mode)) throw IoError("The database path \"" + path + "\" is not a file");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    throw IoError("The database file \"" + path + "\" is too large to read into memory");
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);

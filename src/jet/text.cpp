@@ -77,7 +77,11 @@ std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {
         compressed = !compressed;
         ++i;
       } else if (compressed) {
-        AppendUnit(out, data[i], pending);
+        if (data[i] < 0x80 && pending == 0) {
+          out.push_back(static_cast<char>(data[i]));
+        } else {
+          AppendUnit(out, data[i], pending);
+        }
         ++i;
       } else {
         if (i + 1 >= length) break;
