@@ -229,31 +229,36 @@ TEST(DatabasePasswordTest, PasswordRules) {
   }
 }
 
-// Encrypts pages 1.. of a Jet 4 file as "Encrypt Database" does, with `key` in the header.
+// Encrypts pages 1.. as "Encrypt Database" does, with `key` in the header.
 std::vector<std::uint8_t> EncryptPages(std::vector<std::uint8_t> bytes, std::uint32_t key) {
-  ApplyHeaderMask(Version::kJet4, bytes.data());
+  const Version version = bytes[0x14] == 0 ? Version::kJet3 : Version::kJet4;
+  const std::size_t page_size = version == Version::kJet3 ? 2048 : 4096;
+  ApplyHeaderMask(version, bytes.data());
   std::memcpy(&bytes[0x3E], &key, 4);
-  ApplyHeaderMask(Version::kJet4, bytes.data());
-  for (std::uint32_t page = 1; page < bytes.size() / 4096; ++page) {
+  ApplyHeaderMask(version, bytes.data());
+  for (std::uint32_t page = 1; page < bytes.size() / page_size; ++page) {
     std::uint32_t k = key ^ page;
     std::uint8_t page_key[4] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
                                 static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24)};
-    Rc4Apply(page_key, 4, bytes.data() + page * 4096, 4096);
+    Rc4Apply(page_key, 4, bytes.data() + page * page_size, page_size);
   }
   return bytes;
 }
 
 TEST(DatabaseEncryptionTest, ReadsRc4EncryptedPages) {
   SKIP_WITHOUT_TEST_FILES();
-  for (const char* f : {"jet4-types.mdb", "jet4-memo-ole.mdb"}) {
+  for (const char* f : {"jet4-types.mdb", "jet4-memo-ole.mdb", "jet3-memo-ole.mdb"}) {
     auto plain = Database::Open(MemorySource(ReadTestFile(f)));
     auto encrypted = Database::Open(MemorySource(EncryptPages(ReadTestFile(f), 0x12345678)));
     ASSERT_EQ(encrypted->TableNames(), plain->TableNames());
+    std::size_t rows = 0;
     for (const std::string& name : plain->TableNames()) {
       auto a = ReadAll(*plain, name);
       auto b = ReadAll(*encrypted, name);
       EXPECT_EQ(a, b) << f << " " << name;
+      rows += a.size();
     }
+    EXPECT_GT(rows, 0u) << f;
   }
 }
 
