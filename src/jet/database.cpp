@@ -58,6 +58,12 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   auto data = std::make_shared<TableData>();
   data->name = std::move(name);
   data->def = ReadTableDef(store.pages, page, store.code_page);
+  // Jet 3 text columns name their own code page; trust it when we have its table.
+  for (ColumnLayout& layout : data->def.layouts) {
+    if (layout.code_page == 0 || CodePageHighHalf(layout.code_page) == nullptr) {
+      layout.code_page = store.code_page;
+    }
+  }
   data->data_pages = OwnedDataPages(store.pages, data->def);
   return data;
 }
@@ -117,12 +123,8 @@ class TableCursor final : public RowCursor {
     } else if (!reader_.VarSpan(layout.var_index, start, end)) {
       return Null{};
     }
-    // Jet 3 text columns name their own code page; trust it when we have its table.
-    std::uint16_t code_page = store_->code_page;
-    if (layout.code_page != 0 && CodePageHighHalf(layout.code_page) != nullptr) {
-      code_page = layout.code_page;
-    }
-    return DecodeValue(store_->pages, column, layout, code_page, reader_.row() + start, end - start);
+    return DecodeValue(store_->pages, column, layout, layout.code_page, reader_.row() + start,
+                       end - start);
   }
 
  private:
