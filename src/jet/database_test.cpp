@@ -122,6 +122,9 @@ TEST(DatabaseFilesTest, EveryColumnTypeOfTheTypesTable) {
   EXPECT_EQ(std::get<Currency>(r[7]).scaled, 35000);
   EXPECT_EQ(std::get<bool>(r[8]), true);
   EXPECT_EQ(std::get<bool>(rows[1][8]), false);
+  EXPECT_TRUE(table->columns()[2].fixed);
+  EXPECT_FALSE(table->columns()[0].fixed);
+  EXPECT_EQ(table->columns()[0].length, 100u);  // Text(50): two bytes a character
   EXPECT_EQ(table->FindColumn("g"), 6);
   EXPECT_EQ(table->FindColumn("nope"), -1);
   EXPECT_THROW(db->OpenTable("NoSuchTable"), NotFoundError);
