@@ -15,7 +15,8 @@ namespace {
 template <typename OnFields>
 void ForEachRecord(std::string_view file_bytes, std::string_view header_start,
                    OnFields&& on_fields) {
-  const std::string text = DecodeToUtf8(file_bytes);
+  std::string converted;
+  const std::string_view text = DecodeToUtf8(file_bytes, converted);
   ForEachLine(text, [&](std::size_t number, std::string_view line) {
     const std::string_view trimmed = Trim(line);
     if (trimmed.empty() || trimmed.front() == '#') return;

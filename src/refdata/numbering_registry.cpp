@@ -30,7 +30,8 @@ bool LooksLikeHeader(const std::vector<std::string>& fields) {
 void ReadNumberingRegistry(std::string_view file_bytes,
                            const std::function<void(const NumberRange&)>& on_range,
                            const std::function<void(const LineIssue&)>& on_issue) {
-  const std::string text = DecodeToUtf8(file_bytes);
+  std::string converted;
+  const std::string_view text = DecodeToUtf8(file_bytes, converted);
   ForEachLine(text, [&](std::size_t number, std::string_view line) {
     if (Trim(line).empty()) return;
     const std::vector<std::string> fields = SplitFields(line);
@@ -73,8 +74,10 @@ void ReadNumberingRegistry(std::string_view file_bytes,
                 "the capacity \"" + std::string(Trim(fields[3])) +
                     "\" does not match the range; the range is kept"});
     }
-    if (range.operator_name.empty()) on_issue({number, false, "no operator given"});
-    if (range.region.empty()) on_issue({number, false, "no region given"});
+    if (range.operator_name.empty()) {
+      on_issue({number, false, "no operator given; stored as null"});
+    }
+    if (range.region.empty()) on_issue({number, false, "no region given; stored as null"});
     on_range(range);
   });
 }

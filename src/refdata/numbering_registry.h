@@ -19,8 +19,8 @@ struct NumberRange {
   std::int32_t code = 0;   // ABC or DEF code, 0-999
   std::int32_t first = 0;  // subscriber numbers, 0-9999999, first <= last
   std::int32_t last = 0;
-  std::string operator_name;  // UTF-8, trimmed
-  std::string region;         // UTF-8, trimmed
+  std::string operator_name;  // UTF-8, trimmed; empty when not given
+  std::string region;         // UTF-8, trimmed; empty when not given
 };
 
 struct LineIssue {

@@ -124,23 +124,32 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
                                {"Дата", ColumnType::kDateTime}});
   const jet::Value date =
       sources.registry_date ? jet::Value{*sources.registry_date} : jet::Value{jet::Null{}};
-  for (const std::string& file : sources.registry_files) {
+  std::vector<std::pair<std::string, bool>> registries;
+  for (const auto& f : sources.registry_files) registries.emplace_back(f, false);
+  for (const auto& f : sources.undated_registry_files) registries.emplace_back(f, true);
+  for (const auto& [file, undated] : registries) {
     const std::string bytes = ReadWholeFile(file);
     ReadNumberingRegistry(
         bytes,
         [&](const NumberRange& r) {
+          // A range without an operator or region is stored with nulls there, so no
+          // search by operator or region finds it by accident.
           const DistrictMatch district = FederalDistrictOf(r.region);
+          const jet::Value no_text = jet::Null{};
+          const jet::Value region = r.region.empty() ? no_text : jet::Value{r.region};
           try {
-            writer.AddRow({jet::Null{}, district.district, r.operator_name, r.region,
-                           std::int64_t{r.code}, std::int64_t{r.first}, std::int64_t{r.last},
-                           date});
+            writer.AddRow({jet::Null{}, r.region.empty() ? no_text : jet::Value{district.district},
+                           r.operator_name.empty() ? no_text : jet::Value{r.operator_name},
+                           region, std::int64_t{r.code}, std::int64_t{r.first},
+                           std::int64_t{r.last}, undated ? no_text : date});
           } catch (const jet::Error& e) {
             report(file, {r.line, true, e.what()});
             return;
           }
-          if (!district.known) {
+          if (!district.known && !r.region.empty()) {
             report(file, {r.line, false,
-                          "region \"" + r.region + "\" is no subject known here; district left empty"});
+                          "region \"" + r.region +
+                              "\" is no subject known here; district left empty"});
           }
           if (++summary.ranges % kProgressEvery == 0) {
             log << "Table2: " << summary.ranges << " rows\n" << std::flush;

@@ -14,6 +14,7 @@ namespace refdata {
 
 struct ReferenceSources {
   std::vector<std::string> registry_files;  // DEF-9xx.csv, ABC-3xx.csv ... (UTF-8 paths)
+  std::vector<std::string> undated_registry_files;  // as above, their ranges get no date
   std::string city_codes_file;              // empty = none
   std::string country_codes_file;           // empty = none
   std::optional<jet::DateTime> registry_date;  // Table2's Дата; null when not given

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -93,6 +94,37 @@ TEST(ReferenceDatabase, ParsesIsoDates) {
   for (const char* bad : {"2023-02-29", "2023-13-01", "2023-1-01", "20230201", "2023-02-00"}) {
     EXPECT_EQ(ParseIsoDate(bad), std::nullopt) << bad;
   }
+}
+
+}  // namespace
+}  // namespace refdata
+
+namespace refdata {
+namespace {
+
+// The demo lists in the repository build without a skipped line and keep their edge cases.
+TEST(ReferenceDatabase, DemoListsBuildCleanly) {
+  const fs::path demo = fs::path(KALDORA_SOURCE_DIR) / "demo";
+  ReferenceSources sources;
+  sources.country_codes_file = (demo / "countries.csv").string();
+  sources.city_codes_file = (demo / "cities.csv").string();
+  sources.registry_files = {(demo / "DEF-9xx.csv").string()};
+  sources.undated_registry_files = {(demo / "DEF-undated.csv").string()};
+  sources.registry_date = ParseIsoDate("2024-01-01");
+  const fs::path out = testing_support::TempTestPath("demo.mdb");
+  std::ostringstream log;
+  const BuildSummary s = BuildReferenceDatabase(sources, out.string(), "", log);
+  EXPECT_EQ(s.skipped_lines, 0u) << log.str();
+  EXPECT_EQ(s.warnings, 4u) << log.str();  // the made-up places without codes or district
+
+  auto rows = testing_support::ExportLines(out, "Table2");
+  if (!rows) GTEST_SKIP() << "mdbtools not installed";
+  auto has = [&](const std::string& row) {
+    return std::find(rows->begin(), rows->end(), row) != rows->end();
+  };
+  EXPECT_TRUE(has("3,\"Южный\",\"ООО \"\"Т2 Мобайл\"\"\",\"Республика Крым\",901,5,999,"
+                  "\"2024-01-01 00:00:00\""));
+  EXPECT_TRUE(has("32,\"Центральный\",\"ООО \"\"Демо Связь\"\"\",\"Орловская обл.\",999,0,999,"));
 }
 
 }  // namespace

@@ -80,22 +80,28 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string DecodeToUtf8(std::string_view bytes, SourceEncoding* detected) {
+std::string_view DecodeToUtf8(std::string_view bytes, std::string& storage,
+                              SourceEncoding* detected) {
   SourceEncoding encoding = SourceEncoding::kWindows1251;
-  std::string out;
+  std::string_view out;
   if (IsValidUtf8(bytes)) {
+    encoding = SourceEncoding::kUtf8;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
       encoding = SourceEncoding::kUtf8WithBom;
       bytes.remove_prefix(3);
-    } else {
-      encoding = SourceEncoding::kUtf8;
     }
-    out.assign(bytes);
+    out = bytes;
   } else {
-    out = Cp1251ToUtf8(bytes);
+    storage = Cp1251ToUtf8(bytes);
+    out = storage;
   }
   if (detected != nullptr) *detected = encoding;
   return out;
+}
+
+std::string DecodeToUtf8(std::string_view bytes, SourceEncoding* detected) {
+  std::string storage;
+  return std::string(DecodeToUtf8(bytes, storage, detected));
 }
 
 }  // namespace refdata

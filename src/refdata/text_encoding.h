@@ -18,4 +18,9 @@ enum class SourceEncoding { kUtf8, kUtf8WithBom, kWindows1251 };
 // dropped), anything else as Windows-1251.
 std::string DecodeToUtf8(std::string_view bytes, SourceEncoding* detected = nullptr);
 
+// The same without copying UTF-8 input: the result views `bytes`, or `storage` when the
+// text had to be converted.
+std::string_view DecodeToUtf8(std::string_view bytes, std::string& storage,
+                              SourceEncoding* detected = nullptr);
+
 }  // namespace refdata

@@ -19,12 +19,13 @@ namespace {
 constexpr char kUsage[] =
     "usage: kaldora-mkdb --out FILE [--password PW | --password-file FILE]\n"
     "                    [--registry-date YYYY-MM-DD] [--cities CSV] [--countries CSV]\n"
-    "                    [REGISTRY.csv ...]\n"
+    "                    [--undated REGISTRY.csv] [REGISTRY.csv ...]\n"
     "Builds a Jet 4 database with Table1 (country and city codes, from --countries and\n"
     "--cities) and Table2 (operator number ranges, from the numbering registry files such\n"
     "as DEF-9xx.csv, ABC-3xx.csv, ABC-4xx.csv, ABC-8xx.csv).\n"
     "--password-file reads the password from the first line of FILE ('-' = standard input),\n"
-    "which keeps it out of the process list.\n";
+    "which keeps it out of the process list. The ranges of a registry file given with\n"
+    "--undated get no date; all others get --registry-date (or none without it).\n";
 
 int UsageError(const std::string& message) {
   std::cerr << "kaldora-mkdb: " << message << "\n" << kUsage;
@@ -44,7 +45,8 @@ int Run(const std::vector<std::string>& args) {
       std::cout << kUsage;
       return 0;
     } else if (a == "--out" || a == "--password" || a == "--password-file" ||
-               a == "--registry-date" || a == "--cities" || a == "--countries") {
+               a == "--registry-date" || a == "--cities" || a == "--countries" ||
+               a == "--undated") {
       const std::string* v = value();
       if (v == nullptr) return UsageError(a + " needs a value");
       if (a == "--out") {
@@ -64,6 +66,8 @@ int Run(const std::vector<std::string>& args) {
       } else if (a == "--registry-date") {
         sources.registry_date = refdata::ParseIsoDate(*v);
         if (!sources.registry_date) return UsageError("not a date (YYYY-MM-DD): " + *v);
+      } else if (a == "--undated") {
+        sources.undated_registry_files.push_back(*v);
       } else if (a == "--cities") {
         sources.city_codes_file = *v;
       } else {
