@@ -6,6 +6,8 @@
 // Prints one line per file: "FILE ROWS OURS_MS LIBMDB_MS" (median milliseconds per pass;
 // LIBMDB_MS is "-" when libmdb cannot open the file). scripts/bench-engine adds the other
 // readers and the ratios.
+// glib first: mdbtools.h includes it inside extern "C", where its C++ parts do not compile.
+#include <glib.h>
 #include <mdbtools.h>
 
 #include <algorithm>
@@ -23,6 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Where decoded values go, so the compiler cannot leave the decoding out.
+volatile std::uint64_t g_sink = 0;
+
 // Every value is decoded (Get), as libmdb converts every bound column.
 std::uint64_t ReadAllOurs(const std::string& path, const std::string& password) {
   auto db = jet::Database::Open(path, password);
@@ -37,8 +42,7 @@ std::uint64_t ReadAllOurs(const std::string& path, const std::string& password) 
       for (std::size_t i = 0; i < columns; ++i) sink += cursor->Get(i).index();
     }
   }
-  static volatile std::uint64_t keep;
-  keep = sink;
+  g_sink = g_sink + sink;
   return rows;
 }
 
