@@ -164,6 +164,38 @@ TEST(DatabaseWriter, OurReaderReadsBackEveryValue) {
   EXPECT_EQ(ReadAll(*table), rows);
 }
 
+// A definition longer than a page continues on further pages, and a catalog and usage maps
+// for many tables fill several pages each.
+TEST(DatabaseWriter, WideTableAndManyTables) {
+  const fs::path file = TempPath("wide.mdb");
+  std::vector<ColumnDef> columns;
+  std::vector<Value> row;
+  for (int i = 0; i < 200; ++i) {
+    columns.push_back({"Столбец с длинным именем " + std::to_string(i),
+                       i % 3 == 0 ? ColumnType::kMemo : ColumnType::kText, 10});
+    row.push_back(std::string("v") + std::to_string(i));
+  }
+  {
+    DatabaseWriter w(file.string());
+    w.BeginTable("Wide", columns);
+    w.AddRow(row);
+    for (int t = 0; t < 150; ++t) {
+      w.BeginTable("T" + std::to_string(t), {{"A", ColumnType::kLongInteger}});
+      w.AddRow({std::int64_t{t}});
+    }
+    w.Finish();
+  }
+  auto db = Database::Open(file.string());
+  ASSERT_EQ(db->TableNames().size(), 151u);
+  EXPECT_EQ(ReadAll(*db->OpenTable("Wide")), std::vector<std::vector<Value>>{row});
+  EXPECT_EQ(ReadAll(*db->OpenTable("T149")),
+            std::vector<std::vector<Value>>{{Value{std::int64_t{149}}}});
+  auto csv = ExportLines(file, "Wide");
+  if (!csv) GTEST_SKIP() << "mdbtools not installed";
+  ASSERT_EQ(csv->size(), 2u);
+  EXPECT_EQ((*csv)[1].substr(0, 14), "\"v0\",\"v1\",\"v2\"");
+}
+
 TEST(DatabaseWriter, RejectsBadValuesAndKeepsGoing) {
   const fs::path file = TempPath("rejects.mdb");
   DatabaseWriter w(file.string());
