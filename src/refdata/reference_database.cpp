@@ -11,6 +11,7 @@
 #include "refdata/code_lists.h"
 #include "refdata/federal_districts.h"
 #include "refdata/numbering_registry.h"
+#include "refdata/text_encoding.h"
 
 namespace refdata {
 
@@ -25,6 +26,14 @@ std::string ReadWholeFile(const std::string& path) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error("cannot read " + path);
   return bytes;
+}
+
+// Read once more for the log, so a file taken as Windows-1251 because of one bad byte
+// does not pass unnoticed.
+std::string EncodingNote(const std::string& file, std::string_view bytes) {
+  if (!IsValidUtf8(bytes)) return file + ": read as Windows-1251 (not valid UTF-8)\n";
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return file + ": read as UTF-8 (with BOM)\n";
+  return file + ": read as UTF-8\n";
 }
 
 jet::Value TextOrNull(const std::optional<std::string>& s) {
@@ -97,14 +106,18 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   };
   if (!sources.country_codes_file.empty()) {
     const std::string& file = sources.country_codes_file;
+    const std::string bytes = ReadWholeFile(file);
+    log << EncodingNote(file, bytes);
     ReadCountryCodes(
-        ReadWholeFile(file), [&](const PlaceCode& p) { add_place(file, p); },
+        bytes, [&](const PlaceCode& p) { add_place(file, p); },
         [&](const LineIssue& issue) { report(file, issue); });
   }
   if (!sources.city_codes_file.empty()) {
     const std::string& file = sources.city_codes_file;
+    const std::string bytes = ReadWholeFile(file);
+    log << EncodingNote(file, bytes);
     ReadCityCodes(
-        ReadWholeFile(file), [&](const PlaceCode& p) { add_place(file, p); },
+        bytes, [&](const PlaceCode& p) { add_place(file, p); },
         [&](const LineIssue& issue) { report(file, issue); });
   }
   places.clear();
@@ -129,6 +142,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   for (const auto& f : sources.undated_registry_files) registries.emplace_back(f, true);
   for (const auto& [file, undated] : registries) {
     const std::string bytes = ReadWholeFile(file);
+    log << EncodingNote(file, bytes);
     ReadNumberingRegistry(
         bytes,
         [&](const NumberRange& r) {
