@@ -172,9 +172,12 @@ class DataPage {
 // Pages go to their place in the file as soon as they are complete.
 class PageFile {
  public:
-  explicit PageFile(const std::filesystem::path& path) : path_(path) {
+  explicit PageFile(const std::filesystem::path& path) {
     out_.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!out_) throw IoError("cannot create the database file " + path.string());
+    if (!out_) {
+      const std::u8string name = path.u8string();
+      throw IoError("cannot create the database file " + std::string(name.begin(), name.end()));
+    }
   }
 
   std::uint32_t Allocate() {
@@ -198,7 +201,6 @@ class PageFile {
   }
 
  private:
-  std::filesystem::path path_;
   std::ofstream out_;
   std::uint32_t next_ = 0;
 };
@@ -292,7 +294,7 @@ class DatabaseWriter::Impl {
  public:
   Impl(const std::string& path, WriterOptions options)
       : target_(std::filesystem::path(std::u8string(path.begin(), path.end()))),
-        temporary_(target_.string() + ".partial"),
+        temporary_(std::filesystem::path(target_) += ".partial"),
         options_(std::move(options)),
         password_ucs2_(PasswordBytes(options_.password)),
         file_(temporary_) {
