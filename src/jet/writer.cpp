@@ -381,8 +381,11 @@ class DatabaseWriter::Impl {
     }
     const std::size_t tdef_size = TdefSize(t.columns);
     EndTable();
+    // The first page holds the definition's first 4096 bytes, each further one 4088 more.
     std::size_t pages = 1;
-    if (tdef_size > kPageSize) pages += (tdef_size - kPageSize + (kPageSize - 8) - 1) / (kPageSize - 8);
+    if (tdef_size > kPageSize) {
+      pages += (tdef_size - kPageSize + (kPageSize - 8) - 1) / (kPageSize - 8);
+    }
     // The catalog is defined first, so its definition lands on page 2, where readers look.
     for (std::size_t i = 0; i < pages; ++i) t.tdef_pages.push_back(file_.Allocate());
     table_names_.insert(FoldName(name));
