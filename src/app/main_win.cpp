@@ -1,3 +1,15 @@
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include "app/Code_win.h"
+#include "app/forms_win.h"
+#include "ui/win/application_win.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  ui::Application::Initialize();
+  CreateForms();
+  Form1->Show();
+  int code = ui::Application::Run();
+  DestroyForms();
+  ui::Application::Shutdown();
+  return code;
+}

@@ -1,0 +1,41 @@
+// The application object: COM for the user-interface thread, the hidden owner window that
+// carries the program's single taskbar entry, the message loop and the default error report.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Form;
+
+class Application {
+ public:
+  // Initialises COM (single-threaded apartment) and common controls, and creates the
+  // owner window, titled with the executable's name.
+  static void Initialize();
+  // Runs the message loop until PostQuitMessage.
+  static int Run();
+  static void Shutdown();
+
+  // The default error report: a message box with the exception's text; the program
+  // carries on.
+  static void ShowException(const std::exception& e);
+
+  // Owner of every form, so forms have no taskbar entries of their own.
+  static HWND owner_window();
+  // Shows the taskbar entry while at least one form is visible, hides it otherwise.
+  static void UpdateTaskbarEntry();
+
+  static void RegisterForm(Form* form);
+  static void UnregisterForm(Form* form);
+
+  // The program's name for captions of its reports: the executable's file name without
+  // the extension.
+  static const std::wstring& title();
+};
+
+}  // namespace ui
