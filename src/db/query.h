@@ -102,8 +102,8 @@ class Query {
   // Value of field `field` in row `row`; a calculated field's value is a text (std::string).
   const jet::Value& value(std::size_t row, std::size_t field) const;
   const jet::Value& value(std::size_t row, std::string_view field_name) const;
-  // The value as a grid cell shows it: text as it is, integers in decimal, a date-time as
-  // YYYY-MM-DD[ hh:mm:ss], null as an empty text.
+  // The value as a grid cell shows it (jet::FormatValue): text as it is, integers in decimal,
+  // a date-time as YYYY-MM-DD hh:mm:ss, null as an empty text.
   std::string DisplayText(std::size_t row, std::size_t field) const;
 
  private:

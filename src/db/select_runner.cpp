@@ -307,6 +307,9 @@ class Compiler {
           n.pattern = std::make_unique<LikePattern>(pattern);
         }
         n.cost = TermCost(n.a) + TermCost(n.b) + (n.pattern ? 2 : 20);
+        // "%" rejects only nulls: run it after the tests that can reject a row, so that a
+        // rejected row never has that text decoded.
+        if (n.pattern && n.pattern->MatchesEverything()) n.cost += 1000;
         break;
       }
     }
