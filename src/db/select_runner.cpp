@@ -179,13 +179,14 @@ Truth SelectRunner::Program::Compare(const Node& n, RowValues& row) const {
   const jet::Value& b = Fetch(n.b, row);
   if (jet::IsNull(b)) return Truth::kUnknown;
   int order = 0;
+  const auto* ia = std::get_if<std::int64_t>(&a);
+  const auto* ib = std::get_if<std::int64_t>(&b);
   const auto* ta = std::get_if<std::string>(&a);
   const auto* tb = std::get_if<std::string>(&b);
-  if (ta && tb) {
-    order = CompareFolded(*ta, *tb);
-  } else if (const auto* ia = std::get_if<std::int64_t>(&a), *ib = std::get_if<std::int64_t>(&b);
-             ia && ib) {
+  if (ia && ib) {  // the number lookups' tests, run on every row
     order = *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
+  } else if (ta && tb) {
+    order = CompareFolded(*ta, *tb);
   } else {
     const auto na = ToNumber(a);
     const auto nb = ToNumber(b);
