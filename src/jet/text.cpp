@@ -65,9 +65,25 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
   FlushPending(out, pending);
 }
 
+namespace {
+
+// The common case: compressed text that is all ASCII, copied in one go.
+bool AllAsciiWithoutZero(const std::uint8_t* data, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (data[i] == 0 || data[i] >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {
   std::string out;
   if (length >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
+    if (AllAsciiWithoutZero(data + 2, length - 2)) {
+      out.assign(reinterpret_cast<const char*>(data + 2), length - 2);
+      return out;
+    }
     out.reserve(length);
     bool compressed = true;
     char32_t pending = 0;
@@ -77,7 +93,11 @@ std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {
         compressed = !compressed;
         ++i;
       } else if (compressed) {
-        AppendUnit(out, data[i], pending);
+        if (data[i] < 0x80 && pending == 0) {
+          out.push_back(static_cast<char>(data[i]));
+        } else {
+          AppendUnit(out, data[i], pending);
+        }
         ++i;
       } else {
         if (i + 1 >= length) break;
