@@ -7,12 +7,6 @@
 namespace e2e {
 namespace {
 
-#ifdef KALDORA_ENGINE_PLACEHOLDER
-#define SKIP_WITHOUT_ENGINE() GTEST_SKIP() << "the database engine is not built in yet"
-#else
-#define SKIP_WITHOUT_ENGINE() (void)0
-#endif
-
 const wchar_t kCaption[] = L"Телефонные коды";
 
 struct Outcome {
@@ -50,7 +44,7 @@ Outcome StartAndSee(const ProgramFolder& folder) {
 }
 
 TEST(Connection, RealDatabaseByAbsoluteAndRelativePath) {
-  SKIP_WITHOUT_ENGINE();
+  SKIP_WITHOUT_JET_TEST_FILES();
   ProgramFolder folder;
   folder.MakeFolder(L"data");
   folder.CopyIn(JetTestFile(L"jet4-nopw-2000.mdb"), L"data\\codes.mdb");
@@ -64,6 +58,7 @@ TEST(Connection, RealDatabaseByAbsoluteAndRelativePath) {
 }
 
 TEST(Connection, DatabasePasswordMustMatch) {
+  SKIP_WITHOUT_JET_TEST_FILES();
   ProgramFolder folder;
   folder.CopyIn(JetTestFile(L"jet4-password-2000.mdb"), L"codes.mdb");
   folder.WritePlainConfig(L"..\\codes.mdb", L"wrong");
@@ -72,7 +67,6 @@ TEST(Connection, DatabasePasswordMustMatch) {
   EXPECT_EQ(wrong.message_text, L"Не распознаваемый формат базы данных");
   EXPECT_FALSE(wrong.buttons_on);
 
-  SKIP_WITHOUT_ENGINE();
   folder.WritePlainConfig(L"..\\codes.mdb", L"password");
   Outcome right = StartAndSee(folder);
   EXPECT_FALSE(right.message);
@@ -80,6 +74,7 @@ TEST(Connection, DatabasePasswordMustMatch) {
 }
 
 TEST(Connection, PathsThatDoNotOpenGiveTheMessage) {
+  SKIP_WITHOUT_JET_TEST_FILES();
   ProgramFolder folder;
   folder.CopyIn(JetTestFile(L"jet4-nopw-2000.mdb"), L"codes.mdb");
   folder.WriteFile(L"notadb.mdb", std::string(8192, 'x'));

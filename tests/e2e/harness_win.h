@@ -22,6 +22,13 @@ std::wstring KaldoraExe();
 std::wstring SharedDir();
 // A file of the shared Jet test databases, e.g. JetTestFile(L"jet4-nopw-2000.mdb").
 std::wstring JetTestFile(const std::wstring& name);
+// Skips the test when the shared Jet test files are not there.
+#define SKIP_WITHOUT_JET_TEST_FILES()                                             \
+  do {                                                                            \
+    if (GetFileAttributesW(::e2e::JetTestFile(L"jet4-empty.mdb").c_str()) ==      \
+        INVALID_FILE_ATTRIBUTES)                                                  \
+      GTEST_SKIP() << "no Jet test files";                                        \
+  } while (0)
 
 // Polls `done` every few milliseconds until it holds or `timeout_ms` pass.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeout_ms = kTimeoutMs);
