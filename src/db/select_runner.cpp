@@ -328,10 +328,14 @@ class Compiler {
     Flatten(*c.right, kind, out);
   }
 
-  // Decoding a text costs far more than reading a number.
-  static int TermCost(const SelectRunner::Program::Term& t) {
+  // Decoding a text costs far more than reading a number, and a long column more than a
+  // short one (codes before names).
+  int TermCost(const SelectRunner::Program::Term& t) const {
     if (t.column < 0) return 0;
-    return t.category == Category::kText ? 10 : 1;
+    if (t.category != Category::kText) return 1;
+    const jet::Column& column = table_.columns()[static_cast<std::size_t>(t.column)];
+    const int length = column.type == jet::ColumnType::kMemo ? 512 : column.length;
+    return 10 + length / 16;
   }
 
   SelectRunner::Program::Term TermOf(const Operand& o) const {
