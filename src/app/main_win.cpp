@@ -5,11 +5,13 @@
 #include "ui/win/application_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  CodeUnitStartUp();
   ui::Application::Initialize();
   CreateForms();
   Form1->Show();
   int code = ui::Application::Run();
   DestroyForms();
+  CodeUnitShutDown();
   ui::Application::Shutdown();
   return code;
 }
