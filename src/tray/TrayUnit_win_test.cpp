@@ -75,7 +75,7 @@ TEST_F(TrayTest, TheShellHoldsTheIconExactlyWhileVisibleWithTheFirstVersionRecor
   HWND hwnd = manager_->WindowHandle();
   UINT id = tray_->icon_id();
   EXPECT_FALSE(ShellHasIcon(hwnd, id));
-  tray_->SetHint(L"Kaldora 1.5\r\n" + std::wstring(80, L'x'));
+  tray_->SetHint(L"Tray test\r\n" + std::wstring(80, L'x'));
   tray_->SetIconVisible(true);
   EXPECT_TRUE(ShellHasIcon(hwnd, id));
 
@@ -86,7 +86,7 @@ TEST_F(TrayTest, TheShellHoldsTheIconExactlyWhileVisibleWithTheFirstVersionRecor
   EXPECT_EQ(record.uFlags, 7u);
   EXPECT_EQ(record.uCallbackMessage, TrayCallbackMessage);
   EXPECT_EQ(record.hIcon, LoadIconW(nullptr, MAKEINTRESOURCEW(32517)));  // no icon set
-  EXPECT_EQ(std::string(record.szTip), "Kaldora 1.5\r\n" + std::string(50, 'x'));
+  EXPECT_EQ(std::string(record.szTip), "Tray test\r\n" + std::string(52, 'x'));
 
   // The same text again does not talk to the shell; an icon always does.
   tray_->SetHint(L"other");
