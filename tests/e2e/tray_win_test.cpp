@@ -221,6 +221,20 @@ TEST(TrayIcon, TheMenuTogglesEachWindowAndExitEndsTheProgramWithAllHidden) {
     EXPECT_TRUE(WaitUntil([&] { return !Visible(window); })) << "not hidden";
   }
 
+  // A visible window that others cover is hidden too, and then shown in front.
+  HWND cities = program.FindWindow(L"TForm2", nullptr);
+  HWND about = program.FindWindow(L"TForm4", nullptr);
+  ASSERT_TRUE(ChooseFromIconMenu(program, s.icon, 1));
+  ASSERT_TRUE(ChooseFromIconMenu(program, s.icon, 3));
+  ASSERT_TRUE(WaitUntil([&] { return Visible(cities) && GetForegroundWindow() == about; }));
+  ASSERT_TRUE(ChooseFromIconMenu(program, s.icon, 1));
+  EXPECT_TRUE(WaitUntil([&] { return !Visible(cities); })) << "a covered window was not hidden";
+  ASSERT_TRUE(ChooseFromIconMenu(program, s.icon, 1));
+  EXPECT_TRUE(WaitUntil([&] { return Visible(cities) && GetForegroundWindow() == cities; }));
+  ASSERT_TRUE(ChooseFromIconMenu(program, s.icon, 1));
+  ASSERT_TRUE(ChooseFromIconMenu(program, s.icon, 3));
+  ASSERT_TRUE(WaitUntil([&] { return !Visible(cities) && !Visible(about); }));
+
   // With every window hidden only the icon is left, and its exit still ends the program.
   Post(s.main, WM_SYSCOMMAND, SC_MINIMIZE);
   ASSERT_TRUE(WaitUntil([&] { return !Visible(s.main); }));
