@@ -44,7 +44,7 @@ def part_at(x, y, pixel):
     if sx0 <= x <= sx1 and sy0 <= y <= sy1:
         inner = min(x - sx0, sx1 - x, y - sy0, sy1 - y)
         return SCREEN_EDGE if inner < 0.9 * pixel and pixel < 2 else SCREEN
-    keys_w = 3 * KEY_W + 2 * KEY_GAP
+    keys_w = 3 * KEY_W + 2 * KEY_GAP - (2.0 if pixel >= 2 else 0.0)
     kx = x + keys_w / 2
     ky = y - KEYPAD_TOP
     if 0 <= kx <= keys_w and 0 <= ky <= 4 * KEY_H + 3 * KEY_GAP:
