@@ -142,7 +142,11 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   std::vector<std::pair<std::string, bool>> registries;
   for (const auto& f : sources.registry_files) registries.emplace_back(f, false);
   for (const auto& f : sources.undated_registry_files) registries.emplace_back(f, true);
-  for (const auto& [file, undated] : registries) {
+  // Named copies rather than a structured binding: lambdas capture them (clang 14 cannot
+  // capture bindings).
+  for (const auto& entry : registries) {
+    const std::string& file = entry.first;
+    const bool undated = entry.second;
     const std::string bytes = ReadWholeFile(file);
     log << EncodingNote(file, bytes);
     ReadNumberingRegistry(
