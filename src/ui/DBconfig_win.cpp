@@ -64,20 +64,20 @@ TForm5::TForm5() {
   edit.height = 21;
   Edit1 = ui::CreateChild(hwnd(), edit);
 
-  browse_picture_.reset(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
-                                                        MAKEINTRESOURCEW(IDB_BROWSE),
-                                                        IMAGE_BITMAP, 0, 0, 0)));
-  ui::SpeedButton::ButtonArgs browse;
+  // The 28 x 28 picture, scaled with the screen.
+  browse_picture_.reset(static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BROWSE), IMAGE_BITMAP,
+                 ui::Scale(28), ui::Scale(28), 0)));
+  ui::SpeedButton::Args browse;
   browse.parent = hwnd();
-  browse.left = 248;
-  browse.top = 24;
-  browse.width = 23;
-  browse.height = 22;
+  browse.id = kIdSpeedButton2;
+  browse.left = ui::Scale(248);
+  browse.top = ui::Scale(24);
+  browse.width = ui::Scale(23);
+  browse.height = ui::Scale(22);
   browse.font = font();
   browse.picture = browse_picture_.get();
-  browse.flat = true;
   SpeedButton2.Create(browse);
-  SpeedButton2.on_click = [this] { SpeedButton2Click(); };
 
   label.text = L"Пароль";
   label.top = 48;
@@ -87,16 +87,17 @@ TForm5::TForm5() {
   edit.top = 64;
   Edit2 = ui::CreatePasswordEdit(hwnd(), edit);
 
-  ui::SpeedButton::ButtonArgs apply;
+  ui::SpeedButton::Args apply;
   apply.parent = hwnd();
+  apply.id = kIdSpeedButton1;
   apply.text = L"Применить";
-  apply.left = 80;
-  apply.top = 96;
-  apply.width = 121;
-  apply.height = 25;
+  apply.left = ui::Scale(80);
+  apply.top = ui::Scale(96);
+  apply.width = ui::Scale(121);
+  apply.height = ui::Scale(25);
   apply.font = font();
+  apply.flat = false;
   SpeedButton1.Create(apply);
-  SpeedButton1.on_click = [this] { SpeedButton1Click(); };
 }
 
 void TForm5::FormShow() {
@@ -141,6 +142,16 @@ void TForm5::SpeedButton1Click() {
 }
 
 LRESULT TForm5::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
+    switch (LOWORD(wp)) {
+      case kIdSpeedButton1:
+        SpeedButton1Click();
+        return 0;
+      case kIdSpeedButton2:
+        SpeedButton2Click();
+        return 0;
+    }
+  }
   if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) {
     LRESULT result = Form::OnMessage(msg, wp, lp);
     // The first time in, the focus starts in the path field.

@@ -12,6 +12,10 @@
 
 class TForm5 : public ui::Form {
  public:
+  // Control ids, for the tests that drive the window.
+  static constexpr int kIdSpeedButton1 = 301;  // "Применить"
+  static constexpr int kIdSpeedButton2 = 302;  // browse
+
   TForm5();
 
   HWND Label1 = nullptr;  // "Путь к файлу"

@@ -1,109 +1,100 @@
 #include "ui/win/speed_button_win.h"
 
-#include "ui/win/controls_win.h"
-#include "ui/win/form_win.h"
+#include <windowsx.h>
 
 namespace ui {
 
-void SpeedButton::Create(const ButtonArgs& args) {
+void SpeedButton::Create(const Args& args) {
   font_ = args.font;
   picture_ = args.picture;
+  id_ = args.id;
   flat_ = args.flat;
   CreateArgs create;
-  create.class_name = L"KaldoraSpeedButton";
+  create.class_name = kClassName;
   create.text = args.text;
-  create.style = WS_CHILD | WS_VISIBLE;
-  create.x = Scale(args.left);
-  create.y = Scale(args.top);
-  create.width = Scale(args.width);
-  create.height = Scale(args.height);
+  create.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  create.x = args.left;
+  create.y = args.top;
+  create.width = args.width;
+  create.height = args.height;
   create.parent = args.parent;
+  create.menu_or_id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id));
   create.class_style = CS_HREDRAW | CS_VREDRAW;
   CreateWindowFor(create);
 }
 
-void SpeedButton::set_font(HFONT font) {
-  font_ = font;
-  InvalidateRect(hwnd(), nullptr, TRUE);
-}
+void SpeedButton::SetEnabled(bool enabled) { EnableWindow(hwnd(), enabled ? TRUE : FALSE); }
 
-bool SpeedButton::MouseInside(LPARAM lp) const {
-  RECT client;
-  GetClientRect(hwnd(), &client);
-  POINT at = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-  return PtInRect(&client, at) != FALSE;
+bool SpeedButton::enabled() const { return IsWindowEnabled(hwnd()) != FALSE; }
+
+void SpeedButton::Click() {
+  if (!enabled()) return;
+  SendMessageW(GetParent(hwnd()), WM_COMMAND, MAKEWPARAM(id_, BN_CLICKED),
+               reinterpret_cast<LPARAM>(hwnd()));
 }
 
 void SpeedButton::Paint(HDC dc) {
   RECT rect;
   GetClientRect(hwnd(), &rect);
   FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
-  bool enabled = IsWindowEnabled(hwnd()) != FALSE;
-  if (down_) {
-    DrawEdge(dc, &rect, flat_ ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
-  } else if (!flat_) {
-    DrawEdge(dc, &rect, EDGE_RAISED, BF_RECT);
-  } else if (hot_ && enabled) {
+  bool down = pressed_ && hot_;
+  if (!flat_) {
+    DrawEdge(dc, &rect, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  } else if (down) {
+    // Flat: the edge shows only while the mouse is over the button.
+    DrawEdge(dc, &rect, BDR_SUNKENOUTER, BF_RECT);
+  } else if (hot_ && enabled()) {
     DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT);
   }
-  int shift = down_ ? 1 : 0;
-
+  int shift = down ? 1 : 0;
   if (picture_ != nullptr) {
-    BITMAP info = {};
-    GetObjectW(picture_, sizeof info, &info);
-    int width = Scale(info.bmWidth);
-    int height = Scale(info.bmHeight);
-    int x = (rect.right - width) / 2 + shift;
-    int y = (rect.bottom - height) / 2 + shift;
-    // Clip to the face so a picture larger than the button leaves the edge alone.
-    RECT face = rect;
-    InflateRect(&face, -1, -1);
+    BITMAP bm = {};
+    GetObjectW(picture_, sizeof bm, &bm);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, picture_);
+    int x = (rect.right - bm.bmWidth) / 2 + shift;
+    int y = (rect.bottom - bm.bmHeight) / 2 + shift;
+    // A picture larger than the button stays off its edge.
     int saved = SaveDC(dc);
-    IntersectClipRect(dc, face.left, face.top, face.right, face.bottom);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, picture_);
-    // AND keeps the face where the picture is white and darkens it where it is black.
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, x, y, width, height, source, 0, 0, info.bmWidth, info.bmHeight, SRCAND);
-    SelectObject(source, old);
-    DeleteDC(source);
+    IntersectClipRect(dc, rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1);
+    // AND leaves the face where the picture is white.
+    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCAND);
     RestoreDC(dc, saved);
+    SelectObject(memory, old);
+    DeleteDC(memory);
   }
-
-  std::wstring text = WindowText(hwnd());
-  if (!text.empty()) {
-    HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    RECT measured = rect;
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
-              DT_CENTER | DT_NOPREFIX | DT_CALCRECT | DT_WORDBREAK);
-    int text_height = measured.bottom - measured.top;
-    RECT place = rect;
-    place.top = (rect.bottom - text_height) / 2 + shift;
-    place.bottom = place.top + text_height;
-    OffsetRect(&place, shift, 0);
-    auto draw = [&](COLORREF color, int offset) {
-      RECT r = place;
-      OffsetRect(&r, offset, offset);
-      SetTextColor(dc, color);
-      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-                DT_CENTER | DT_NOPREFIX | DT_WORDBREAK);
-    };
-    if (enabled) {
-      draw(GetSysColor(COLOR_BTNTEXT), 0);
-    } else {
-      // The engraved look of a disabled control.
-      draw(GetSysColor(COLOR_BTNHIGHLIGHT), 1);
-      draw(GetSysColor(COLOR_BTNSHADOW), 0);
-    }
-    SelectObject(dc, old);
+  int length = GetWindowTextLengthW(hwnd());
+  if (length == 0) return;
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd(), text.data(), length + 1)));
+  HGDIOBJ old_font = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  // DrawText centres lines across but not a block of lines down: measure first.
+  RECT measure = rect;
+  DrawTextW(dc, text.c_str(), -1, &measure, DT_CENTER | DT_CALCRECT | DT_NOPREFIX);
+  RECT place = rect;
+  place.top = (rect.bottom - (measure.bottom - measure.top)) / 2 + shift;
+  place.bottom = place.top + (measure.bottom - measure.top);
+  place.left += shift;
+  place.right += shift;
+  UINT format = DT_CENTER | DT_NOPREFIX;
+  if (enabled()) {
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawTextW(dc, text.c_str(), -1, &place, format);
+  } else {
+    // Engraved, as disabled captions are drawn.
+    RECT light = place;
+    OffsetRect(&light, 1, 1);
+    SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+    DrawTextW(dc, text.c_str(), -1, &light, format);
+    SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
+    DrawTextW(dc, text.c_str(), -1, &place, format);
   }
+  SelectObject(dc, old_font);
 }
 
 LRESULT SpeedButton::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd(), &ps);
@@ -111,59 +102,71 @@ LRESULT SpeedButton::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(hwnd(), &ps);
       return 0;
     }
+    case WM_ERASEBKGND:
+      return 1;
     case WM_MOUSEMOVE: {
-      if (!hot_) {
-        hot_ = true;
+      RECT rect;
+      GetClientRect(hwnd(), &rect);
+      POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      bool inside = PtInRect(&rect, pt) != FALSE;
+      if (inside && !hot_ && !pressed_) {
         TRACKMOUSEEVENT track = {};
         track.cbSize = sizeof track;
         track.dwFlags = TME_LEAVE;
         track.hwndTrack = hwnd();
         TrackMouseEvent(&track);
-        InvalidateRect(hwnd(), nullptr, TRUE);
       }
-      bool down = pressed_ && MouseInside(lp);
-      if (down != down_) {
-        down_ = down;
-        InvalidateRect(hwnd(), nullptr, TRUE);
+      if (inside != hot_) {
+        hot_ = inside;
+        InvalidateRect(hwnd(), nullptr, FALSE);
       }
       return 0;
     }
     case WM_MOUSELEAVE:
-      hot_ = false;
-      InvalidateRect(hwnd(), nullptr, TRUE);
+      if (!pressed_) {
+        hot_ = false;
+        InvalidateRect(hwnd(), nullptr, FALSE);
+      }
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       pressed_ = true;
-      down_ = true;
+      hot_ = true;
       SetCapture(hwnd());
-      InvalidateRect(hwnd(), nullptr, TRUE);
+      InvalidateRect(hwnd(), nullptr, FALSE);
       return 0;
     case WM_LBUTTONUP: {
-      bool clicked = pressed_ && MouseInside(lp);
+      bool click = pressed_ && hot_;
       pressed_ = false;
-      down_ = false;
       if (GetCapture() == hwnd()) ReleaseCapture();
-      InvalidateRect(hwnd(), nullptr, TRUE);
-      UpdateWindow(hwnd());
-      if (clicked && on_click) on_click();
+      InvalidateRect(hwnd(), nullptr, FALSE);
+      if (click) Click();
       return 0;
     }
     case WM_CAPTURECHANGED:
       if (pressed_) {
         pressed_ = false;
-        down_ = false;
-        InvalidateRect(hwnd(), nullptr, TRUE);
+        hot_ = false;
+        InvalidateRect(hwnd(), nullptr, FALSE);
       }
       return 0;
+    case BM_CLICK:
+      Click();
+      return 0;
     case WM_ENABLE:
-      InvalidateRect(hwnd(), nullptr, TRUE);
+      if (wp == FALSE) hot_ = pressed_ = false;
+      InvalidateRect(hwnd(), nullptr, FALSE);
       return 0;
     case WM_SETTEXT: {
       LRESULT result = Window::OnMessage(msg, wp, lp);
-      InvalidateRect(hwnd(), nullptr, TRUE);
+      InvalidateRect(hwnd(), nullptr, FALSE);
       return result;
     }
+    case WM_MOUSEACTIVATE:
+      // Clicking activates the form but never focuses the button.
+      return MA_ACTIVATE;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
   }
   return Window::OnMessage(msg, wp, lp);
 }

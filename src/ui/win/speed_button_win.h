@@ -1,10 +1,12 @@
-// A push button that never takes the keyboard focus and is pressed with the mouse only,
-// with a caption, a picture or both. A flat one shows its edge only under the mouse.
+// A push button that never takes the keyboard focus: pressed with the mouse only, it
+// sends WM_COMMAND (BN_CLICKED) with its id to its parent. BM_CLICK presses it too, and
+// WM_SETTEXT / EnableWindow work as on any window. Its caption may hold CR LF line breaks;
+// an optional picture is drawn centred, its white parts showing the button's face. A flat
+// button shows its edge only under the mouse, another one always.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 #include "ui/win/window_win.h"
@@ -13,34 +15,35 @@ namespace ui {
 
 class SpeedButton : public Window {
  public:
-  struct ButtonArgs {
+  inline static const wchar_t kClassName[] = L"SpeedButton";
+
+  struct Args {
     HWND parent = nullptr;
-    std::wstring text;  // may hold CR LF line breaks
-    int left = 0, top = 0, width = 0, height = 0;  // at 96 dpi
-    HFONT font = nullptr;      // not owned; must outlive the button
-    HBITMAP picture = nullptr; // not owned; drawn centred, its white parts show the face
-    bool flat = false;
+    std::wstring text;
+    int id = 0;
+    int left = 0, top = 0, width = 0, height = 0;  // in pixels of the parent's client area
+    HFONT font = nullptr;                          // the button does not own it
+    HBITMAP picture = nullptr;                     // the button does not own it
+    bool flat = true;
   };
+  // Throws std::runtime_error with the system's text on failure.
+  void Create(const Args& args);
 
-  void Create(const ButtonArgs& args);
-  void set_font(HFONT font);
-
-  // Runs when the button is released with the mouse still over it.
-  std::function<void()> on_click;
+  void SetEnabled(bool enabled);
+  bool enabled() const;
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   void Paint(HDC dc);
-  bool MouseInside(LPARAM lp) const;
-
+  void Click();
+  bool hot_ = false;      // the mouse is over the button
+  bool pressed_ = false;  // the left button went down on it and is held
   HFONT font_ = nullptr;
   HBITMAP picture_ = nullptr;
-  bool flat_ = false;
-  bool hot_ = false;      // the mouse is over the button
-  bool pressed_ = false;  // the left button went down on it and has not been released
-  bool down_ = false;     // pressed and the mouse is over it: drawn sunken
+  int id_ = 0;
+  bool flat_ = true;
 };
 
 }  // namespace ui
