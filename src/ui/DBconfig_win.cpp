@@ -29,6 +29,21 @@ struct AtExit {
 template <typename F>
 AtExit(F) -> AtExit<F>;
 
+// Sizes a label to its text, as labels size themselves: the figures of the layout are
+// those of the text in "MS Sans Serif", and a system that draws it with another font
+// (wider, say) must not cut it off.
+void FitLabelToText(HWND label, HFONT font) {
+  std::wstring text = ui::WindowText(label);
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT rect = {0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  SetWindowPos(label, nullptr, 0, 0, rect.right, rect.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 TForm5::TForm5() {
@@ -44,7 +59,7 @@ TForm5::TForm5() {
   // Creation order is the tab order: only the two edits take the focus.
   ui::ChildArgs label;
   label.class_name = WC_STATICW;
-  label.style = SS_LEFT | SS_NOPREFIX;
+  label.style = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
   label.font = font();
   label.text = L"Путь к файлу";
   label.left = 8;
@@ -52,6 +67,7 @@ TForm5::TForm5() {
   label.width = 67;
   label.height = 13;
   Label1 = ui::CreateChild(hwnd(), label);
+  FitLabelToText(Label1, font());
 
   ui::ChildArgs edit;
   edit.class_name = WC_EDITW;
@@ -83,6 +99,7 @@ TForm5::TForm5() {
   label.top = 48;
   label.width = 38;
   Label2 = ui::CreateChild(hwnd(), label);
+  FitLabelToText(Label2, font());
 
   edit.top = 64;
   Edit2 = ui::CreatePasswordEdit(hwnd(), edit);

@@ -74,14 +74,14 @@ TEST_F(SettingsWindow, PlacesEveryControlAndLetsTheKeyboardReachOnlyTheTwoEdits)
 
   struct Expected {
     HWND control;
-    int left, top, width, height;
+    int left, top, width, height;  // labels: as wide and high as their text
     const wchar_t* text;
     bool tab_stop;
   } controls[] = {
-      {form->Label1, 8, 8, 67, 13, L"Путь к файлу", false},
+      {form->Label1, 8, 8, 0, 0, L"Путь к файлу", false},
       {form->Edit1, 8, 24, 233, 21, L"", true},
       {form->SpeedButton2.hwnd(), 248, 24, 23, 22, L"", false},
-      {form->Label2, 8, 48, 38, 13, L"Пароль", false},
+      {form->Label2, 8, 48, 0, 0, L"Пароль", false},
       {form->Edit2, 8, 64, 233, 21, L"", true},
       {form->SpeedButton1.hwnd(), 80, 96, 121, 25, L"Применить", false},
   };
@@ -90,8 +90,20 @@ TEST_F(SettingsWindow, PlacesEveryControlAndLetsTheKeyboardReachOnlyTheTwoEdits)
     RECT r = ChildRect(hwnd, c.control);
     EXPECT_EQ(r.left, c.left);
     EXPECT_EQ(r.top, c.top);
-    EXPECT_EQ(r.right - r.left, c.width);
-    EXPECT_EQ(r.bottom - r.top, c.height);
+    if (c.width > 0) {
+      EXPECT_EQ(r.right - r.left, c.width);
+      EXPECT_EQ(r.bottom - r.top, c.height);
+    } else {
+      HDC dc = GetDC(c.control);
+      HGDIOBJ old = SelectObject(dc, form->font());
+      SIZE text = {};
+      GetTextExtentPoint32W(dc, c.text, lstrlenW(c.text), &text);
+      SelectObject(dc, old);
+      ReleaseDC(c.control, dc);
+      EXPECT_GE(r.right - r.left, text.cx);
+      EXPECT_GE(r.bottom - r.top, text.cy);
+      EXPECT_LE(r.bottom, c.top + 16) << "runs into the field below";
+    }
     EXPECT_EQ(ui::WindowText(c.control), c.text);
     EXPECT_EQ((GetWindowLongW(c.control, GWL_STYLE) & WS_TABSTOP) != 0, c.tab_stop);
   }
