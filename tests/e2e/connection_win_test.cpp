@@ -57,6 +57,35 @@ TEST(Connection, RealDatabaseByAbsoluteAndRelativePath) {
   }
 }
 
+TEST(Connection, EnabledButtonsOpenTheirWindowsByMouseWithoutTakingTheFocus) {
+  SKIP_WITHOUT_JET_TEST_FILES();
+  ProgramFolder folder;
+  folder.CopyIn(JetTestFile(L"jet4-nopw-2000.mdb"), L"codes.mdb");
+  folder.WritePlainConfig(L"..\\codes.mdb", L"");
+  Program program(folder);
+  HWND main = program.WaitForWindow(app::kMainWindowClass, kCaption);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(program.MessageBoxes().empty());
+  struct Case {
+    int button;
+    const wchar_t* form;
+  } cases[] = {{app::kIdSpeedButton2, L"TForm2"}, {app::kIdSpeedButton1, L"TForm3"}};
+  for (const Case& c : cases) {
+    HWND button = Child(main, c.button);
+    ASSERT_TRUE(Enabled(button));
+    ClickAt(button, 10, 10);
+    HWND form = program.WaitForWindow(c.form, nullptr, kTimeoutMs);
+    EXPECT_NE(form, nullptr) << "a click did not open " << c.form;
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gui));
+    EXPECT_NE(gui.hwndFocus, button) << "the button took the focus";
+    Post(form, WM_CLOSE);
+    EXPECT_TRUE(WaitUntilGone(form));
+  }
+  program.End(main);
+}
+
 TEST(Connection, DatabasePasswordMustMatch) {
   SKIP_WITHOUT_JET_TEST_FILES();
   ProgramFolder folder;
