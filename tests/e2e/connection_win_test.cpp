@@ -70,19 +70,20 @@ TEST(Connection, EnabledButtonsOpenTheirWindowsByMouseWithoutTakingTheFocus) {
     int button;
     const wchar_t* form;
   } cases[] = {{app::kIdSpeedButton2, L"TForm2"}, {app::kIdSpeedButton1, L"TForm3"}};
-  for (const Case& c : cases) {
-    HWND button = Child(main, c.button);
+  HWND forms[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    HWND button = Child(main, cases[i].button);
     ASSERT_TRUE(Enabled(button));
     ClickAt(button, 10, 10);
-    HWND form = program.WaitForWindow(c.form, nullptr, kTimeoutMs);
-    EXPECT_NE(form, nullptr) << "a click did not open " << c.form;
-    GUITHREADINFO gui = {};
-    gui.cbSize = sizeof gui;
-    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gui));
-    EXPECT_NE(gui.hwndFocus, button) << "the button took the focus";
-    Post(form, WM_CLOSE);
-    EXPECT_TRUE(WaitUntilGone(form));
+    forms[i] = program.WaitForWindow(cases[i].form, nullptr, kTimeoutMs);
+    ASSERT_NE(forms[i], nullptr) << "a click did not open " << cases[i].form;
+    EXPECT_NE(FocusOf(main), button) << "the button took the focus";
   }
+  // Pressed again, the button of a window already open brings it to the front.
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == forms[1]; }));
+  ClickAt(Child(main, cases[0].button), 10, 10);
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == forms[0]; }));
+  EXPECT_TRUE(Visible(forms[1]));
   program.End(main);
 }
 
