@@ -293,6 +293,18 @@ RECT WindowRect(HWND hwnd) {
 
 HWND Owner(HWND hwnd) { return GetWindow(hwnd, GW_OWNER); }
 
+namespace {
+GUITHREADINFO GuiOf(HWND window) {
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui);
+  return gui;
+}
+}  // namespace
+
+HWND FocusOf(HWND window) { return GuiOf(window).hwndFocus; }
+HWND ActiveOf(HWND window) { return GuiOf(window).hwndActive; }
+
 HWND Child(HWND parent, int id) { return GetDlgItem(parent, id); }
 
 std::vector<HWND> Children(HWND parent, const wchar_t* class_name, const wchar_t* text) {

@@ -123,6 +123,9 @@ LONG ExStyle(HWND hwnd);
 SIZE ClientSize(HWND hwnd);
 RECT WindowRect(HWND hwnd);
 HWND Owner(HWND hwnd);
+// The keyboard focus and the active window of the thread that owns `window`.
+HWND FocusOf(HWND window);
+HWND ActiveOf(HWND window);
 // The child with this control id, or nullptr.
 HWND Child(HWND parent, int id);
 // Children (all levels) with this class and/or text (nullptr matches any).
