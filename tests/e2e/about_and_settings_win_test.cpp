@@ -75,8 +75,10 @@ TEST(AboutWindow, OpensFromTheMenuWithItsTextsAndLinksThatFollowTheMouse) {
   ASSERT_EQ(labels.size(), 3u);
   HWND description = labels[0], web = labels[1], mail = labels[2];
   EXPECT_EQ(Text(description).substr(0, 36), L"Программа для просмотра базы данных\r");
-  EXPECT_EQ(Text(web), L"www.kaldora.example.org");
-  EXPECT_EQ(Text(mail), L"e-mail: kaldora@example.org");
+  // The addresses are build settings (the in-process test checks them exactly).
+  EXPECT_FALSE(Text(web).empty());
+  EXPECT_EQ(Text(mail).substr(0, 8), L"e-mail: ");
+  EXPECT_NE(Text(mail).find(L'@'), std::wstring::npos);
   struct {
     HWND label;
     LONG left, top;
