@@ -128,7 +128,16 @@ TEST(SettingsWindow, ApplyingAnEmptyPathSavesItAndGivesTheConnectionMessage) {
   EXPECT_EQ(Send(edits[1], EM_LINELENGTH, 0, 0), 0);
   EXPECT_NE(Child(settings, kBrowse), nullptr);
 
-  Click(Child(settings, kApply));
+  // The keyboard goes from the path to the password and back, past both buttons.
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(settings) == edits[0]; }));
+  Key(edits[0], VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(settings) == edits[1]; }));
+  Key(edits[1], VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(settings) == edits[0]; }));
+  Key(edits[0], VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(settings) == edits[1]; }));
+
+  ClickAt(Child(settings, kApply), 10, 10);
   MessageBoxInfo box = app.program.WaitForMessageBox(kTimeoutMs);
   EXPECT_EQ(box.text, kConnectionMessage);
   if (box.hwnd != nullptr) PressOk(box.hwnd);
