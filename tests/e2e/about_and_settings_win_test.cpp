@@ -172,6 +172,22 @@ TEST(SettingsWindow, ValidDatabaseAfterAFailedStartEnablesTheButtonsAndThePasswo
   EXPECT_STREQ(buffer, L"");
   Send(password, EM_SETPASSWORDCHAR, 0, 0);
   EXPECT_NE(Send(password, EM_GETPASSWORDCHAR, 0, 0), 0);
+  // Nor does copying or cutting it put it on the clipboard.
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  Send(password, EM_SETSEL, 0, -1);
+  Send(password, WM_COPY);
+  Send(password, WM_CUT);
+  if (OpenClipboard(nullptr)) {
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    std::wstring clip = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"";
+    if (data) GlobalUnlock(data);
+    CloseClipboard();
+    EXPECT_EQ(clip.find(L"password"), std::wstring::npos);
+  }
+  EXPECT_EQ(Send(password, EM_LINELENGTH, 0, 0), 8) << "cut took the text away";
 
   Click(Child(settings, kApply));
   EXPECT_TRUE(WaitUntilGone(settings));
