@@ -9,6 +9,9 @@
 #include "ui/win/unique_handle_win.h"
 
 class TForm4 : public ui::Form {
+  // Declared first, so it outlives the labels that draw with it.
+  ui::UniqueHfont label_font_;  // 10 points
+
  public:
   TForm4();
 
@@ -34,5 +37,4 @@ class TForm4 : public ui::Form {
   void SetColor(COLORREF color);
 
   COLORREF Color;
-  ui::UniqueHfont label_font_;  // 10 points
 };

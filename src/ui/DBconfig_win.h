@@ -11,6 +11,9 @@
 #include "ui/win/unique_handle_win.h"
 
 class TForm5 : public ui::Form {
+  // Declared first, so it outlives the button that draws it.
+  ui::UniqueHbitmap browse_picture_;
+
  public:
   // Control ids, for the tests that drive the window.
   static constexpr int kIdSpeedButton1 = 301;  // "Применить"
@@ -36,5 +39,4 @@ class TForm5 : public ui::Form {
 
   // The file picked last in the browse dialog, offered again on the next browse.
   std::wstring OpenDialog1FileName;
-  ui::UniqueHbitmap browse_picture_;
 };
