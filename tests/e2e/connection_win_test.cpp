@@ -57,6 +57,36 @@ TEST(Connection, RealDatabaseByAbsoluteAndRelativePath) {
   }
 }
 
+TEST(Connection, EnabledButtonsOpenTheirWindowsByMouseWithoutTakingTheFocus) {
+  SKIP_WITHOUT_JET_TEST_FILES();
+  ProgramFolder folder;
+  folder.CopyIn(JetTestFile(L"jet4-nopw-2000.mdb"), L"codes.mdb");
+  folder.WritePlainConfig(L"..\\codes.mdb", L"");
+  Program program(folder);
+  HWND main = program.WaitForWindow(app::kMainWindowClass, kCaption);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(program.MessageBoxes().empty());
+  struct Case {
+    int button;
+    const wchar_t* form;
+  } cases[] = {{app::kIdSpeedButton2, L"TForm2"}, {app::kIdSpeedButton1, L"TForm3"}};
+  HWND forms[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    HWND button = Child(main, cases[i].button);
+    ASSERT_TRUE(Enabled(button));
+    ClickAt(button, 10, 10);
+    forms[i] = program.WaitForWindow(cases[i].form, nullptr, kTimeoutMs);
+    ASSERT_NE(forms[i], nullptr) << "a click did not open " << cases[i].form;
+    EXPECT_NE(FocusOf(main), button) << "the button took the focus";
+  }
+  // Pressed again, the button of a window already open brings it to the front.
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == forms[1]; }));
+  ClickAt(Child(main, cases[0].button), 10, 10);
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == forms[0]; }));
+  EXPECT_TRUE(Visible(forms[1]));
+  program.End(main);
+}
+
 TEST(Connection, DatabasePasswordMustMatch) {
   SKIP_WITHOUT_JET_TEST_FILES();
   ProgramFolder folder;
