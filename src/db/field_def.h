@@ -10,6 +10,7 @@ enum class FieldKind {
   kInteger,        // any Byte, Integer or Long Integer column, autonumber or not
   kAutoIncrement,  // the same columns as kInteger; read-only in the grid
   kDateTime,       // any date/time column
+  kAny,            // any column at all (fields made from the result when none are defined)
 };
 
 struct FieldDef {

@@ -41,11 +41,9 @@ class CalcRecord {
 
  private:
   friend class Query;
-  CalcRecord(const Query& query, std::size_t row, std::vector<std::string>& calculated)
-      : query_(query), row_(row), calculated_(calculated) {}
+  CalcRecord(const Query& query, std::size_t row) : query_(query), row_(row) {}
   const Query& query_;
   std::size_t row_;
-  std::vector<std::string>& calculated_;
 };
 
 // Fills the calculated fields of one row. Called at most once per row, the first time one of

@@ -52,11 +52,19 @@ struct InputError {
 using DateFormatter = std::function<std::string(int year, int month, int day)>;
 void SetUpOperatorQuery(db::Query& query, DateFormatter format_date);
 
+// Everything SearchOperators does but the opening: on success the query is closed, with
+// its text written and its parameters bound.
+std::optional<InputError> ComposeOperatorSearch(db::Query& query, const OperatorCriteria& criteria);
+
 // Closes the query and clears its text; converts the numbers of the case (DEF first: when
 // both are malformed only the DEF error is returned); on a failure returns the message and
 // leaves the query closed with an empty text. Otherwise writes the text (the common five
 // lines, then the DEF line and/or the two range lines), binds nom1, nom2, def, operator,
 // region and okryg in that order and opens it; opening errors propagate.
-std::optional<InputError> SearchOperators(db::Query& query, const OperatorCriteria& criteria);
+inline std::optional<InputError> SearchOperators(db::Query& query, const OperatorCriteria& criteria) {
+  auto error = ComposeOperatorSearch(query, criteria);
+  if (!error) query.Open();
+  return error;
+}
 
 }  // namespace lookup
