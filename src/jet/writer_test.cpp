@@ -1,0 +1,175 @@
+#include "jet/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace jet {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempPath(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / "kaldora-writer-test";
+  fs::create_directories(dir);
+  fs::path p = dir / name;
+  fs::remove(p);
+  return p;
+}
+
+// Runs an mdbtools command and returns its standard output; nullopt when mdbtools is not
+// there (the Windows build under Wine never has it).
+std::optional<std::string> RunMdbTool(const std::string& command) {
+#if defined(_WIN32)
+  (void)command;
+  return std::nullopt;
+#else
+  if (std::system("command -v mdb-export >/dev/null 2>&1") != 0) return std::nullopt;
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return output;
+#endif
+}
+
+std::optional<std::string> Export(const fs::path& file, const std::string& table) {
+  return RunMdbTool("mdb-export -T '%Y-%m-%d %H:%M:%S' '" + file.string() + "' '" + table +
+                    "' 2>&1");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(DatabaseWriter, EveryTypeNullsAndCyrillicReadBackByMdbtools) {
+  const fs::path file = TempPath("types.mdb");
+  {
+    DatabaseWriter w(file.string());
+    w.BeginTable("Типы", {{"Key", ColumnType::kLongInteger, 0, true},
+                          {"Город", ColumnType::kText, 50},
+                          {"Примечание", ColumnType::kMemo},
+                          {"Флаг", ColumnType::kBoolean},
+                          {"Байт", ColumnType::kByte},
+                          {"Целое", ColumnType::kInteger},
+                          {"Длинное", ColumnType::kLongInteger},
+                          {"Дробное", ColumnType::kDouble},
+                          {"Деньги", ColumnType::kCurrency},
+                          {"Дата", ColumnType::kDateTime}});
+    w.AddRow({Null{}, std::string("Ёлкино"), std::string("ёж"), true, std::int64_t{255},
+              std::int64_t{-32768}, std::int64_t{-2147483647 - 1}, 2.5, Currency{-123456},
+              DateTime{45000.75}});
+    w.AddRow({Null{}, Null{}, Null{}, false, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}});
+    // An explicit key is kept and the numbering goes on above it.
+    w.AddRow({std::int64_t{10}, std::string(""), std::string(5000, 'z'), false, std::int64_t{0},
+              std::int64_t{32767}, std::int64_t{2147483647}, -0.125, Currency{0},
+              DateTime{1.5}});
+    w.AddRow({Null{}, std::string("Quote \" comma ,"), std::string(300, 'm'), true,
+              std::int64_t{1}, std::int64_t{1}, std::int64_t{1}, 1e300, Currency{1},
+              DateTime{36526}});
+    w.Finish();
+  }
+  auto tables = RunMdbTool("mdb-tables -1 '" + file.string() + "'");
+  if (!tables) GTEST_SKIP() << "mdbtools not installed";
+  EXPECT_EQ(*tables, "Типы\n");
+  auto csv = Export(file, "Типы");
+  const std::vector<std::string> expected = {
+      "Key,Город,Примечание,Флаг,Байт,Целое,Длинное,Дробное,Деньги,Дата",
+      "1,\"Ёлкино\",\"ёж\",1,255,-32768,-2147483648,2.5,-12.3456,\"2023-03-15 18:00:00\"",
+      "2,,,0,,,,,,",
+      "10,,\"" + std::string(5000, 'z') + "\",0,0,32767,2147483647,-0.125,0.0000,"
+      "\"1899-12-31 12:00:00\"",
+      "11,\"Quote \"\" comma ,\",\"" + std::string(300, 'm') +
+          "\",1,1,1,1,1e+300,0.0001,\"2000-01-01 00:00:00\"",
+  };
+  EXPECT_EQ(Lines(*csv), expected);
+}
+
+// Enough rows for several thousand pages: the usage maps need their reference form and
+// memo values spread over many LVAL pages.
+TEST(DatabaseWriter, LargeTableKeepsEveryRow) {
+  const fs::path file = TempPath("large.mdb");
+  constexpr int kRows = 120000;
+  {
+    DatabaseWriter w(file.string());
+    w.BeginTable("Small", {{"A", ColumnType::kText, 10}});
+    w.AddRow({std::string("a")});
+    w.BeginTable("Table2", {{"Код1", ColumnType::kLongInteger, 0, true},
+                            {"Оператор", ColumnType::kText, 255},
+                            {"Номер1", ColumnType::kLongInteger},
+                            {"Заметка", ColumnType::kMemo}});
+    for (int i = 0; i < kRows; ++i) {
+      w.AddRow({Null{}, std::string("ПАО \"Оператор\" ") + std::to_string(i % 97),
+                std::int64_t{i}, i % 1000 == 0 ? Value{std::string(2000, 'x')} : Value{Null{}}});
+    }
+    w.Finish();
+  }
+  auto csv = Export(file, "Table2");
+  if (!csv) GTEST_SKIP() << "mdbtools not installed";
+  const std::vector<std::string> lines = Lines(*csv);
+  ASSERT_EQ(lines.size(), kRows + 1u);
+  EXPECT_EQ(lines[1], "1,\"ПАО \"\"Оператор\"\" 0\",0,\"" + std::string(2000, 'x') + "\"");
+  EXPECT_EQ(lines[kRows], "120000,\"ПАО \"\"Оператор\"\" 10\",119999,");
+  EXPECT_EQ(Lines(*Export(file, "Small")), (std::vector<std::string>{"A", "\"a\""}));
+}
+
+TEST(DatabaseWriter, RejectsBadValuesAndKeepsGoing) {
+  const fs::path file = TempPath("rejects.mdb");
+  DatabaseWriter w(file.string());
+  EXPECT_THROW(w.BeginTable("MSysMine", {{"A", ColumnType::kText}}), Error);
+  EXPECT_THROW(w.BeginTable("Bad.Name", {{"A", ColumnType::kText}}), Error);
+  EXPECT_THROW(w.BeginTable("T", {{"A", ColumnType::kText}, {"a", ColumnType::kLongInteger}}),
+               Error);
+  EXPECT_THROW(w.BeginTable("T", {{"A", ColumnType::kText, 0, true}}), Error);
+  w.BeginTable("T", {{"Name", ColumnType::kText, 3}, {"N", ColumnType::kByte},
+                     {"F", ColumnType::kBoolean}});
+  EXPECT_THROW(w.BeginTable("t", {{"A", ColumnType::kText}}), Error);
+  const std::vector<std::vector<Value>> bad = {
+      {std::string("four"), std::int64_t{1}, true},      // longer than the column
+      {std::string("\xff"), std::int64_t{1}, true},      // not UTF-8
+      {std::string("ok"), std::int64_t{256}, true},      // out of range
+      {std::string("ok"), 1.0, true},                    // wrong kind
+      {std::string("ok"), std::int64_t{1}, Null{}},      // Yes/No never null
+      {std::string("ok"), std::int64_t{1}},              // too few values
+  };
+  for (const auto& row : bad) EXPECT_THROW(w.AddRow(row), Error);
+  w.AddRow({std::string("abc"), std::int64_t{7}, true});
+  w.Finish();
+  auto csv = Export(file, "T");
+  if (!csv) GTEST_SKIP() << "mdbtools not installed";
+  EXPECT_EQ(Lines(*csv), (std::vector<std::string>{"Name,N,F", "\"abc\",7,1"}));
+}
+
+TEST(DatabaseWriter, UnfinishedWriterLeavesTheOldFileAlone) {
+  const fs::path file = TempPath("unfinished.mdb");
+  { std::ofstream(file) << "old"; }
+  {
+    DatabaseWriter w(file.string());
+    w.BeginTable("T", {{"A", ColumnType::kText}});
+    w.AddRow({std::string("x")});
+  }
+  std::ifstream in(file);
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "old");
+  EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+  EXPECT_THROW(DatabaseWriter(file.string(), {.password = std::string(21, 'p')}), Error);
+}
+
+}  // namespace
+}  // namespace jet
