@@ -40,6 +40,7 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<double> ms;
   int rows = 0;
   for (int i = 0; i < runs; ++i) {
+    e2e::Send(list, ui::kGridMessagePaintLatency, 1);
     e2e::Key(field, VK_RETURN);
     LRESULT us = 0;
     bool done = e2e::WaitUntil([&] {

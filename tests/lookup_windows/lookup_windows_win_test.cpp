@@ -14,6 +14,7 @@
 #include "fixture_db.h"
 #include "list_view_reader_win.h"
 #include "tests/e2e/harness_win.h"
+#include "ui/win/data_grid_win.h"
 
 namespace e2e {
 namespace {
@@ -97,25 +98,31 @@ class LookupWindows : public ::testing::Test {
   static void Retype(HWND edit, const std::wstring& text) {
     Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     TypeText(edit, text);
-    Sync(edit);
+    ASSERT_TRUE(WaitUntil([&] { return Text(edit) == text; }));
   }
   // A masked field: everything cleared with Delete, then `keys` from the first position,
   // a "+" moving the caret one position right without typing.
   static void TypeMasked(HWND edit, const std::wstring& keys) {
+    std::wstring shown(Text(edit).size(), L'+');
     Post(edit, EM_SETSEL, 0, -1);
     Key(edit, VK_DELETE);
+    std::size_t caret = 0;
     for (wchar_t ch : keys) {
       if (ch == L'+') {
         Key(edit, VK_RIGHT);
       } else {
         TypeText(edit, std::wstring(1, ch));
+        if (caret < shown.size()) shown[caret] = ch;
       }
+      ++caret;
     }
-    Sync(edit);
+    ASSERT_TRUE(WaitUntil([&] { return Text(edit) == shown; }));
   }
-  static void Enter(HWND edit) {
+  // Releases Enter in `edit` and waits until the grid has painted the search's result.
+  static void Enter(HWND edit, HWND list) {
+    Send(list, ui::kGridMessagePaintLatency, 1);
     Key(edit, VK_RETURN);
-    Sync(edit);
+    ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
   }
 
   static ProgramFolder* folder_;
@@ -173,7 +180,6 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
 
   for (SIZE size : {SIZE{700, 500}, SIZE{548, 404}}) {
     SetWindowPos(form, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Sync(form);
     SIZE client = ClientSize(form);
     RECT r = PlaceOf(GetParent(list));
     EXPECT_EQ(r.left, 0);
@@ -213,9 +219,11 @@ TEST_F(LookupWindows, CitySearchMatchesAllFourPrefixesFromAnyField) {
     for (HWND field : {edit3, edit1, edit4, edit2}) {
       SCOPED_TRACE(Utf8(std::wstring(c.country) + L"|" + c.city + L"|" + c.city_code + L"|" +
                         c.country_code));
-      Enter(field);
+      Enter(field, Grid(form));
       EXPECT_EQ(Places(grid.Rows()), c.places);
-      if (!c.places.empty()) EXPECT_EQ(grid.FocusedRow(), 0);
+      if (!c.places.empty()) {
+        EXPECT_EQ(grid.FocusedRow(), 0);
+      }
     }
   }
   EXPECT_EQ(grid.Rows().at(0).size(), 4u);
@@ -230,7 +238,7 @@ TEST_F(LookupWindows, CityWindowKeepsItsContentsAndFocusWhenHiddenAndShown) {
   Retype(Edits(form)[3], L"");
   Retype(edit1, L"Мос");
   ClickAt(edit1, 5, 5);
-  Enter(edit1);
+  Enter(edit1, Grid(form));
   ListViewReader grid(Grid(form));
   ASSERT_EQ(grid.row_count(), 1);
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == edit1; }));
@@ -309,7 +317,7 @@ TEST_F(LookupWindows, OperatorSearchTakesTheCaseTheNumberFieldsCallFor) {
     TypeMasked(number, c.number_keys);
     Retype(op, c.op);
     Retype(region, c.region);
-    Enter(c.op[0] != 0 ? op : number);
+    Enter(c.op[0] != 0 ? op : number, Grid(form));
     EXPECT_EQ(grid.Rows(), c.rows);
     EXPECT_EQ(grid.FocusedRow(), 0);
   }
@@ -338,7 +346,7 @@ TEST_F(LookupWindows, MalformedNumbersAreReportedAndLeaveTheGridEmpty) {
     SCOPED_TRACE(Utf8(std::wstring(c.def_keys) + L"|" + c.number_keys));
     TypeMasked(def, L"");
     TypeMasked(number, L"");
-    Enter(number);
+    Enter(number, Grid(form));
     ASSERT_GT(grid.row_count(), 0);
     TypeMasked(def, c.def_keys);
     TypeMasked(number, c.number_keys);
@@ -353,7 +361,7 @@ TEST_F(LookupWindows, MalformedNumbersAreReportedAndLeaveTheGridEmpty) {
     EXPECT_EQ(grid.row_count(), 0);
     PressOk(box.hwnd);
     ASSERT_TRUE(WaitUntilGone(box.hwnd));
-    Sync(form);
+    Pause(200);
     EXPECT_TRUE(program_->MessageBoxes().empty());
   }
 }
@@ -371,21 +379,19 @@ TEST_F(LookupWindows, PastingAWholeNumberFillsBothFieldsAndSurvivesHiding) {
       TypeMasked(number, L"");
       SetClipboardText(pasted);
       TypeText(field, L"\x16");  // Ctrl+V
-      Sync(field);
-      EXPECT_EQ(Text(def), L"921") << Utf8(pasted);
-      EXPECT_EQ(Text(number), L"1234567") << Utf8(pasted);
+      EXPECT_TRUE(WaitUntil([&] { return Text(def) == L"921" && Text(number) == L"1234567"; }))
+          << Utf8(pasted) << " " << Utf8(Text(def)) << " " << Utf8(Text(number));
     }
   }
   // A piece of a number goes in digit by digit from the caret.
   TypeMasked(number, L"");
   SetClipboardText(L"12-3");
   TypeText(number, L"\x16");
-  Sync(number);
-  EXPECT_EQ(Text(number), L"123++++");
+  EXPECT_TRUE(WaitUntil([&] { return Text(number) == L"123++++"; })) << Utf8(Text(number));
   EXPECT_EQ(Text(def), L"921");
 
   TypeMasked(number, L"1234567");
-  Enter(number);
+  Enter(number, Grid(form));
   ListViewReader grid(Grid(form));
   ASSERT_EQ(grid.row_count(), 1);
   Post(form, WM_CLOSE);

@@ -356,6 +356,11 @@ LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
       self->InvalidateRow(self->current_row());
       break;
     case kGridMessagePaintLatency:
+      if (wp == 1) {
+        self->timing_pending_ = false;
+        self->latency_us_ = 0;
+        return 0;
+      }
       return static_cast<LRESULT>(self->timing_pending_ ? 0 : self->latency_us_);
   }
   return DefSubclassProc(hwnd, msg, wp, lp);

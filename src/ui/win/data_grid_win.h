@@ -31,7 +31,8 @@ class GridSource {
 };
 
 // Sent to the grid's list view (not the grid window): returns the microseconds from the last
-// StartTiming() to the end of the first paint after it, or 0 while that paint is pending.
+// StartTiming() to the end of the first paint after it, or 0 while that paint is pending or
+// nothing was timed. With wParam 1 it forgets the last measurement instead.
 inline constexpr UINT kGridMessagePaintLatency = WM_APP + 0x2D1;
 
 class DataGrid : public Window {
