@@ -1,17 +1,165 @@
 #include "app/Code_win.h"
 
+#include "app/forms_win.h"
+#include "db/database_path.h"
+#include "settings/program_folder.h"
+#include "settings/settings_file_win.h"
+#include "ui/About_win.h"
+#include "ui/DBconfig_win.h"
+#include "ui/Gorod_win.h"
+#include "ui/Operator_win.h"
+#include "ui/win/message_box_win.h"
+#include "ui/win/text_win.h"
+
 std::wstring ProgramFolder;
 
-// Placeholder until the main window is built.
+namespace {
+
+HMENU CreateMainMenu() {
+  HMENU menu = CreateMenu();
+  AppendMenuW(menu, MF_STRING, app::kCmdN1, L"Свойства БД");
+  AppendMenuW(menu, MF_STRING, app::kCmdN2, L"О программе");
+  return menu;
+}
+
+void Wipe(std::wstring& text) {
+  SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
+  text.clear();
+}
+
+void Wipe(std::string& text) {
+  SecureZeroMemory(text.data(), text.size());
+  text.clear();
+}
+
+}  // namespace
+
 TForm1::TForm1() {
   FormArgs args;
-  args.class_name = L"TForm1";
+  args.class_name = app::kMainWindowClass;
   args.caption = L"Телефонные коды";
   args.width = 220;
   args.height = 50;
+  args.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  args.menu = CreateMainMenu();
   CreateForm(args);
+
+  // The window's components exist before its creation handler runs.
+  button_font_ = ui::CreateUiFont(L"MS Sans Serif", ui::HeightForPoints(10));
+  ui::SpeedButton::Args button;
+  button.parent = hwnd();
+  button.font = button_font_.get();
+  button.id = app::kIdSpeedButton2;
+  SpeedButton2.Create(button);
+  button.id = app::kIdSpeedButton1;
+  SpeedButton1.Create(button);
+  SetTimer(hwnd(), app::kTimer1, 10, nullptr);
+
+  FormCreate();
 }
 
-void TForm1::ReadSettings(std::wstring&, std::wstring&) {}
-void TForm1::WriteSettings(const std::wstring&, const std::wstring&) {}
-void TForm1::ConnectDatabase() {}
+TForm1::~TForm1() { KillTimer(hwnd(), app::kTimer1); }
+
+void TForm1::FormCreate() {
+  // 1. The program folder.
+  ProgramFolder = settings::FolderOfModulePath(settings::ModuleFileName());
+
+  // 2. The database.
+  ConnectDatabase();
+
+  // 3. The two buttons side by side, filling the client area.
+  RECT client;
+  GetClientRect(hwnd(), &client);
+  int width = client.right - client.left;
+  int height = client.bottom - client.top;
+  MoveWindow(SpeedButton1.hwnd(), width / 2, 0, width / 2, height, TRUE);
+  SetWindowTextW(SpeedButton1.hwnd(), L"Коды сотовых\r\nоператоров");
+  MoveWindow(SpeedButton2.hwnd(), 0, 0, width / 2, height, TRUE);
+  SetWindowTextW(SpeedButton2.hwnd(), L"Коды городов");
+
+  // 4. The notification-area icon is set up here.
+
+  // 5. No maximize box.
+  LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+  SetWindowLongPtrW(hwnd(), GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_MAXIMIZEBOX));
+  SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TForm1::ReadSettings(std::wstring& path, std::wstring& password) {
+  settings::ReadSettingsFile(ProgramFolder + L"config.ini", path, password);
+}
+
+bool TForm1::WriteSettings(const std::wstring& path, const std::wstring& password) {
+  if (settings::WriteSettingsFile(ProgramFolder + L"config.ini", path, password)) return true;
+  ui::ShowProgramMessage(L"Не удалось сохранить настройки", L"Ошибка");
+  return false;
+}
+
+void TForm1::ConnectDatabase() {
+  std::wstring path;
+  std::wstring password;
+  ReadSettings(path, password);
+  SpeedButton1.SetEnabled(false);
+  SpeedButton2.SetEnabled(false);
+  std::string resolved =
+      db::ResolveDatabasePath(ui::FromWide(path), ui::FromWide(ProgramFolder));
+  std::string utf8_password = ui::FromWide(password);
+  Wipe(password);
+  bool connected = false;
+  try {
+    ADOConnection1.Close();
+    std::string text = db::ComposeConnectionString(resolved, utf8_password);
+    ADOConnection1.set_connection_string(text);
+    Wipe(text);
+    ADOConnection1.Open();
+    connected = true;
+  } catch (...) {
+    // Every failure gets the one message below; the engine's text is not shown.
+  }
+  Wipe(utf8_password);
+  if (connected) {
+    SpeedButton1.SetEnabled(true);
+    SpeedButton2.SetEnabled(true);
+  } else {
+    ui::ShowProgramMessage(L"Не распознаваемый формат базы данных", L"Ошибка");
+  }
+}
+
+void TForm1::SpeedButton1Click() { Form3->Show(); }
+void TForm1::SpeedButton2Click() { Form2->Show(); }
+void TForm1::N1Click() { Form5->Show(); }
+void TForm1::N2Click() { Form4->Show(); }
+
+// Polls the notification-area icon.
+void TForm1::Timer1Timer() {}
+
+void TForm1::OnClose() { PostQuitMessage(0); }
+
+LRESULT TForm1::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case app::kCmdN1:
+          N1Click();
+          return 0;
+        case app::kCmdN2:
+          N2Click();
+          return 0;
+        case app::kIdSpeedButton1:
+          SpeedButton1Click();
+          return 0;
+        case app::kIdSpeedButton2:
+          SpeedButton2Click();
+          return 0;
+      }
+      break;
+    case WM_TIMER:
+      if (wp == app::kTimer1) {
+        Timer1Timer();
+        return 0;
+      }
+      break;
+  }
+  return Form::OnMessage(msg, wp, lp);
+}

@@ -5,14 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "db/connection_string.h"
 #include "jet/database.h"
 
 namespace db {
-
-// Composes the connection string for a database file and its password (both UTF-8).
-// Values that could be misread (a semicolon, a quote, leading or trailing blanks) are
-// quoted by the OLE DB connection-string rules, so they can never add or change a setting.
-std::string ComposeConnectionString(std::string_view path, std::string_view password);
 
 class Connection {
  public:
@@ -20,8 +16,9 @@ class Connection {
   const std::string& connection_string() const { return connection_string_; }
 
   // Parses the connection string and opens its "Data Source" read-only through the engine
-  // with its "Jet OLEDB:Database Password". Throws jet::Error (or std::invalid_argument for a
-  // malformed connection string) on failure; the connection then stays closed.
+  // with its "Jet OLEDB:Database Password", closing what was open before. Throws jet::Error
+  // (jet::IoError for an empty "Data Source"), or std::invalid_argument for a malformed
+  // connection string, on failure; the connection then stays closed.
   void Open();
   void Close();
   bool connected() const { return database_ != nullptr; }

@@ -33,7 +33,7 @@ Form::~Form() { Application::UnregisterForm(this); }
 void Form::CreateForm(const FormArgs& args) {
   font_ = CreateUiFont(L"MS Sans Serif", -11);
   RECT rect = {0, 0, Scale(args.width), Scale(args.height)};
-  if (args.client_size) AdjustWindowRectEx(&rect, args.style, FALSE, args.ex_style);
+  if (args.client_size) AdjustWindowRectEx(&rect, args.style, args.menu != nullptr, args.ex_style);
   int width = rect.right - rect.left;
   int height = rect.bottom - rect.top;
   RECT work = {};
@@ -50,6 +50,7 @@ void Form::CreateForm(const FormArgs& args) {
   create.parent = Application::owner_window();
   create.background = args.background;
   create.icon = args.icon;
+  create.menu_or_id = args.menu;
   CreateWindowFor(create);
   Application::RegisterForm(this);
 }
@@ -83,6 +84,12 @@ LRESULT Form::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_SHOWWINDOW:
       if (wp != FALSE) OnShow();
+      break;
+    case WM_WINDOWPOSCHANGED:
+      // However a form was shown or hidden, the taskbar entry follows.
+      if ((reinterpret_cast<const WINDOWPOS*>(lp)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0) {
+        Application::UpdateTaskbarEntry();
+      }
       break;
     case WM_ACTIVATE:
       // Give the focus back to the control that had it when the form was left.

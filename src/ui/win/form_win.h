@@ -32,6 +32,7 @@ class Form : public Window {
     DWORD ex_style = 0;
     HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     HICON icon = nullptr;
+    HMENU menu = nullptr;  // a menu bar, owned by the window from then on
   };
 
   ~Form() override;

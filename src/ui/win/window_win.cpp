@@ -33,7 +33,7 @@ void Window::CreateWindowFor(const CreateArgs& args) {
     }
   }
   HWND hwnd = CreateWindowExW(args.ex_style, args.class_name, args.text.c_str(), args.style,
-                              args.x, args.y, args.width, args.height, args.parent, nullptr,
+                              args.x, args.y, args.width, args.height, args.parent, args.menu_or_id,
                               instance, this);
   if (hwnd == nullptr) {
     throw std::runtime_error("CreateWindowExW: " + FromWide(SystemErrorText(GetLastError())));
@@ -57,6 +57,8 @@ LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     result = self->OnMessage(msg, wp, lp);
   } catch (const std::exception& e) {
     Application::ShowException(e);
+  } catch (...) {
+    Application::ShowException(std::runtime_error("unknown error"));
   }
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

@@ -25,6 +25,7 @@ class Window {
     DWORD ex_style = 0;
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
     HWND parent = nullptr;
+    HMENU menu_or_id = nullptr;  // the menu bar of a top-level window, the id of a child
     HBRUSH background = nullptr;
     HICON icon = nullptr;
     UINT class_style = 0;
