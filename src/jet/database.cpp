@@ -1,0 +1,271 @@
+#include "jet/database.h"
+
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
+#include "jet/byte_reader.h"
+#include "jet/code_pages.h"
+#include "jet/header.h"
+#include "jet/pages.h"
+#include "jet/row_reader.h"
+#include "jet/table_def.h"
+#include "jet/text.h"
+#include "jet/usage_map.h"
+
+namespace jet {
+namespace {
+
+constexpr std::uint32_t kCatalogPage = 2;
+constexpr int kObjectTypeTable = 1;
+constexpr std::uint32_t kSystemObjectFlags = 0x80000002u;
+// An overflow row points at its data; a longer chain than this is a damaged page.
+constexpr int kMaxOverflowHops = 16;
+
+// The file's bytes and what every table of it needs.
+struct Store {
+  Store(std::unique_ptr<FileSource> s, const Header& h)
+      : source(std::move(s)), header(h), pages(source->data(), source->size(), header),
+        code_page(TextCodePage(header)) {}
+  std::unique_ptr<FileSource> source;
+  Header header;
+  Pages pages;
+  std::uint16_t code_page;
+};
+
+// A table's definition and the data pages it owns.
+struct TableData {
+  std::string name;
+  TableDef def;
+  std::vector<std::uint32_t> data_pages;
+};
+
+std::vector<std::uint32_t> OwnedDataPages(const Pages& pages, const TableDef& def) {
+  std::vector<std::uint32_t> owned = ReadUsageMap(pages, def.owned_pages_map);
+  std::vector<std::uint32_t> out;
+  out.reserve(owned.size());
+  for (std::uint32_t p : owned) {
+    // A map may name pages that were given to something else since: keep only the
+    // table's own data pages.
+    const std::uint8_t* page = pages.Page(p);
+    if (page[0] == kPageData && LoadU32(page + 4) == def.page) out.push_back(p);
+  }
+  return out;
+}
+
+std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name, std::uint32_t page) {
+  auto data = std::make_shared<TableData>();
+  data->name = std::move(name);
+  data->def = ReadTableDef(store.pages, page, store.code_page);
+  data->data_pages = OwnedDataPages(store.pages, data->def);
+  return data;
+}
+
+class TableCursor final : public RowCursor {
+ public:
+  TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table)
+      : store_(std::move(store)), table_(std::move(table)) {}
+
+  bool Next() override {
+    const Pages& pages = store_->pages;
+    on_row_ = false;
+    for (;;) {
+      if (!page_) {
+        if (next_page_ >= table_->data_pages.size()) return false;
+        page_.emplace(pages, table_->data_pages[next_page_++]);
+        next_row_ = 0;
+      }
+      if (next_row_ >= page_->row_count()) {
+        page_.reset();
+        continue;
+      }
+      std::uint16_t index = next_row_++;
+      std::uint16_t flags = page_->flags(index);
+      // Deleted rows, and overflow targets (read through their header row instead).
+      if (flags & kRowDeleted) continue;
+      RowSpan row = page_->Row(index);
+      for (int hops = 0; flags & kRowOverflow; ++hops) {
+        if (hops == kMaxOverflowHops) throw FormatError("Overflow rows point at each other in a loop");
+        if (row.length < 4) throw FormatError("An overflow row is too short for its pointer");
+        row = RowAtPointer(pages, LoadU32(row.data));
+        flags = (row.flags & kRowDeleted) ? 0 : row.flags;
+      }
+      reader_.Parse(pages.version(), row.data, row.length, table_->def.var_columns > 0);
+      on_row_ = true;
+      return true;
+    }
+  }
+
+  Value Get(std::size_t index) override {
+    const TableDef& def = table_->def;
+    if (index >= def.columns.size()) throw std::out_of_range("Column index out of range");
+    if (!on_row_) throw Error("The cursor is not on a row");
+    const Column& column = def.columns[index];
+    const ColumnLayout& layout = def.layouts[index];
+    bool bit = reader_.Bit(layout.number);
+    if (layout.type == ColumnType::kBoolean && layout.known_type) return bit;
+    if (!bit) return Null{};
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (layout.fixed) {
+      reader_.FixedSpan(layout, start, end);
+    } else if (!reader_.VarSpan(layout.var_index, start, end)) {
+      return Null{};
+    }
+    // Jet 3 text columns name their own code page; trust it when we have its table.
+    std::uint16_t code_page = store_->code_page;
+    if (layout.code_page != 0 && CodePageHighHalf(layout.code_page) != nullptr) {
+      code_page = layout.code_page;
+    }
+    return DecodeValue(store_->pages, column, layout, code_page, reader_.row() + start, end - start);
+  }
+
+ private:
+  std::shared_ptr<const Store> store_;
+  std::shared_ptr<const TableData> table_;
+  std::size_t next_page_ = 0;
+  std::optional<DataPage> page_;
+  std::uint16_t next_row_ = 0;
+  bool on_row_ = false;
+  RowReader reader_;
+};
+
+class TableImpl final : public Table {
+ public:
+  TableImpl(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> data)
+      : store_(std::move(store)), data_(std::move(data)) {}
+  const std::string& name() const override { return data_->name; }
+  const std::vector<Column>& columns() const override { return data_->def.columns; }
+  int FindColumn(std::string_view name) const override {
+    const auto& columns = data_->def.columns;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (EqualsIgnoreCase(columns[i].name, name)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  std::uint32_t row_count_hint() const override { return data_->def.row_count; }
+  std::unique_ptr<RowCursor> Rows() const override {
+    return std::make_unique<TableCursor>(store_, data_);
+  }
+
+ private:
+  std::shared_ptr<const Store> store_;
+  std::shared_ptr<const TableData> data_;
+};
+
+struct CatalogEntry {
+  std::string name;
+  std::string folded_name;
+  std::uint32_t id = 0;
+  int type = 0;
+  std::uint32_t flags = 0;
+};
+
+// Everything read from one version of the file.
+struct Snapshot {
+  std::shared_ptr<const Store> store;
+  std::vector<CatalogEntry> tables;  // every table object, system ones included
+  std::vector<std::string> user_tables;
+  std::unordered_map<std::string, std::size_t> by_folded_name;
+};
+
+std::int64_t IntegerOf(const Value& v) {
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+  return 0;
+}
+
+Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view password) {
+  Header header = ReadHeader(source->data(), source->size());
+  if (!header.password.empty() && header.password != password) {
+    throw PasswordError(password.empty() ? "The database is protected by a password"
+                                         : "The database password is wrong");
+  }
+  Snapshot snap;
+  auto store = std::make_shared<const Store>(std::move(source), header);
+  snap.store = store;
+
+  auto catalog = LoadTable(*store, "MSysObjects", kCatalogPage);
+  TableImpl objects(store, catalog);
+  int id_col = objects.FindColumn("Id");
+  int name_col = objects.FindColumn("Name");
+  int type_col = objects.FindColumn("Type");
+  int flags_col = objects.FindColumn("Flags");
+  if (id_col < 0 || name_col < 0 || type_col < 0) {
+    throw FormatError("The catalog (MSysObjects) lacks its Id, Name or Type column");
+  }
+  auto rows = objects.Rows();
+  while (rows->Next()) {
+    int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & 0x7F);
+    if (type != kObjectTypeTable) continue;
+    Value name = rows->Get(static_cast<std::size_t>(name_col));
+    const auto* text = std::get_if<std::string>(&name);
+    if (text == nullptr || text->empty()) continue;
+    CatalogEntry entry;
+    entry.name = *text;
+    entry.folded_name = FoldCaseUtf8(*text);
+    entry.id = static_cast<std::uint32_t>(IntegerOf(rows->Get(static_cast<std::size_t>(id_col))));
+    entry.type = type;
+    if (flags_col >= 0) {
+      entry.flags = static_cast<std::uint32_t>(IntegerOf(rows->Get(static_cast<std::size_t>(flags_col))));
+    }
+    if (snap.by_folded_name.count(entry.folded_name) != 0) continue;
+    if ((entry.flags & kSystemObjectFlags) == 0) snap.user_tables.push_back(entry.name);
+    snap.by_folded_name.emplace(entry.folded_name, snap.tables.size());
+    snap.tables.push_back(std::move(entry));
+  }
+  return snap;
+}
+
+class DatabaseImpl final : public Database {
+ public:
+  DatabaseImpl(std::string path, std::string password, Snapshot snapshot)
+      : path_(std::move(path)), password_(std::move(password)), snap_(std::move(snapshot)) {}
+
+  Version version() const override { return snap_.store->header.version; }
+  std::vector<std::string> TableNames() const override { return snap_.user_tables; }
+
+  std::unique_ptr<Table> OpenTable(std::string_view name) const override {
+    auto it = snap_.by_folded_name.find(FoldCaseUtf8(name));
+    if (it == snap_.by_folded_name.end()) {
+      throw NotFoundError("The database has no table \"" + std::string(name) + "\"");
+    }
+    const CatalogEntry& entry = snap_.tables[it->second];
+    std::uint32_t page = entry.id & 0x00FFFFFFu;
+    auto cached = cache_.find(page);
+    if (cached == cache_.end()) {
+      cached = cache_.emplace(page, LoadTable(*snap_.store, entry.name, page)).first;
+    }
+    return std::make_unique<TableImpl>(snap_.store, cached->second);
+  }
+
+  bool Refresh() override {
+    if (path_.empty() || !snap_.store->source->Changed()) return false;
+    Snapshot fresh = ReadSnapshot(OpenFileSource(path_), password_);
+    snap_ = std::move(fresh);
+    cache_.clear();
+    return true;
+  }
+
+ private:
+  std::string path_;
+  std::string password_;  // to check the file again when it changes
+  Snapshot snap_;
+  mutable std::unordered_map<std::uint32_t, std::shared_ptr<const TableData>> cache_;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> Database::Open(const std::string& path, std::string_view password) {
+  Snapshot snap = ReadSnapshot(OpenFileSource(path), password);
+  return std::make_unique<DatabaseImpl>(path, std::string(password), std::move(snap));
+}
+
+std::unique_ptr<Database> Database::Open(std::unique_ptr<FileSource> source,
+                                         std::string_view password) {
+  if (source == nullptr) throw IoError("No database file was given");
+  Snapshot snap = ReadSnapshot(std::move(source), password);
+  return std::make_unique<DatabaseImpl>(std::string(), std::string(password), std::move(snap));
+}
+
+}  // namespace jet

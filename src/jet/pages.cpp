@@ -1,0 +1,86 @@
+#include "jet/pages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "jet/byte_reader.h"
+#include "jet/errors.h"
+#include "jet/rc4.h"
+
+namespace jet {
+
+Pages::Pages(const std::uint8_t* data, std::size_t size, const Header& header)
+    : data_(data),
+      page_size_(header.page_size),
+      count_(static_cast<std::uint32_t>(std::min<std::size_t>(size / header.page_size, 0xFFFFFFFFu))),
+      version_(header.version),
+      key_(header.database_key) {
+  if (key_ != 0) {
+    plain_.reset(new std::uint8_t[static_cast<std::size_t>(count_) * page_size_]);
+    decrypted_.assign(count_, false);
+  }
+}
+
+const std::uint8_t* Pages::Page(std::uint32_t number) const {
+  if (number >= count_) {
+    throw FormatError("Page " + std::to_string(number) + " lies beyond the end of the file (" +
+                      std::to_string(count_) + " pages): the file is damaged or truncated");
+  }
+  const std::uint8_t* raw = data_ + static_cast<std::size_t>(number) * page_size_;
+  if (key_ == 0 || number == 0) return raw;
+  std::uint8_t* plain = plain_.get() + static_cast<std::size_t>(number) * page_size_;
+  if (!decrypted_[number]) {
+    std::memcpy(plain, raw, page_size_);
+    std::uint32_t page_key = key_ ^ number;
+    std::uint8_t key[4] = {static_cast<std::uint8_t>(page_key), static_cast<std::uint8_t>(page_key >> 8),
+                           static_cast<std::uint8_t>(page_key >> 16),
+                           static_cast<std::uint8_t>(page_key >> 24)};
+    Rc4Apply(key, sizeof key, plain, page_size_);
+    decrypted_[number] = true;
+  }
+  return plain;
+}
+
+DataPage::DataPage(const Pages& pages, std::uint32_t number)
+    : page_(pages.Page(number)), page_size_(pages.page_size()), number_(number) {
+  if (page_[0] != kPageData) {
+    throw FormatError("Page " + std::to_string(number) + " is not a data page");
+  }
+  std::size_t count_offset = pages.version() == Version::kJet3 ? 0x08 : 0x0C;
+  table_offset_ = count_offset + 2;
+  row_count_ = LoadU16(page_ + count_offset);
+  if (table_offset_ + 2 * static_cast<std::size_t>(row_count_) > page_size_) {
+    throw FormatError("Data page " + std::to_string(number) + " claims more rows than fit in it");
+  }
+}
+
+std::uint32_t DataPage::owner() const { return LoadU32(page_ + 4); }
+
+std::uint16_t DataPage::flags(std::uint16_t index) const {
+  return LoadU16(page_ + table_offset_ + 2 * index) & ~kRowOffsetMask;
+}
+
+RowSpan DataPage::Row(std::uint16_t index) const {
+  if (index >= row_count_) {
+    throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) +
+                      " does not exist");
+  }
+  std::uint16_t entry = LoadU16(page_ + table_offset_ + 2 * index);
+  std::size_t start = entry & kRowOffsetMask;
+  std::size_t end = index == 0 ? page_size_
+                               : (LoadU16(page_ + table_offset_ + 2 * (index - 1)) & kRowOffsetMask);
+  if (start < table_offset_ + 2 * static_cast<std::size_t>(row_count_) || end > page_size_ ||
+      start >= end) {
+    throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) +
+                      " has broken bounds");
+  }
+  return RowSpan{page_ + start, end - start, static_cast<std::uint16_t>(entry & ~kRowOffsetMask)};
+}
+
+RowSpan RowAtPointer(const Pages& pages, std::uint32_t row_pointer) {
+  DataPage page(pages, row_pointer >> 8);
+  return page.Row(static_cast<std::uint16_t>(row_pointer & 0xFF));
+}
+
+}  // namespace jet

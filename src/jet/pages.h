@@ -1,0 +1,73 @@
+// Page access and the rows of data pages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "jet/header.h"
+
+namespace jet {
+
+// The file's pages, decrypted on first use when the file uses page encryption.
+class Pages {
+ public:
+  Pages(const std::uint8_t* data, std::size_t size, const Header& header);
+
+  std::size_t page_size() const { return page_size_; }
+  std::uint32_t count() const { return count_; }
+  Version version() const { return version_; }
+  // Page `number`; throws FormatError for a page beyond the end of the file.
+  const std::uint8_t* Page(std::uint32_t number) const;
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t page_size_;
+  std::uint32_t count_;
+  Version version_;
+  std::uint32_t key_;
+  // Only for encrypted files: the decrypted pages and which of them are done.
+  mutable std::unique_ptr<std::uint8_t[]> plain_;
+  mutable std::vector<bool> decrypted_;
+};
+
+// Row-slot flags of a data page's row offset table.
+inline constexpr std::uint16_t kRowDeleted = 0x8000;   // also marks overflow targets
+inline constexpr std::uint16_t kRowOverflow = 0x4000;  // the row holds a pointer to its data
+inline constexpr std::uint16_t kRowOffsetMask = 0x1FFF;
+
+inline constexpr std::uint8_t kPageData = 0x01;
+inline constexpr std::uint8_t kPageTableDef = 0x02;
+inline constexpr std::uint8_t kPageUsageBitmap = 0x05;
+
+struct RowSpan {
+  const std::uint8_t* data = nullptr;
+  std::size_t length = 0;
+  std::uint16_t flags = 0;
+};
+
+// Reading the row table of one data page.
+class DataPage {
+ public:
+  DataPage(const Pages& pages, std::uint32_t number);
+  std::uint32_t number() const { return number_; }
+  std::uint32_t owner() const;
+  std::uint16_t row_count() const { return row_count_; }
+  // Flags of row `index` (< row_count()).
+  std::uint16_t flags(std::uint16_t index) const;
+  // Row `index` with its bounds checked; throws FormatError if they are broken.
+  RowSpan Row(std::uint16_t index) const;
+
+ private:
+  const std::uint8_t* page_;
+  std::size_t page_size_;
+  std::size_t table_offset_;
+  std::uint32_t number_;
+  std::uint16_t row_count_;
+};
+
+// The row a 4-byte row pointer (row index in bits 0-7, page in bits 8-31) names.
+RowSpan RowAtPointer(const Pages& pages, std::uint32_t row_pointer);
+
+}  // namespace jet

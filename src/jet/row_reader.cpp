@@ -1,0 +1,193 @@
+#include "jet/row_reader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "jet/byte_reader.h"
+#include "jet/errors.h"
+#include "jet/text.h"
+
+namespace jet {
+namespace {
+
+[[noreturn]] void ThrowBrokenRow(const char* what) {
+  throw FormatError(std::string("A row is malformed: ") + what);
+}
+
+constexpr std::size_t kLongValueHeader = 12;
+constexpr std::uint8_t kLongValueInline = 0x80;
+constexpr std::uint8_t kLongValueSingle = 0x40;
+constexpr std::uint8_t kLongValueChain = 0x00;
+
+}  // namespace
+
+void RowReader::Parse(Version version, const std::uint8_t* row, std::size_t length,
+                      bool has_var_table) {
+  version_ = version;
+  row_ = row;
+  length_ = length;
+  count_size_ = version == Version::kJet3 ? 1 : 2;
+  if (length < count_size_) ThrowBrokenRow("it is too short for its column count");
+  column_count_ = version == Version::kJet3 ? row[0] : LoadU16(row);
+  std::size_t mask_size = (static_cast<std::size_t>(column_count_) + 7) / 8;
+  if (count_size_ + mask_size > length) ThrowBrokenRow("its null mask does not fit");
+  mask_ = row + length - mask_size;
+  var_count_ = 0;
+  data_end_ = length - mask_size;
+  if (!has_var_table) return;
+
+  if (version == Version::kJet4) {
+    // Backwards from the mask: slot count, then offsets of slots 0..V (the last is the end).
+    if (data_end_ < count_size_ + 2) ThrowBrokenRow("its variable-column count does not fit");
+    var_count_ = LoadU16(row + data_end_ - 2);
+    std::size_t table_size = 2 * (static_cast<std::size_t>(var_count_) + 1);
+    if (data_end_ < count_size_ + 2 + table_size) ThrowBrokenRow("its offset table does not fit");
+    var_table_ = data_end_ - 4;
+    data_end_ = data_end_ - 2 - table_size;
+    return;
+  }
+
+  // Jet 3: one-byte offsets; a jump table says from which slot on 256 is added.
+  const std::ptrdiff_t len = static_cast<std::ptrdiff_t>(length);
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(mask_size);
+  const std::ptrdiff_t last = len - 1;
+  if (last - n < static_cast<std::ptrdiff_t>(count_size_)) ThrowBrokenRow("its slot count does not fit");
+  var_count_ = row[last - n];
+  std::ptrdiff_t jumps = (len - 1) / 256;
+  std::ptrdiff_t first_offset = last - n - jumps - 1;
+  std::ptrdiff_t lowest = first_offset - var_count_;
+  if (lowest < static_cast<std::ptrdiff_t>(count_size_)) ThrowBrokenRow("its offset table does not fit");
+  if (lowest / 256 < jumps) --jumps;  // the last jump entry is only a placeholder
+  offsets_.resize(static_cast<std::size_t>(var_count_) + 1);
+  std::ptrdiff_t used = 0;
+  for (std::ptrdiff_t k = 0; k <= var_count_; ++k) {
+    while (used < jumps && row[last - n - 1 - used] == k) ++used;
+    offsets_[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(row[first_offset - k] + 256 * used);
+  }
+  data_end_ = static_cast<std::size_t>(lowest);
+}
+
+std::size_t RowReader::Offset(std::uint16_t slot) const {
+  if (version_ == Version::kJet3) return offsets_[slot];
+  return LoadU16(row_ + var_table_ - 2 * static_cast<std::size_t>(slot));
+}
+
+bool RowReader::VarSpan(std::uint16_t slot, std::size_t& start, std::size_t& end) const {
+  if (slot >= var_count_) return false;
+  start = Offset(slot);
+  end = Offset(static_cast<std::uint16_t>(slot + 1));
+  if (start < count_size_ || start > end || end > data_end_) {
+    ThrowBrokenRow("a variable-length value lies outside the row");
+  }
+  return true;
+}
+
+void RowReader::FixedSpan(const ColumnLayout& column, std::size_t& start, std::size_t& end) const {
+  start = count_size_ + column.fixed_offset;
+  end = start + column.fixed_size;
+  if (end > data_end_) ThrowBrokenRow("a fixed-length value lies outside the row");
+}
+
+Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t length) {
+  if (length < kLongValueHeader) throw FormatError("A memo or OLE value is shorter than its header");
+  std::size_t size = LoadU24(data);
+  std::uint8_t kind = data[3];
+  std::uint32_t pointer = LoadU32(data + 4);
+  if (kind == kLongValueInline) {
+    if (size > length - kLongValueHeader) {
+      throw FormatError("An inline memo or OLE value is longer than its row");
+    }
+    return Bytes(data + kLongValueHeader, data + kLongValueHeader + size);
+  }
+  if (kind == kLongValueSingle) {
+    RowSpan row = RowAtPointer(pages, pointer);
+    if (size > row.length) throw FormatError("A memo or OLE value is longer than its page row");
+    return Bytes(row.data, row.data + size);
+  }
+  if (kind == kLongValueChain) {
+    Bytes out;
+    out.reserve(std::min<std::size_t>(size, static_cast<std::size_t>(pages.count()) * pages.page_size()));
+    // Each chunk adds at least one byte, so the loop ends; the hop bound also stops
+    // chains that loop back on themselves.
+    std::uint64_t hops_left = static_cast<std::uint64_t>(pages.count()) * 256;
+    while (out.size() < size) {
+      if (pointer == 0) throw FormatError("A memo or OLE value's page chain ends early");
+      if (hops_left-- == 0) throw FormatError("A memo or OLE value's page chain loops");
+      RowSpan row = RowAtPointer(pages, pointer);
+      if (row.length <= 4) throw FormatError("A memo or OLE value's page chain has an empty link");
+      pointer = LoadU32(row.data);
+      std::size_t take = std::min(row.length - 4, size - out.size());
+      out.insert(out.end(), row.data + 4, row.data + 4 + take);
+    }
+    return out;
+  }
+  throw FormatError("A memo or OLE value has the unknown storage kind " + std::to_string(kind));
+}
+
+Value DecodeValue(const Pages& pages, const Column& column, const ColumnLayout& layout,
+                  std::uint16_t code_page, const std::uint8_t* data, std::size_t length) {
+  if (!layout.known_type) return Bytes(data, data + length);
+  auto need = [&](std::size_t size) {
+    if (length < size) {
+      throw FormatError("A value of column \"" + column.name + "\" has " + std::to_string(length) +
+                        " bytes, fewer than its type needs");
+    }
+  };
+  const bool jet3 = pages.version() == Version::kJet3;
+  switch (layout.type) {
+    case ColumnType::kBoolean:
+      return length > 0 && data[0] != 0;
+    case ColumnType::kByte:
+      need(1);
+      return static_cast<std::int64_t>(data[0]);
+    case ColumnType::kInteger:
+      need(2);
+      return static_cast<std::int64_t>(static_cast<std::int16_t>(LoadU16(data)));
+    case ColumnType::kLongInteger:
+      need(4);
+      return static_cast<std::int64_t>(static_cast<std::int32_t>(LoadU32(data)));
+    case ColumnType::kCurrency:
+      need(8);
+      return Currency{static_cast<std::int64_t>(LoadU64(data))};
+    case ColumnType::kSingle:
+      need(4);
+      return LoadF32(data);
+    case ColumnType::kDouble:
+      need(8);
+      return LoadF64(data);
+    case ColumnType::kDateTime:
+      need(8);
+      return DateTime{LoadF64(data)};
+    case ColumnType::kGuid: {
+      need(16);
+      Guid g;
+      std::copy(data, data + 16, g.bytes.begin());
+      return g;
+    }
+    case ColumnType::kNumeric: {
+      need(17);
+      Decimal d;
+      d.negative = (data[0] & 0x80) != 0;
+      d.precision = column.precision;
+      d.scale = column.scale;
+      // Four 32-bit little-endian words, the most significant first.
+      d.high = (static_cast<std::uint64_t>(LoadU32(data + 1)) << 32) | LoadU32(data + 5);
+      d.low = (static_cast<std::uint64_t>(LoadU32(data + 9)) << 32) | LoadU32(data + 13);
+      return d;
+    }
+    case ColumnType::kText:
+      return jet3 ? DecodeCodePageText(data, length, code_page) : DecodeJet4Text(data, length);
+    case ColumnType::kMemo: {
+      Bytes text = ReadLongValue(pages, data, length);
+      return jet3 ? DecodeCodePageText(text.data(), text.size(), code_page)
+                  : DecodeJet4Text(text.data(), text.size());
+    }
+    case ColumnType::kOle:
+      return ReadLongValue(pages, data, length);
+    case ColumnType::kBinary:
+      break;
+  }
+  return Bytes(data, data + length);
+}
+
+}  // namespace jet

@@ -1,0 +1,60 @@
+// Decoding one row: its column count, null mask, variable-offset table and values.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "jet/pages.h"
+#include "jet/table_def.h"
+#include "jet/value.h"
+
+namespace jet {
+
+// The layout of one row, parsed from its ends; values are decoded on request.
+class RowReader {
+ public:
+  // Parses the row's column count, null mask and (when the table has variable columns)
+  // its variable-offset table. Throws FormatError when they do not fit in the row.
+  void Parse(Version version, const std::uint8_t* row, std::size_t length, bool has_var_table);
+
+  const std::uint8_t* row() const { return row_; }
+  std::size_t length() const { return length_; }
+  std::uint16_t column_count() const { return column_count_; }
+  std::uint16_t var_count() const { return var_count_; }
+
+  // The null-mask bit of `number` (1 = not null; a Boolean's value); false for a column
+  // the row does not carry.
+  bool Bit(std::uint16_t number) const {
+    return number < column_count_ && (mask_[number >> 3] >> (number & 7)) & 1;
+  }
+  // Bounds of variable slot `slot` in the row; false when the row has no such slot.
+  // Throws FormatError for offsets that leave the variable area.
+  bool VarSpan(std::uint16_t slot, std::size_t& start, std::size_t& end) const;
+  // Bounds of a fixed column; throws FormatError when it leaves the fixed area.
+  void FixedSpan(const ColumnLayout& column, std::size_t& start, std::size_t& end) const;
+
+ private:
+  std::size_t Offset(std::uint16_t slot) const;
+
+  Version version_ = Version::kJet4;
+  const std::uint8_t* row_ = nullptr;
+  std::size_t length_ = 0;
+  std::size_t count_size_ = 2;
+  std::uint16_t column_count_ = 0;
+  const std::uint8_t* mask_ = nullptr;
+  std::uint16_t var_count_ = 0;
+  std::size_t var_table_ = 0;  // Jet 4: position of slot 0's offset
+  std::size_t data_end_ = 0;   // first byte after the fixed and variable data
+  std::vector<std::uint16_t> offsets_;  // Jet 3: the decoded offsets, V + 1 of them
+};
+
+// Decodes the bytes of one value. `pages` is needed for long values stored outside the
+// row. Throws FormatError for a malformed value.
+Value DecodeValue(const Pages& pages, const Column& column, const ColumnLayout& layout,
+                  std::uint16_t code_page, const std::uint8_t* data, std::size_t length);
+
+// The data of a memo or OLE value from its 12-byte header (and what follows it inline).
+Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t length);
+
+}  // namespace jet

@@ -1,0 +1,44 @@
+// Table definitions (TDEF pages): the columns of a table and where its rows live.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jet/database.h"
+#include "jet/pages.h"
+
+namespace jet {
+
+// What a row decoder needs of a column beyond the public description.
+struct ColumnLayout {
+  std::uint16_t number = 0;
+  std::uint16_t var_index = 0;
+  std::uint16_t fixed_offset = 0;
+  std::uint16_t fixed_size = 0;  // bytes in the fixed area (fixed columns only)
+  std::uint16_t code_page = 0;   // Jet 3 text
+  std::uint8_t flags = 0;
+  bool fixed = false;
+  ColumnType type{};
+  bool known_type = true;        // false: read as bytes
+};
+
+struct TableDef {
+  std::uint32_t page = 0;
+  std::uint32_t row_count = 0;
+  std::uint16_t max_columns = 0;
+  std::uint16_t var_columns = 0;
+  std::uint32_t owned_pages_map = 0;  // row pointer
+  std::vector<Column> columns;        // in column-number order
+  std::vector<ColumnLayout> layouts;  // parallel to columns
+};
+
+inline constexpr std::uint8_t kColumnFixed = 0x01;
+inline constexpr std::uint8_t kColumnAutonumber = 0x04;
+inline constexpr std::uint8_t kColumnGuidAutonumber = 0x40;
+
+// Reads the definition starting at `page`. `code_page` is the file's text code page (for
+// Jet 3 names). Throws FormatError for a damaged definition.
+TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code_page);
+
+}  // namespace jet

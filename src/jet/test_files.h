@@ -1,0 +1,31 @@
+// Locating the shared Jet test files from the tests.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace jet::testing {
+
+inline std::string TestFile(const std::string& name) {
+  return std::string(KALDORA_SHARED_DIR) + "/testdata/jet/" + name;
+}
+
+inline bool TestFilesPresent() {
+  return std::ifstream(TestFile("jet4-empty.mdb"), std::ios::binary).good();
+}
+
+inline std::vector<std::uint8_t> ReadTestFile(const std::string& name) {
+  std::ifstream in(TestFile(name), std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace jet::testing
+
+#define SKIP_WITHOUT_TEST_FILES()                                          \
+  do {                                                                     \
+    if (!::jet::testing::TestFilesPresent()) GTEST_SKIP() << "no testdata"; \
+  } while (0)

@@ -1,0 +1,199 @@
+#include "jet/text.h"
+
+#include "jet/code_pages.h"
+
+namespace jet {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x110000) {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    AppendUtf8(out, 0xFFFD);
+  }
+}
+
+namespace {
+
+// Appends UTF-16 units, joining surrogate pairs; `pending` carries a high surrogate
+// across calls so pieces of one string can be fed separately.
+void AppendUnit(std::string& out, char16_t unit, char32_t& pending) {
+  if (pending != 0) {
+    if (unit >= 0xDC00 && unit < 0xE000) {
+      AppendUtf8(out, 0x10000 + ((pending - 0xD800) << 10) + (unit - 0xDC00));
+      pending = 0;
+      return;
+    }
+    AppendUtf8(out, 0xFFFD);
+    pending = 0;
+  }
+  if (unit >= 0xD800 && unit < 0xDC00) {
+    pending = unit;
+  } else if (unit >= 0xDC00 && unit < 0xE000) {
+    AppendUtf8(out, 0xFFFD);
+  } else if (unit < 0x80) {
+    out.push_back(static_cast<char>(unit));
+  } else {
+    AppendUtf8(out, unit);
+  }
+}
+
+void FlushPending(std::string& out, char32_t& pending) {
+  if (pending != 0) AppendUtf8(out, 0xFFFD);
+  pending = 0;
+}
+
+}  // namespace
+
+void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length) {
+  char32_t pending = 0;
+  for (std::size_t i = 0; i + 1 < length; i += 2) {
+    AppendUnit(out, static_cast<char16_t>(data[i] | (data[i + 1] << 8)), pending);
+  }
+  FlushPending(out, pending);
+}
+
+std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {
+  std::string out;
+  if (length >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
+    out.reserve(length);
+    bool compressed = true;
+    char32_t pending = 0;
+    std::size_t i = 2;
+    while (i < length) {
+      if (data[i] == 0x00) {
+        compressed = !compressed;
+        ++i;
+      } else if (compressed) {
+        AppendUnit(out, data[i], pending);
+        ++i;
+      } else {
+        if (i + 1 >= length) break;
+        AppendUnit(out, static_cast<char16_t>(data[i] | (data[i + 1] << 8)), pending);
+        i += 2;
+      }
+    }
+    FlushPending(out, pending);
+    return out;
+  }
+  out.reserve(length / 2);
+  AppendUcs2AsUtf8(out, data, length);
+  return out;
+}
+
+std::string DecodeCodePageText(const std::uint8_t* data, std::size_t length,
+                               std::uint16_t code_page) {
+  const char16_t* high = CodePageHighHalf(code_page);
+  if (high == nullptr) high = CodePageHighHalf(1252);
+  std::string out;
+  out.reserve(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint8_t b = data[i];
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+      continue;
+    }
+    char32_t c = high[b - 0x80];
+    if (c == 0) c = b < 0xA0 ? b : 0xFFFD;
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+char32_t FoldCase(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+  if (c >= 0x100 && c <= 0x17F) {
+    // Latin Extended-A pairs upper/lower as even/odd, except in two runs shifted by one.
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    if (c == 0x178) return 0xFF;
+    return (c & 1) ? c : c + 1;
+  }
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
+  if (c >= 0x388 && c <= 0x38A) return c + 0x25;
+  if (c == 0x386) return 0x3AC;
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return c + 0x3F;
+  if (c == 0x3C2) return 0x3C3;
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if (c >= 0x460 && c <= 0x4BF) return (c & 1) ? c : c + 1;
+  if (c == 0x4C0) return 0x4CF;
+  if (c >= 0x4C1 && c <= 0x4CE) return (c & 1) ? c + 1 : c;
+  if (c >= 0x4D0 && c <= 0x52F) return (c & 1) ? c : c + 1;
+  if (c >= 0x531 && c <= 0x556) return c + 0x30;
+  if (c >= 0xFF21 && c <= 0xFF3A) return c + 0x20;
+  return c;
+}
+
+char32_t NextUtf8(std::string_view s, std::size_t& pos) {
+  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
+  std::uint8_t b0 = byte(pos);
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  }
+  int extra = 0;
+  char32_t c = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    extra = 1, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3, c = b0 & 0x07, min = 0x10000;
+  } else {
+    ++pos;
+    return 0xFFFD;
+  }
+  if (pos + extra >= s.size()) {
+    ++pos;
+    return 0xFFFD;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    std::uint8_t b = byte(pos + k);
+    if ((b & 0xC0) != 0x80) {
+      ++pos;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+    ++pos;
+    return 0xFFFD;
+  }
+  pos += extra + 1;
+  return c;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (FoldCase(NextUtf8(a, i)) != FoldCase(NextUtf8(b, j))) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+std::string FoldCaseUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) AppendUtf8(out, FoldCase(NextUtf8(text, i)));
+  return out;
+}
+
+}  // namespace jet

@@ -1,0 +1,41 @@
+// Text as Jet stores it, turned into UTF-8, and Jet's case-insensitive name comparison.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace jet {
+
+void AppendUtf8(std::string& out, char32_t code_point);
+
+// UCS-2 little-endian (UTF-16 pairs are joined; a lone surrogate becomes U+FFFD). An odd
+// last byte is ignored.
+void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length);
+
+// Jet 4 text: UCS-2, or the compressed form that starts with FF FE (one byte per
+// character U+0001-U+00FF, a 00 byte switching between that and two-byte units).
+std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length);
+
+// Jet 3 text in a single-byte code page (1252 when `code_page` has no table here).
+// Bytes the code page leaves undefined: 0x80-0x9F become the C1 control of the same
+// value (as Windows converts them), others U+FFFD.
+std::string DecodeCodePageText(const std::uint8_t* data, std::size_t length,
+                               std::uint16_t code_page);
+
+// Simple case folding for the scripts names are written in (Latin, Greek, Cyrillic,
+// Armenian, full-width Latin), so "ГОРОД" and "город" fold alike.
+char32_t FoldCase(char32_t code_point);
+
+// Compares two UTF-8 texts as Jet compares names: ignoring letter case.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// The folded form of a UTF-8 text (for keys of case-insensitive lookups).
+std::string FoldCaseUtf8(std::string_view text);
+
+// Decodes the next code point of UTF-8 text at `pos` and advances it; a malformed
+// sequence yields U+FFFD and advances one byte.
+char32_t NextUtf8(std::string_view text, std::size_t& pos);
+
+}  // namespace jet

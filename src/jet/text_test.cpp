@@ -1,0 +1,71 @@
+#include "jet/text.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace jet {
+namespace {
+
+std::string Jet4(std::vector<std::uint8_t> bytes) { return DecodeJet4Text(bytes.data(), bytes.size()); }
+
+TEST(Jet4TextTest, DecodesPlainAndCompressedForms) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::string utf8;
+  } cases[] = {
+      {{}, ""},
+      {{'A', 0, 'b', 0}, "Ab"},
+      {{0x1C, 0x04, 0x38, 0x04, 0x40, 0x04}, "Мир"},
+      {{0xFF, 0xFE, 'o', 'n', 'l', 'y'}, "only"},
+      {{0xFF, 0xFE, 0xE4, 'k'}, "äk"},
+      {{0xFF, 0xFE}, ""},
+      // 00 switches to two-byte units and back, in either direction.
+      {{0xFF, 0xFE, 'a', 0x00, 0x1C, 0x04, 0x00, 'b'}, "aМb"},
+      {{0xFF, 0xFE, 0x00, 0x1C, 0x04}, "М"},
+      // A pair of surrogates is one character; a lone one is replaced.
+      {{0x3D, 0xD8, 0x00, 0xDE}, "\xF0\x9F\x98\x80"},
+      {{0x3D, 0xD8, 'x', 0}, "\xEF\xBF\xBDx"},
+      // An odd last byte (and a cut two-byte unit in compressed text) is dropped.
+      {{'A', 0, 'B'}, "A"},
+      {{0xFF, 0xFE, 'a', 0x00, 0x1C}, "a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Jet4(c.bytes), c.utf8);
+}
+
+TEST(CodePageTextTest, DecodesTheCodePagesJet3FilesUse) {
+  const std::uint8_t mir[] = {0xCC, 0xE8, 0xF0};
+  EXPECT_EQ(DecodeCodePageText(mir, 3, 1251), "Мир");
+  EXPECT_EQ(DecodeCodePageText(mir, 3, 1252), "Ìèð");
+  const std::uint8_t euro_pound[] = {0x80, 0xA3, 'x'};
+  EXPECT_EQ(DecodeCodePageText(euro_pound, 3, 1252), "€£x");
+  const std::uint8_t greek[] = {0xC1, 0xE1};
+  EXPECT_EQ(DecodeCodePageText(greek, 2, 1253), "Αα");
+  // Undefined bytes: C1 controls where Windows maps them so, U+FFFD otherwise.
+  const std::uint8_t undefined[] = {0x81, 0x98};
+  EXPECT_EQ(DecodeCodePageText(undefined, 1, 1252), "\xC2\x81");
+  EXPECT_EQ(DecodeCodePageText(undefined + 1, 1, 1251), "\xC2\x98");
+  const std::uint8_t undefined_high[] = {0xAA};
+  EXPECT_EQ(DecodeCodePageText(undefined_high, 1, 1253), "\xEF\xBF\xBD");
+  // A code page without a table reads as 1252.
+  EXPECT_EQ(DecodeCodePageText(euro_pound, 1, 437), "€");
+}
+
+TEST(NameComparisonTest, IgnoresCaseInLatinCyrillicAndGreek) {
+  EXPECT_TRUE(EqualsIgnoreCase("Table1", "TABLE1"));
+  EXPECT_TRUE(EqualsIgnoreCase("Города", "гОРОДА"));
+  EXPECT_TRUE(EqualsIgnoreCase("Ёлка", "ёЛКА"));
+  EXPECT_TRUE(EqualsIgnoreCase("ÄÖÜ", "äöü"));
+  EXPECT_TRUE(EqualsIgnoreCase("ΣΟΦΙΑ", "σοφια"));
+  EXPECT_TRUE(EqualsIgnoreCase("Łódź", "łÓDŹ"));
+  EXPECT_FALSE(EqualsIgnoreCase("Table1", "Table2"));
+  EXPECT_FALSE(EqualsIgnoreCase("Table", "Table1"));
+  EXPECT_FALSE(EqualsIgnoreCase("е", "ё"));
+  EXPECT_EQ(FoldCaseUtf8("МиР Ab"), "мир ab");
+  // Malformed UTF-8 does not read past the end.
+  EXPECT_FALSE(EqualsIgnoreCase("\xD0", "a"));
+  EXPECT_EQ(FoldCaseUtf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace jet

@@ -1,0 +1,60 @@
+#include "jet/usage_map.h"
+
+#include <bit>
+#include <string>
+
+#include "jet/byte_reader.h"
+#include "jet/errors.h"
+
+namespace jet {
+namespace {
+
+void AddBits(const std::uint8_t* bits, std::size_t length, std::uint64_t first_page,
+             std::uint32_t page_count, std::vector<std::uint32_t>& out) {
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint8_t b = bits[i];
+    while (b != 0) {
+      int bit = std::countr_zero(b);
+      b &= static_cast<std::uint8_t>(b - 1);
+      std::uint64_t page = first_page + 8 * i + bit;
+      if (page >= page_count) return;
+      out.push_back(static_cast<std::uint32_t>(page));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> DecodeUsageMap(const Pages& pages, const std::uint8_t* row,
+                                          std::size_t length) {
+  std::vector<std::uint32_t> out;
+  if (length < 1) throw FormatError("A usage map row is empty");
+  if (row[0] == 0x00) {
+    if (length < 5) throw FormatError("An inline usage map row is too short");
+    AddBits(row + 5, length - 5, LoadU32(row + 1), pages.count(), out);
+    return out;
+  }
+  if (row[0] == 0x01) {
+    // Each pointer names a bitmap page covering the next (page_size - 4) * 8 pages.
+    const std::uint64_t span = (pages.page_size() - 4) * 8;
+    std::size_t maps = (length - 1) / 4;
+    for (std::size_t j = 0; j < maps; ++j) {
+      std::uint32_t map_page = LoadU32(row + 1 + 4 * j);
+      // References may end in garbage: only real bitmap pages count.
+      if (j * span >= pages.count()) break;
+      if (map_page == 0 || map_page >= pages.count()) continue;
+      const std::uint8_t* bitmap = pages.Page(map_page);
+      if (bitmap[0] != kPageUsageBitmap) continue;
+      AddBits(bitmap + 4, pages.page_size() - 4, j * span, pages.count(), out);
+    }
+    return out;
+  }
+  throw FormatError("A usage map has the unknown kind " + std::to_string(row[0]));
+}
+
+std::vector<std::uint32_t> ReadUsageMap(const Pages& pages, std::uint32_t row_pointer) {
+  RowSpan row = RowAtPointer(pages, row_pointer);
+  return DecodeUsageMap(pages, row.data, row.length);
+}
+
+}  // namespace jet

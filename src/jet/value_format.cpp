@@ -1,0 +1,174 @@
+#include "jet/value_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace jet {
+namespace {
+
+// Whole days since 1970-01-01 to a civil date (proleptic Gregorian).
+void CivilFromDays(std::int64_t z, std::int64_t& year, unsigned& month, unsigned& day) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  day = doy - (153 * mp + 2) / 5 + 1;
+  month = mp < 10 ? mp + 3 : mp - 9;
+  year = static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+// Digits of an unsigned 128-bit number.
+std::string Digits128(std::uint64_t high, std::uint64_t low) {
+  if (high == 0) return std::to_string(low);
+  std::string digits;
+  while (high != 0 || low != 0) {
+    // Divide (high:low) by 10 in 32-bit steps.
+    std::uint32_t parts[4] = {static_cast<std::uint32_t>(high >> 32), static_cast<std::uint32_t>(high),
+                              static_cast<std::uint32_t>(low >> 32), static_cast<std::uint32_t>(low)};
+    std::uint64_t rem = 0;
+    for (auto& p : parts) {
+      std::uint64_t cur = (rem << 32) | p;
+      p = static_cast<std::uint32_t>(cur / 10);
+      rem = cur % 10;
+    }
+    digits.push_back(static_cast<char>('0' + rem));
+    high = (static_cast<std::uint64_t>(parts[0]) << 32) | parts[1];
+    low = (static_cast<std::uint64_t>(parts[2]) << 32) | parts[3];
+  }
+  return std::string(digits.rbegin(), digits.rend());
+}
+
+// Places a decimal point `scale` digits from the right and trims the fraction.
+std::string ScaledDigits(bool negative, std::string digits, unsigned scale) {
+  if (scale > 0) {
+    if (digits.size() <= scale) digits.insert(0, scale - digits.size() + 1, '0');
+    std::size_t point = digits.size() - scale;
+    std::size_t end = digits.size();
+    while (end > point && digits[end - 1] == '0') --end;
+    digits = end == point ? digits.substr(0, point) : digits.substr(0, point) + "." + digits.substr(point, end - point);
+  }
+  if (negative && digits != "0") digits.insert(0, 1, '-');
+  return digits;
+}
+
+template <typename T>
+std::string ShortestText(T value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (char c : text) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+std::string FormatDateTime(DateTime value) {
+  double v = value.days;
+  // Years 1-9999 lie within these day counts.
+  if (!(v > -693594.0 && v < 2958466.0)) return FormatDouble(v);
+  double whole = std::trunc(v);
+  std::int64_t day = static_cast<std::int64_t>(whole);
+  std::int64_t seconds = std::llround(std::fabs(v - whole) * 86400.0);
+  if (seconds >= 86400) {
+    seconds -= 86400;
+    day += 1;
+  }
+  std::int64_t year;
+  unsigned month, mday;
+  CivilFromDays(day - 25569, year, month, mday);
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02u:%02u:%02u", static_cast<long long>(year),
+                month, mday, static_cast<unsigned>(seconds / 3600), static_cast<unsigned>(seconds / 60 % 60),
+                static_cast<unsigned>(seconds % 60));
+  return buffer;
+}
+
+std::string FormatCurrency(Currency value) {
+  bool negative = value.scaled < 0;
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value.scaled)
+                                     : static_cast<std::uint64_t>(value.scaled);
+  return ScaledDigits(negative, std::to_string(magnitude), 4);
+}
+
+std::string FormatDecimal(const Decimal& value) {
+  return ScaledDigits(value.negative, Digits128(value.high, value.low), value.scale);
+}
+
+std::string FormatGuid(const Guid& g) {
+  const auto& b = g.bytes;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer,
+                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3], b[2],
+                b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  return buffer;
+}
+
+std::string FormatHex(const Bytes& value) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(value.size() * 2);
+  for (std::uint8_t b : value) {
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 15]);
+  }
+  return out;
+}
+
+std::string FormatFloat(float value) { return ShortestText(value); }
+std::string FormatDouble(double value) { return ShortestText(value); }
+
+std::string FormatValue(const Value& value) {
+  struct Visitor {
+    std::string operator()(Null) const { return std::string(); }
+    std::string operator()(bool b) const { return b ? "1" : "0"; }
+    std::string operator()(std::int64_t i) const { return std::to_string(i); }
+    std::string operator()(float f) const { return FormatFloat(f); }
+    std::string operator()(double d) const { return FormatDouble(d); }
+    std::string operator()(Currency c) const { return FormatCurrency(c); }
+    std::string operator()(DateTime d) const { return FormatDateTime(d); }
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(const Bytes& b) const { return FormatHex(b); }
+    std::string operator()(const Guid& g) const { return FormatGuid(g); }
+    std::string operator()(const Decimal& d) const { return FormatDecimal(d); }
+  };
+  return std::visit(Visitor{}, value);
+}
+
+void AppendCsvField(std::string& out, const Value& value) {
+  if (IsNull(value)) return;
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    AppendQuoted(out, *text);
+    return;
+  }
+  if (const auto* bytes = std::get_if<Bytes>(&value)) {
+    static const char kDigits[] = "0123456789abcdef";
+    for (std::uint8_t b : *bytes) {
+      out.push_back(kDigits[b >> 4]);
+      out.push_back(kDigits[b & 15]);
+    }
+    return;
+  }
+  out += FormatValue(value);
+}
+
+void AppendCsvName(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += text;
+  } else {
+    AppendQuoted(out, text);
+  }
+}
+
+}  // namespace jet

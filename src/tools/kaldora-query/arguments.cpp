@@ -1,0 +1,32 @@
+#include <cstdio>
+#include <stdexcept>
+
+#include "commands.h"
+
+namespace query_tool {
+
+ParsedArguments ParseArguments(const Arguments& args) {
+  ParsedArguments out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--password") {
+      if (i + 1 >= args.size()) throw UsageError{"--password needs a value"};
+      out.password = args[++i];
+    } else if (a.rfind("--password=", 0) == 0) {
+      out.password = a.substr(11);
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      throw UsageError{"unknown option " + a};
+    } else {
+      out.positional.push_back(a);
+    }
+  }
+  return out;
+}
+
+void WriteOut(const std::string& text) {
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+    throw std::runtime_error("cannot write to standard output");
+  }
+}
+
+}  // namespace query_tool

@@ -1,0 +1,36 @@
+// The commands of kaldora-query. Each command gets the words after its name; it prints
+// its result to standard output and returns the exit code. Errors it does not handle
+// itself propagate as exceptions to main, which reports them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace query_tool {
+
+using Arguments = std::vector<std::string>;
+
+// Thrown for a command line that does not fit the command; main prints the usage.
+struct UsageError {
+  std::string message;
+};
+
+// Positional words and the --password PW (or --password=PW) option.
+struct ParsedArguments {
+  std::vector<std::string> positional;
+  std::optional<std::string> password;
+};
+// Any other word starting with "-" is a UsageError.
+ParsedArguments ParseArguments(const Arguments& args);
+
+// Writes all of `text` to standard output.
+void WriteOut(const std::string& text);
+
+int RunTables(const Arguments& args);
+int RunDump(const Arguments& args);
+
+// The program's arguments as UTF-8, and standard output set up for UTF-8 bytes.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+}  // namespace query_tool
