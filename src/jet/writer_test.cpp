@@ -8,54 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "testing/mdbtools.h"
+
 namespace jet {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ExportLines;
+using testing_support::RunMdbTool;
 
-fs::path TempPath(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / "kaldora-writer-test";
-  fs::create_directories(dir);
-  fs::path p = dir / name;
-  fs::remove(p);
-  return p;
-}
-
-// Runs an mdbtools command and returns its standard output; nullopt when mdbtools is not
-// there (the Windows build under Wine never has it).
-std::optional<std::string> RunMdbTool(const std::string& command) {
-#if defined(_WIN32)
-  (void)command;
-  return std::nullopt;
-#else
-  if (std::system("command -v mdb-export >/dev/null 2>&1") != 0) return std::nullopt;
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  return output;
-#endif
-}
-
-std::optional<std::string> Export(const fs::path& file, const std::string& table) {
-  return RunMdbTool("mdb-export -T '%Y-%m-%d %H:%M:%S' '" + file.string() + "' '" + table +
-                    "' 2>&1");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+fs::path TempPath(const std::string& name) { return testing_support::TempTestPath(name); }
 
 TEST(DatabaseWriter, EveryTypeNullsAndCyrillicReadBackByMdbtools) {
   const fs::path file = TempPath("types.mdb");
@@ -87,7 +49,7 @@ TEST(DatabaseWriter, EveryTypeNullsAndCyrillicReadBackByMdbtools) {
   auto tables = RunMdbTool("mdb-tables -1 '" + file.string() + "'");
   if (!tables) GTEST_SKIP() << "mdbtools not installed";
   EXPECT_EQ(*tables, "Типы\n");
-  auto csv = Export(file, "Типы");
+  auto csv = ExportLines(file, "Типы");
   const std::vector<std::string> expected = {
       "Key,Город,Примечание,Флаг,Байт,Целое,Длинное,Дробное,Деньги,Дата",
       "1,\"Ёлкино\",\"ёж\",1,255,-32768,-2147483648,2.5,-12.3456,\"2023-03-15 18:00:00\"",
@@ -97,7 +59,7 @@ TEST(DatabaseWriter, EveryTypeNullsAndCyrillicReadBackByMdbtools) {
       "11,\"Quote \"\" comma ,\",\"" + std::string(300, 'm') +
           "\",1,1,1,1,1e+300,0.0001,\"2000-01-01 00:00:00\"",
   };
-  EXPECT_EQ(Lines(*csv), expected);
+  EXPECT_EQ(*csv, expected);
 }
 
 // Enough rows for several thousand pages: the usage maps need their reference form and
@@ -119,13 +81,13 @@ TEST(DatabaseWriter, LargeTableKeepsEveryRow) {
     }
     w.Finish();
   }
-  auto csv = Export(file, "Table2");
+  auto csv = ExportLines(file, "Table2");
   if (!csv) GTEST_SKIP() << "mdbtools not installed";
-  const std::vector<std::string> lines = Lines(*csv);
+  const std::vector<std::string>& lines = *csv;
   ASSERT_EQ(lines.size(), kRows + 1u);
   EXPECT_EQ(lines[1], "1,\"ПАО \"\"Оператор\"\" 0\",0,\"" + std::string(2000, 'x') + "\"");
   EXPECT_EQ(lines[kRows], "120000,\"ПАО \"\"Оператор\"\" 10\",119999,");
-  EXPECT_EQ(Lines(*Export(file, "Small")), (std::vector<std::string>{"A", "\"a\""}));
+  EXPECT_EQ(*ExportLines(file, "Small"), (std::vector<std::string>{"A", "\"a\""}));
 }
 
 TEST(DatabaseWriter, RejectsBadValuesAndKeepsGoing) {
@@ -150,9 +112,9 @@ TEST(DatabaseWriter, RejectsBadValuesAndKeepsGoing) {
   for (const auto& row : bad) EXPECT_THROW(w.AddRow(row), Error);
   w.AddRow({std::string("abc"), std::int64_t{7}, true});
   w.Finish();
-  auto csv = Export(file, "T");
+  auto csv = ExportLines(file, "T");
   if (!csv) GTEST_SKIP() << "mdbtools not installed";
-  EXPECT_EQ(Lines(*csv), (std::vector<std::string>{"Name,N,F", "\"abc\",7,1"}));
+  EXPECT_EQ(*csv, (std::vector<std::string>{"Name,N,F", "\"abc\",7,1"}));
 }
 
 TEST(DatabaseWriter, UnfinishedWriterLeavesTheOldFileAlone) {
