@@ -1,5 +1,6 @@
 #include "db/select_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -124,7 +125,8 @@ struct SelectRunner::Program {
   };
   struct Node {
     Condition::Kind kind;
-    int left = -1, right = -1;
+    std::vector<int> children;  // kAnd, kOr: cheapest first; kNot: one
+    int cost = 0;               // rough work per row, to order AND and OR operands
     CompareOp op = CompareOp::kEqual;
     bool negated = false;
     Term a, b;
@@ -145,22 +147,20 @@ struct SelectRunner::Program {
 Truth SelectRunner::Program::Eval(int index, RowValues& row) const {
   const Node& n = nodes[index];
   switch (n.kind) {
-    case Condition::Kind::kAnd: {
-      const Truth l = Eval(n.left, row);
-      if (l == Truth::kFalse) return l;
-      const Truth r = Eval(n.right, row);
-      if (r == Truth::kFalse) return r;
-      return (l == Truth::kTrue && r == Truth::kTrue) ? Truth::kTrue : Truth::kUnknown;
-    }
+    case Condition::Kind::kAnd:
     case Condition::Kind::kOr: {
-      const Truth l = Eval(n.left, row);
-      if (l == Truth::kTrue) return l;
-      const Truth r = Eval(n.right, row);
-      if (r == Truth::kTrue) return r;
-      return (l == Truth::kFalse && r == Truth::kFalse) ? Truth::kFalse : Truth::kUnknown;
+      // A false operand decides an AND (a true one an OR) whatever the others are, null or not.
+      const Truth decisive = n.kind == Condition::Kind::kAnd ? Truth::kFalse : Truth::kTrue;
+      Truth result = Not(decisive);
+      for (int child : n.children) {
+        const Truth t = Eval(child, row);
+        if (t == decisive) return t;
+        if (t == Truth::kUnknown) result = t;
+      }
+      return result;
     }
     case Condition::Kind::kNot:
-      return Not(Eval(n.left, row));
+      return Not(Eval(n.children[0], row));
     case Condition::Kind::kIsNull: {
       const bool null = jet::IsNull(Fetch(n.a, row));
       return (null != n.negated) ? Truth::kTrue : Truth::kFalse;
@@ -257,15 +257,27 @@ class Compiler {
     n.negated = c.negated;
     switch (c.kind) {
       case Condition::Kind::kAnd:
-      case Condition::Kind::kOr:
-        n.left = Compile(*c.left);
-        n.right = Compile(*c.right);
+      case Condition::Kind::kOr: {
+        // Operands are independent, so they run cheapest first: the integer tests of a
+        // number lookup reject most rows before any text is decoded.
+        std::vector<const Condition*> operands;
+        Flatten(c, c.kind, operands);
+        for (const Condition* o : operands) {
+          n.children.push_back(Compile(*o));
+          n.cost += program_.nodes[n.children.back()].cost;
+        }
+        std::stable_sort(n.children.begin(), n.children.end(), [&](int x, int y) {
+          return program_.nodes[x].cost < program_.nodes[y].cost;
+        });
         break;
+      }
       case Condition::Kind::kNot:
-        n.left = Compile(*c.left);
+        n.children.push_back(Compile(*c.left));
+        n.cost = program_.nodes[n.children[0]].cost;
         break;
       case Condition::Kind::kIsNull:
         n.a = TermOf(c.a);
+        n.cost = TermCost(n.a);
         break;
       case Condition::Kind::kCompare: {
         n.a = TermOf(c.a);
@@ -274,6 +286,7 @@ class Compiler {
         const bool fits = (n.a.category == Category::kText && n.b.category == Category::kText) ||
                           (numeric(n.a.category) && numeric(n.b.category));
         if (!fits) throw ParameterError("Несовместимые типы в сравнении" + Where(c.a.position));
+        n.cost = TermCost(n.a) + TermCost(n.b) + 1;
         break;
       }
       case Condition::Kind::kLike: {
@@ -293,6 +306,7 @@ class Compiler {
           }
           n.pattern = std::make_unique<LikePattern>(pattern);
         }
+        n.cost = TermCost(n.a) + TermCost(n.b) + (n.pattern ? 2 : 20);
         break;
       }
     }
@@ -301,6 +315,21 @@ class Compiler {
   }
 
  private:
+  static void Flatten(const Condition& c, Condition::Kind kind, std::vector<const Condition*>& out) {
+    if (c.kind != kind) {
+      out.push_back(&c);
+      return;
+    }
+    Flatten(*c.left, kind, out);
+    Flatten(*c.right, kind, out);
+  }
+
+  // Decoding a text costs far more than reading a number.
+  static int TermCost(const SelectRunner::Program::Term& t) {
+    if (t.column < 0) return 0;
+    return t.category == Category::kText ? 10 : 1;
+  }
+
   SelectRunner::Program::Term TermOf(const Operand& o) const {
     SelectRunner::Program::Term t;
     switch (o.kind) {
