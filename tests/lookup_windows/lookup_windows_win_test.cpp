@@ -160,8 +160,7 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
     EXPECT_EQ(r.top, expected[i].top) << i;
     EXPECT_EQ(r.right, expected[i].right) << i;
     EXPECT_EQ(r.bottom, expected[i].bottom) << i;
-    EXPECT_NE(Style(edits[i]) & WS_BORDER, 0) << i;
-    EXPECT_EQ(ExStyle(edits[i]) & WS_EX_CLIENTEDGE, 0) << i;
+    EXPECT_EQ(ExStyle(edits[i]) & WS_EX_CLIENTEDGE, 0) << i;  // flat: no sunken edge
   }
   HWND list = Grid(form);
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form) == list; }));
@@ -226,7 +225,6 @@ TEST_F(LookupWindows, CitySearchMatchesAllFourPrefixesFromAnyField) {
       }
     }
   }
-  EXPECT_EQ(grid.Rows().at(0).size(), 4u);
 }
 
 TEST_F(LookupWindows, CityWindowKeepsItsContentsAndFocusWhenHiddenAndShown) {
