@@ -7,6 +7,7 @@
 #include "ui/lookup_form_win.h"
 #include "ui/win/controls_win.h"
 #include "ui/win/key_up_win.h"
+#include "ui/win/message_box_win.h"
 #include "ui/win/short_date_win.h"
 #include "ui/win/text_win.h"
 #include "ui/win/tooltips_win.h"
@@ -82,7 +83,7 @@ void TForm3::SearchOperators() {
     throw;
   }
   DBGrid1.DataChanged();
-  if (error) ui::ShowInputMessage(ui::ToWide(error->text), ui::ToWide(error->caption));
+  if (error) ui::ShowProgramMessage(ui::ToWide(error->text).c_str(), ui::ToWide(error->caption).c_str());
 }
 
 void TForm3::MaskEdit1KeyUp(WPARAM key) {

@@ -45,8 +45,4 @@ void PlaceLookupGrid(HWND form, HWND grid) {
   MoveWindow(grid, 0, Scale(70), client.right, height, TRUE);
 }
 
-void ShowInputMessage(const std::wstring& text, const std::wstring& caption) {
-  MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK);
-}
-
 }  // namespace ui

@@ -17,7 +17,5 @@ HWND CreateLabel(HWND form, const std::wstring& text, int left, int top, int wid
                  HFONT font);
 // Top 70, left 0, the client width, the client height less 80.
 void PlaceLookupGrid(HWND form, HWND grid);
-// A message of the program's own: no owner, no icon, one OK button.
-void ShowInputMessage(const std::wstring& text, const std::wstring& caption);
 
 }  // namespace ui

@@ -93,10 +93,10 @@ void DataGrid::DataChanged() {
   std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
   // A virtual list view counts its items in an int.
   rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
+  ClearSelection();
   SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
   LVITEMW state = {};
   state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
   if (rows > 0) {
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list_, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
@@ -104,6 +104,20 @@ void DataGrid::DataChanged() {
     SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
   }
   InvalidateRect(list_, nullptr, TRUE);
+}
+
+void DataGrid::ClearSelection() {
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  int focused = current_row();
+  // Looking for selected rows walks every row: skip it when only the current row is selected.
+  bool only_current = focused >= 0 && SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0) == 1 &&
+                      SendMessageW(list_, LVM_GETITEMSTATE, focused, LVIS_SELECTED) != 0;
+  if (!only_current) {
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  } else {
+    SendMessageW(list_, LVM_SETITEMSTATE, focused, reinterpret_cast<LPARAM>(&state));
+  }
 }
 
 int DataGrid::current_row() const {
@@ -160,9 +174,9 @@ bool DataGrid::MoveColumn(bool forward) {
     int next_row = row + (forward ? 1 : -1);
     if (next_row < 0 || next_row >= rows) return false;
     column = forward ? 0 : columns - 1;
+    ClearSelection();
     LVITEMW state = {};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list_, LVM_SETITEMSTATE, next_row, reinterpret_cast<LPARAM>(&state));
     SendMessageW(list_, LVM_SETSELECTIONMARK, 0, next_row);

@@ -77,6 +77,7 @@ class DataGrid : public Window {
   bool MoveColumn(bool forward);
   void ScrollColumnIntoView();
   void InvalidateRow(int row);
+  void ClearSelection();
   void DrawIndicator(HDC dc, int row, bool selected);
   int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
 
