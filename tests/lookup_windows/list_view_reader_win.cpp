@@ -92,4 +92,31 @@ std::vector<std::vector<std::wstring>> ListViewReader::Rows(int first_column, in
   return rows;
 }
 
+std::vector<Tooltip> ReadTooltips(HWND tooltips) {
+  std::vector<Tooltip> tools;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tooltips, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (process == nullptr) return tools;
+  void* remote = VirtualAllocEx(process, nullptr, kStructBytes + kTextChars * sizeof(wchar_t),
+                                MEM_COMMIT, PAGE_READWRITE);
+  auto* text = static_cast<char*>(remote) + kStructBytes;
+  int count = static_cast<int>(SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0));
+  for (int i = 0; remote != nullptr && i < count; ++i) {
+    TTTOOLINFOW info = {};
+    info.cbSize = sizeof info;
+    info.lpszText = reinterpret_cast<wchar_t*>(text);
+    wchar_t buffer[kTextChars] = {};
+    WriteProcessMemory(process, remote, &info, sizeof info, nullptr);
+    WriteProcessMemory(process, text, buffer, sizeof buffer, nullptr);
+    if (!SendMessageW(tooltips, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(remote))) continue;
+    ReadProcessMemory(process, remote, &info, sizeof info, nullptr);
+    ReadProcessMemory(process, text, buffer, sizeof buffer - sizeof(wchar_t), nullptr);
+    tools.push_back({reinterpret_cast<HWND>(info.uId), buffer});
+  }
+  if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return tools;
+}
+
 }  // namespace e2e

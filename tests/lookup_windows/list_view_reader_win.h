@@ -32,4 +32,11 @@ class ListViewReader {
   void* remote_ = nullptr;  // a struct followed by a text buffer
 };
 
+// The tools of a tooltip window of another process: the control each one is for and its text.
+struct Tooltip {
+  HWND control = nullptr;
+  std::wstring text;
+};
+std::vector<Tooltip> ReadTooltips(HWND tooltips);
+
 }  // namespace e2e

@@ -134,6 +134,17 @@ ProgramFolder* LookupWindows::folder_ = nullptr;
 Program* LookupWindows::program_ = nullptr;
 HWND LookupWindows::main_ = nullptr;
 
+// The tooltips of a form, by the control they are for.
+std::vector<Tooltip> TooltipsOf(const Program& program, HWND form) {
+  std::vector<Tooltip> all;
+  for (HWND window : program.TopLevelWindows()) {
+    if (ClassName(window) != TOOLTIPS_CLASSW || Owner(window) != form) continue;
+    EXPECT_GT(SendMessageW(window, TTM_GETMAXTIPWIDTH, 0, 0), 0);  // CR LF breaks lines
+    for (Tooltip& tip : ReadTooltips(window)) all.push_back(tip);
+  }
+  return all;
+}
+
 // Country and city of each row the grid shows.
 std::vector<std::wstring> Places(const Rows& rows) {
   std::vector<std::wstring> places;
@@ -164,6 +175,12 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
   }
   HWND list = Grid(form);
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form) == list; }));
+  std::vector<Tooltip> tips = TooltipsOf(*program_, form);
+  ASSERT_EQ(tips.size(), 2u);  // Edit1 and Edit2 only
+  EXPECT_EQ(tips[0].control, edits[1]);
+  EXPECT_EQ(tips[0].text, L"Введите название города");
+  EXPECT_EQ(tips[1].control, edits[3]);
+  EXPECT_EQ(tips[1].text, L"Введите код города");
 
   ListViewReader grid(list);
   ASSERT_EQ(grid.column_count(), 5);
@@ -172,8 +189,8 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
   EXPECT_EQ(grid.ColumnTitle(3), L"Код страны");
   EXPECT_EQ(grid.ColumnTitle(4), L"Код города");
   EXPECT_EQ(grid.ColumnWidth(1), grid.ColumnWidth(2));  // 30 characters each
-  EXPECT_EQ(grid.ColumnWidth(3), grid.ColumnWidth(4));  // 10 characters each
-  EXPECT_GT(grid.ColumnWidth(1), 2 * grid.ColumnWidth(3));
+  EXPECT_GT(grid.ColumnWidth(1), grid.ColumnWidth(3));  // 10 characters, or the title
+  EXPECT_GT(grid.ColumnWidth(1), grid.ColumnWidth(4));
   EXPECT_LT(grid.ColumnWidth(0), grid.ColumnWidth(3));  // the row indicator
   EXPECT_EQ(grid.row_count(), 0);  // empty until the first search
 
@@ -267,6 +284,12 @@ TEST_F(LookupWindows, OperatorWindowIsLaidOutWithMaskedNumberFields) {
     EXPECT_EQ(r.right, expected[i].right) << i;
     EXPECT_EQ(r.bottom, expected[i].bottom) << i;
     EXPECT_EQ(ExStyle(edits[i]) & WS_EX_CLIENTEDGE, 0) << i;
+  }
+  std::vector<Tooltip> tips = TooltipsOf(*program_, form);
+  ASSERT_EQ(tips.size(), 2u);  // the two number fields only
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(tips[i].control, edits[i]);
+    EXPECT_EQ(tips[i].text, L"Введите первые три цифры номера\r\nНапример:+79991234567 DEF код-999");
   }
   EXPECT_EQ(Text(edits[0]), L"+++");
   EXPECT_EQ(Text(edits[1]), L"+++++++");

@@ -39,17 +39,17 @@ int wmain(int argc, wchar_t** argv) {
   HWND operators = program.WaitForWindow(L"TForm3", nullptr);
   if (cities == nullptr || operators == nullptr) return 1;
   RECT r = e2e::WindowRect(cities);
-  SetWindowPos(cities, nullptr, 10, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  SetWindowPos(operators, nullptr, 20 + (r.right - r.left), 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  int top = e2e::WindowRect(main).bottom + 10;
+  SetWindowPos(cities, nullptr, 10, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(operators, nullptr, 20 + (r.right - r.left), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
   HWND country_code = e2e::Children(cities, L"Edit").at(2);
   e2e::TypeText(country_code, L"7");
   Search(country_code, e2e::Children(cities, WC_LISTVIEWW).at(0));
 
   HWND def = e2e::Children(operators, L"Edit").at(0);
-  e2e::TypeText(def, L"9");
   Search(def, e2e::Children(operators, WC_LISTVIEWW).at(0));
-  e2e::ClickAt(def, 5, 5);
+  e2e::ClickAt(e2e::Children(operators, WC_LISTVIEWW).at(0), 200, 60);
 
   std::printf("ready\n");
   std::fflush(stdout);

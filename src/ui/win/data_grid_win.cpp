@@ -60,10 +60,9 @@ int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const
   GetTextExtentPoint32W(dc, column.title.c_str(), static_cast<int>(column.title.size()), &title);
   SelectObject(dc, old);
   ReleaseDC(list_, dc);
-  // The list view keeps a margin on each side of a cell's text.
-  int padding = Scale(12);
-  return std::max(column.width_in_chars * static_cast<int>(metrics.tmAveCharWidth), static_cast<int>(title.cx)) +
-         padding;
+  // The list view keeps a margin on each side of a cell's text, the header a wider one.
+  return std::max(column.width_in_chars * static_cast<int>(metrics.tmAveCharWidth) + Scale(12),
+                  static_cast<int>(title.cx) + Scale(24));
 }
 
 void DataGrid::SetSource(const GridSource* source) {
@@ -216,7 +215,7 @@ void DataGrid::OnGetDispInfo(NMLVDISPINFOW* info) {
   lstrcpynW(item.pszText, cell_.c_str(), item.cchTextMax);
 }
 
-void DataGrid::DrawIndicator(HDC dc, int row, bool selected) {
+void DataGrid::DrawIndicator(HDC dc, int row, bool highlighted) {
   RECT bounds = {};
   bounds.left = LVIR_BOUNDS;
   if (!SendMessageW(list_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds))) return;
@@ -227,7 +226,7 @@ void DataGrid::DrawIndicator(HDC dc, int row, bool selected) {
   int cy = bounds.top + height / 2;
   POINT triangle[3] = {{cx - size / 4, cy - size / 2}, {cx - size / 4, cy + size / 2},
                        {cx + size / 4 + 1, cy}};
-  COLORREF color = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  COLORREF color = GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
   HBRUSH brush = CreateSolidBrush(color);
   HPEN pen = CreatePen(PS_SOLID, 1, color);
   HGDIOBJ old_brush = SelectObject(dc, brush);
@@ -248,8 +247,10 @@ LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
     case CDDS_ITEMPOSTPAINT: {
       int row = static_cast<int>(draw->nmcd.dwItemSpec);
       if (row != current_row()) return CDRF_DODEFAULT;
-      bool selected = SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0;
-      DrawIndicator(draw->nmcd.hdc, row, selected);
+      // The list view paints a selected row in the highlight colour only while it has the focus.
+      bool highlighted = GetFocus() == list_ &&
+                         SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0;
+      DrawIndicator(draw->nmcd.hdc, row, highlighted);
       if (GetFocus() == list_ && column_count_ > 0) {
         // The current cell: a dotted frame, as the list view's own focus frame spans the row.
         RECT cell = {};

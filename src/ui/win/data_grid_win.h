@@ -78,7 +78,7 @@ class DataGrid : public Window {
   void ScrollColumnIntoView();
   void InvalidateRow(int row);
   void ClearSelection();
-  void DrawIndicator(HDC dc, int row, bool selected);
+  void DrawIndicator(HDC dc, int row, bool highlighted);
   int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
 
   HWND list_ = nullptr;
