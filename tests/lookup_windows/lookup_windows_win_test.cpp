@@ -175,6 +175,11 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
   }
   HWND list = Grid(form);
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form) == list; }));
+  // Tab goes from the grid through the fields in their order.
+  for (HWND field : {edits[0], edits[1], edits[2], edits[3], list}) {
+    Key(FocusOf(form), VK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return FocusOf(form) == field; }));
+  }
   std::vector<Tooltip> tips = TooltipsOf(*program_, form);
   ASSERT_EQ(tips.size(), 2u);  // Edit1 and Edit2 only
   EXPECT_EQ(tips[0].control, edits[1]);

@@ -98,13 +98,27 @@ LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         MessageBeep(MB_OK);
       }
       return 0;
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+      // The edit's own Shift+Insert and Shift+Delete would paste and cut past the mask.
+      bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      if (wp == VK_INSERT && shift) {
+        SendMessageW(hwnd_, WM_PASTE, 0, 0);
+        return 0;
+      }
+      if (wp == VK_DELETE && shift) {
+        SendMessageW(hwnd_, WM_CUT, 0, 0);
+        return 0;
+      }
       if (wp == VK_DELETE) {
         Selection(start, end);
         Update(mask_.EraseForward(start, end));
         return 0;
       }
       break;
+    }
+    case WM_CONTEXTMENU:
+      // Its menu edits the text directly as well.
+      return 0;
     case WM_KEYUP:
       SendMessageW(GetParent(hwnd_), kMsgChildKeyUp, wp, reinterpret_cast<LPARAM>(hwnd_));
       break;
