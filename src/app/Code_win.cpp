@@ -1,6 +1,7 @@
 #include "app/Code_win.h"
 
 #include "app/forms_win.h"
+#include "app/main_menu_win.h"
 #include "db/database_path.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file_win.h"
@@ -14,13 +15,6 @@
 std::wstring ProgramFolder;
 
 namespace {
-
-HMENU CreateMainMenu() {
-  HMENU menu = CreateMenu();
-  AppendMenuW(menu, MF_STRING, app::kCmdN1, L"Свойства БД");
-  AppendMenuW(menu, MF_STRING, app::kCmdN2, L"О программе");
-  return menu;
-}
 
 void Wipe(std::wstring& text) {
   SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
@@ -41,7 +35,7 @@ TForm1::TForm1() {
   args.width = 220;
   args.height = 50;
   args.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-  args.menu = CreateMainMenu();
+  args.menu = app::CreateMainMenu();
   CreateForm(args);
 
   // The window's components exist before its creation handler runs.

@@ -1,14 +1,22 @@
 #include <windows.h>
 
+#include <exception>
+
 #include "app/Code_win.h"
 #include "app/forms_win.h"
 #include "ui/win/application_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  ui::Application::Initialize();
-  CreateForms();
-  Form1->Show();
-  int code = ui::Application::Run();
+  int code = 1;
+  try {
+    ui::Application::Initialize();
+    CreateForms();
+    Form1->Show();
+    code = ui::Application::Run();
+  } catch (const std::exception& e) {
+    // Start-up itself failed (no window could be made): report and end.
+    ui::Application::ShowException(e);
+  }
   DestroyForms();
   ui::Application::Shutdown();
   return code;

@@ -125,6 +125,10 @@ void ProgramFolder::WritePlainConfig(const std::wstring& database_path,
   WriteFile(L"config.ini", ansi(database_path) + "\r\n" + ansi(password) + "\r\n");
 }
 
+void ProgramFolder::MakeFolder(const std::wstring& name) const {
+  if (!CreateDirectoryW((path_ + name).c_str(), nullptr)) Fail("CreateDirectoryW");
+}
+
 void ProgramFolder::CopyIn(const std::wstring& source, const std::wstring& name) const {
   if (!CopyFileW(source.c_str(), (path_ + name).c_str(), FALSE)) {
     Fail("CopyFileW of " + std::string(source.begin(), source.end()));
@@ -289,6 +293,18 @@ RECT WindowRect(HWND hwnd) {
 
 HWND Owner(HWND hwnd) { return GetWindow(hwnd, GW_OWNER); }
 
+namespace {
+GUITHREADINFO GuiOf(HWND window) {
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui);
+  return gui;
+}
+}  // namespace
+
+HWND FocusOf(HWND window) { return GuiOf(window).hwndFocus; }
+HWND ActiveOf(HWND window) { return GuiOf(window).hwndActive; }
+
 HWND Child(HWND parent, int id) { return GetDlgItem(parent, id); }
 
 std::vector<HWND> Children(HWND parent, const wchar_t* class_name, const wchar_t* text) {
@@ -299,29 +315,6 @@ std::vector<HWND> Children(HWND parent, const wchar_t* class_name, const wchar_t
     if (Matches(hwnd, class_name, text)) found.push_back(hwnd);
   }
   return found;
-}
-
-std::vector<MenuItem> MenuBarItems(HWND window) {
-  std::vector<MenuItem> items;
-  HMENU menu = GetMenu(window);
-  if (menu == nullptr) return items;
-  int count = GetMenuItemCount(menu);
-  for (int i = 0; i < count; ++i) {
-    wchar_t text[256] = {};
-    MENUITEMINFOW info = {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_STATE;
-    info.dwTypeData = text;
-    info.cch = 255;
-    if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
-    MenuItem item;
-    item.text = text;
-    item.id = info.wID;
-    item.has_submenu = info.hSubMenu != nullptr;
-    item.enabled = (info.fState & (MFS_DISABLED | MFS_GRAYED)) == 0;
-    items.push_back(item);
-  }
-  return items;
 }
 
 MessageBoxInfo ReadMessageBox(HWND box) {

@@ -22,6 +22,13 @@ std::wstring KaldoraExe();
 std::wstring SharedDir();
 // A file of the shared Jet test databases, e.g. JetTestFile(L"jet4-nopw-2000.mdb").
 std::wstring JetTestFile(const std::wstring& name);
+// Skips the test when the shared Jet test files are not there.
+#define SKIP_WITHOUT_JET_TEST_FILES()                                             \
+  do {                                                                            \
+    if (GetFileAttributesW(::e2e::JetTestFile(L"jet4-empty.mdb").c_str()) ==      \
+        INVALID_FILE_ATTRIBUTES)                                                  \
+      GTEST_SKIP() << "no Jet test files";                                        \
+  } while (0)
 
 // Polls `done` every few milliseconds until it holds or `timeout_ms` pass.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeout_ms = kTimeoutMs);
@@ -46,7 +53,9 @@ class ProgramFolder {
   // Writes config.ini as an older version of the program did: two lines in the ANSI code
   // page, each ending in CR LF, the password in plain text.
   void WritePlainConfig(const std::wstring& database_path, const std::wstring& password) const;
-  // Copies a file into the folder under `name`.
+  // Makes a subfolder (`name` relative to the folder).
+  void MakeFolder(const std::wstring& name) const;
+  // Copies a file into the folder under `name` (which may name a subfolder).
   void CopyIn(const std::wstring& source, const std::wstring& name) const;
   // The bytes of a file of the folder; empty when it does not exist.
   std::string ReadFile(const std::wstring& name) const;
@@ -114,19 +123,14 @@ LONG ExStyle(HWND hwnd);
 SIZE ClientSize(HWND hwnd);
 RECT WindowRect(HWND hwnd);
 HWND Owner(HWND hwnd);
+// The keyboard focus and the active window of the thread that owns `window`.
+HWND FocusOf(HWND window);
+HWND ActiveOf(HWND window);
 // The child with this control id, or nullptr.
 HWND Child(HWND parent, int id);
 // Children (all levels) with this class and/or text (nullptr matches any).
 std::vector<HWND> Children(HWND parent, const wchar_t* class_name = nullptr,
                            const wchar_t* text = nullptr);
-// A menu bar's items: their captions and command ids, and whether any has a drop-down.
-struct MenuItem {
-  std::wstring text;
-  UINT id = 0;
-  bool has_submenu = false;
-  bool enabled = true;
-};
-std::vector<MenuItem> MenuBarItems(HWND window);
 
 MessageBoxInfo ReadMessageBox(HWND box);
 // Presses a message box's button with this caption (posted, so it does not wait for what
@@ -136,7 +140,8 @@ void PressOk(HWND box);
 // Waits until `hwnd` is gone or hidden.
 bool WaitUntilGone(HWND hwnd, DWORD timeout_ms = kTimeoutMs);
 
-// Acting on windows. All of these post, so a handler that shows a message box does not
+// Acting on windows. Menus of another process cannot be read under Wine; send their
+// commands with Command and the ids of app/command_ids.h. All of these post, so a handler that shows a message box does not
 // block the test.
 void Command(HWND window, int id);               // WM_COMMAND from a menu item
 void Click(HWND button);                         // BM_CLICK: push buttons and speed buttons

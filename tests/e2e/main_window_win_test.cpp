@@ -50,6 +50,12 @@ TEST(MainWindow, WithoutSettingsShowsTheMessageOnceThenTheWindowWithButtonsOff) 
   EXPECT_EQ(Text(operators), L"Коды сотовых\r\nоператоров");
   EXPECT_FALSE(Enabled(cities));
   EXPECT_FALSE(Enabled(operators));
+  // Disabled buttons do nothing when pressed.
+  Click(cities);
+  ClickAt(operators, 10, 10);
+  Pause(500);
+  EXPECT_FALSE(Visible(program.FindWindow(L"TForm2", nullptr)));
+  EXPECT_FALSE(Visible(program.FindWindow(L"TForm3", nullptr)));
   EXPECT_FALSE(folder.Exists(L"config.ini")) << "reading must not create the file";
   EXPECT_TRUE(program.End(main));
   EXPECT_EQ(program.exit_code(), 0u);

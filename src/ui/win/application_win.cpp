@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 #include "ui/win/form_win.h"
 #include "ui/win/text_win.h"
@@ -111,6 +112,16 @@ void Application::Shutdown() {
 void Application::ShowException(const std::exception& e) {
   MessageBoxW(GetActiveWindow(), ToWide(e.what()).c_str(), title().c_str(),
               MB_OK | MB_ICONERROR);
+}
+
+void Application::RunGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(std::runtime_error("unknown error"));
+  }
 }
 
 HWND Application::owner_window() { return state().owner ? state().owner->hwnd() : nullptr; }

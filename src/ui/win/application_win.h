@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ class Application {
   // The default error report: a message box with the exception's text; the program
   // carries on.
   static void ShowException(const std::exception& e);
+  // Runs an entry point of the program's code that Windows calls outside a window
+  // procedure (a timer or hook callback): an exception escaping it goes to the default
+  // error report. Window procedures are guarded already.
+  static void RunGuarded(const std::function<void()>& handler);
 
   // Owner of every form, so forms have no taskbar entries of their own.
   static HWND owner_window();

@@ -53,13 +53,7 @@ LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
   LRESULT result = 0;
-  try {
-    result = self->OnMessage(msg, wp, lp);
-  } catch (const std::exception& e) {
-    Application::ShowException(e);
-  } catch (...) {
-    Application::ShowException(std::runtime_error("unknown error"));
-  }
+  Application::RunGuarded([&] { result = self->OnMessage(msg, wp, lp); });
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = nullptr;

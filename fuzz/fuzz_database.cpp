@@ -1,0 +1,48 @@
+// libFuzzer target: any bytes opened as a database, every table listed, every row read
+// and every value formatted. A malformed file may only end in jet::Error; anything else
+// (another exception, a sanitizer report, a hang) is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/database.h"
+#include "jet/value_format.h"
+
+namespace {
+
+void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view password) {
+  std::string line;
+  auto db = jet::Database::Open(jet::MemorySource(std::vector<std::uint8_t>(data, data + size)),
+                                password);
+  for (const std::string& name : db->TableNames()) {
+    try {
+      auto table = db->OpenTable(name);
+      const std::size_t columns = table->columns().size();
+      auto rows = table->Rows();
+      while (rows->Next()) {
+        line.clear();
+        for (std::size_t i = 0; i < columns; ++i) jet::AppendCsvField(line, rows->Get(i));
+      }
+    } catch (const jet::Error&) {
+      // One bad table must not hide the others.
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    ReadEverything(data, size, {});
+  } catch (const jet::PasswordError&) {
+    // The seeds' password, so that the protected seed's mutants get past the header.
+    try {
+      ReadEverything(data, size, "password");
+    } catch (const jet::Error&) {
+    }
+  } catch (const jet::Error&) {
+  }
+  return 0;
+}
