@@ -451,5 +451,33 @@ TEST(LookupWindowErrors, OpeningErrorsGoToTheErrorReport) {
   EXPECT_TRUE(program.End(main));
 }
 
+// Not connected at start-up: the window still opens (here by its button's command, as the
+// tray menu would open it while the buttons are disabled) and a search opens the database
+// by the connection string the connection holds.
+TEST(LookupWindowErrors, ASearchConnectsWhenTheStartUpConnectionFailed) {
+  ProgramFolder folder;
+  folder.WritePlainConfig(L"..\\codes.mdb", L"");
+  Program program(folder);
+  MessageBoxInfo box = program.WaitForMessageBox();
+  ASSERT_NE(box.hwnd, nullptr);
+  PressOk(box.hwnd);
+  ASSERT_TRUE(WaitUntilGone(box.hwnd));
+  HWND main = program.WaitForWindow(app::kMainWindowClass, nullptr);
+  ASSERT_NE(main, nullptr);
+  ASSERT_FALSE(Enabled(Child(main, app::kIdSpeedButton1)));
+
+  WriteFixtureDatabase(Utf8(folder.path() + L"codes.mdb"));
+  Command(main, app::kIdSpeedButton1);
+  HWND form = program.WaitForWindow(L"TForm3", nullptr);
+  ASSERT_NE(form, nullptr);
+  HWND list = Children(form, WC_LISTVIEWW).at(0);
+  Send(list, ui::kGridMessagePaintLatency, 1);
+  Key(Children(form, L"Edit").at(2), VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
+  EXPECT_EQ(ListViewReader(list).row_count(), 4);
+  EXPECT_TRUE(program.MessageBoxes().empty());
+  EXPECT_TRUE(program.End(main));
+}
+
 }  // namespace
 }  // namespace e2e
