@@ -92,11 +92,7 @@ LRESULT TForm2::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_ACTIVATE: {
       LRESULT result = Form::OnMessage(msg, wp, lp);
-      // First activation: the grid is first in the tab order and takes the focus.
-      HWND focus = GetFocus();
-      if (LOWORD(wp) != WA_INACTIVE && (focus == nullptr || !IsChild(hwnd(), focus))) {
-        SetFocus(DBGrid1.list_view());
-      }
+      if (LOWORD(wp) != WA_INACTIVE) ui::FocusFirstIfOutside(hwnd(), DBGrid1.list_view());
       return result;
     }
   }

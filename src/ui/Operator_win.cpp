@@ -115,10 +115,7 @@ LRESULT TForm3::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_ACTIVATE: {
       LRESULT result = Form::OnMessage(msg, wp, lp);
-      HWND focus = GetFocus();
-      if (LOWORD(wp) != WA_INACTIVE && (focus == nullptr || !IsChild(hwnd(), focus))) {
-        SetFocus(DBGrid1.list_view());
-      }
+      if (LOWORD(wp) != WA_INACTIVE) ui::FocusFirstIfOutside(hwnd(), DBGrid1.list_view());
       return result;
     }
   }

@@ -45,4 +45,9 @@ void PlaceLookupGrid(HWND form, HWND grid) {
   MoveWindow(grid, 0, Scale(70), client.right, height, TRUE);
 }
 
+void FocusFirstIfOutside(HWND form, HWND first) {
+  HWND focus = GetFocus();
+  if (focus == nullptr || !IsChild(form, focus)) SetFocus(first);
+}
+
 }  // namespace ui

@@ -17,5 +17,8 @@ HWND CreateLabel(HWND form, const std::wstring& text, int left, int top, int wid
                  HFONT font);
 // Top 70, left 0, the client width, the client height less 80.
 void PlaceLookupGrid(HWND form, HWND grid);
+// After the form's own activation: on the first one nothing inside has the focus yet, so
+// `first` (the first control in the tab order) takes it.
+void FocusFirstIfOutside(HWND form, HWND first);
 
 }  // namespace ui
