@@ -56,13 +56,17 @@ int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const
   HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICW metrics = {};
   GetTextMetricsW(dc, &metrics);
+  // The header may draw in a font of its own.
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  auto header_font = reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0));
+  if (header_font != nullptr) SelectObject(dc, header_font);
   SIZE title = {};
   GetTextExtentPoint32W(dc, column.title.c_str(), static_cast<int>(column.title.size()), &title);
   SelectObject(dc, old);
   ReleaseDC(list_, dc);
   // The list view keeps a margin on each side of a cell's text, the header a wider one.
   return std::max(column.width_in_chars * static_cast<int>(metrics.tmAveCharWidth) + Scale(12),
-                  static_cast<int>(title.cx) + Scale(24));
+                  static_cast<int>(title.cx) + Scale(16));
 }
 
 void DataGrid::SetSource(const GridSource* source) {
@@ -84,6 +88,11 @@ void DataGrid::SetSource(const GridSource* source) {
     lvc.pszText = const_cast<wchar_t*>(column.title.c_str());
     ++column_count_;
     SendMessageW(list_, LVM_INSERTCOLUMNW, column_count_, reinterpret_cast<LPARAM>(&lvc));
+    // The header knows best how wide its title is drawn; the list view is empty and has no
+    // size yet, so this width is the title's alone.
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, column_count_, LVSCW_AUTOSIZE_USEHEADER);
+    int title_width = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, column_count_, 0));
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, column_count_, std::max(lvc.cx, title_width));
   }
   DataChanged();
 }
