@@ -18,6 +18,15 @@ bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
+DataGrid::~DataGrid() {
+  // The list view outlives this object's members while the base class destroys the window.
+  if (list_ != nullptr) {
+    RemoveWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId);
+    DestroyWindow(list_);
+    list_ = nullptr;
+  }
+}
+
 void DataGrid::Create(const Args& args) {
   font_ = args.font;
   CreateArgs create;

@@ -45,6 +45,8 @@ class DataGrid : public Window {
   // The grid window with its list view; positioned later with MoveWindow.
   void Create(const Args& args);
 
+  ~DataGrid() override;
+
   // The list view that holds the focus and the rows.
   HWND list_view() const { return list_; }
 

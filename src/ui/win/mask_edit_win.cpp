@@ -27,6 +27,10 @@ std::wstring ClipboardText(HWND owner) {
 
 }  // namespace
 
+MaskEdit::~MaskEdit() {
+  if (hwnd_ != nullptr) RemoveWindowSubclass(hwnd_, &MaskEdit::Proc, kSubclassId);
+}
+
 void MaskEdit::Create(const Args& args) {
   ChildArgs child;
   child.class_name = WC_EDITW;

@@ -24,6 +24,8 @@ class MaskEdit {
     std::size_t positions = 0;
   };
   explicit MaskEdit(std::size_t positions) : mask_(positions) {}
+  // Detaches from the edit, which its parent destroys later.
+  ~MaskEdit();
   MaskEdit(const MaskEdit&) = delete;
   MaskEdit& operator=(const MaskEdit&) = delete;
 
