@@ -121,6 +121,8 @@ void DataGrid::DataChanged() {
     SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
   }
   InvalidateRect(list_, nullptr, TRUE);
+  // Show the new rows now rather than after whatever else is queued.
+  UpdateWindow(list_);
 }
 
 void DataGrid::ClearSelection() {
