@@ -1,7 +1,7 @@
-// Lookup benchmark. Builds the benchmark databases and times the two lookups in-process;
-// scripts/bench-lookups runs it beside mdb-sql and kaldora-query and prints the ratios.
+// Lookup benchmark. Builds the large benchmark database and times the two lookups
+// in-process; scripts/bench-lookups runs it beside mdb-sql and kaldora-query and prints the
+// ratios (the reference database comes from kaldora-mkdb).
 //
-//   kaldora_bench_lookups build-reference OUT.mdb DATA_DIR   Table1 and Table2 from the public data
 //   kaldora_bench_lookups build-large OUT.mdb [ROWS]         a generated Table2 (default 1,000,000 rows)
 //   kaldora_bench_lookups run FILE [--min-seconds S]         one line per lookup case:
 //                                                            name rows median_ms
@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -24,67 +23,6 @@
 
 namespace {
 
-// One line of a semicolon-separated file; quoted fields with doubled quotes, or bare ones.
-std::vector<std::string> SplitCsvLine(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"' && fields.back().empty()) {
-      quoted = true;
-    } else if (c == ';') {
-      fields.emplace_back();
-    } else if (c != '\r') {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
-std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  bool header = true;
-  while (std::getline(in, line)) {
-    if (header) {
-      header = false;
-      continue;
-    }
-    if (!line.empty()) rows.push_back(SplitCsvLine(line));
-  }
-  return rows;
-}
-
-std::string Field(const std::vector<std::string>& row, std::size_t i) { return i < row.size() ? row[i] : ""; }
-
-// At most `chars` UTF-8 characters.
-std::string Clip(const std::string& s, std::size_t chars) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && count++ == chars) return s.substr(0, i);
-  }
-  return s;
-}
-
-std::vector<jet::ColumnDef> CityColumns() {
-  return {{"Key", jet::ColumnType::kLongInteger, 0, true},
-          {"Страна", jet::ColumnType::kText, 100},
-          {"Город", jet::ColumnType::kText, 100},
-          {"Код_страны", jet::ColumnType::kText, 20},
-          {"Код_города", jet::ColumnType::kText, 20}};
-}
-
 std::vector<jet::ColumnDef> OperatorColumns() {
   return {{"Код1", jet::ColumnType::kLongInteger, 0, true},
           {"Округ", jet::ColumnType::kText, 50},
@@ -97,26 +35,6 @@ std::vector<jet::ColumnDef> OperatorColumns() {
 }
 
 constexpr double kFebruary2023 = 44958;  // 2023-02-01
-
-void BuildReference(const std::string& out, const std::string& data) {
-  jet::DatabaseWriter writer(out);
-  writer.BeginTable("Table1", CityColumns());
-  for (const auto& r : ReadCsv(data + "/country-codes.csv")) {
-    writer.AddRow({jet::Null{}, Clip(Field(r, 2), 100), std::string(), Clip(Field(r, 3), 20), Clip(Field(r, 4), 20)});
-  }
-  for (const auto& r : ReadCsv(data + "/ru-city-codes.csv")) {
-    const std::string city = Field(r, 1).empty() ? Field(r, 0) : Field(r, 1);
-    writer.AddRow({jet::Null{}, std::string("Россия"), Clip(city, 100), std::string("7"), Clip(Field(r, 2), 20)});
-  }
-  writer.BeginTable("Table2", OperatorColumns());
-  for (const auto& r : ReadCsv(data + "/def-9xx-2023-02.csv")) {
-    // The registry has no district column; an empty text still matches the district pattern.
-    writer.AddRow({jet::Null{}, std::string(), Clip(Field(r, 4), 255), Clip(Field(r, 5), 255),
-                   std::int64_t{std::atoll(Field(r, 0).c_str())}, std::int64_t{std::atoll(Field(r, 1).c_str())},
-                   std::int64_t{std::atoll(Field(r, 2).c_str())}, jet::DateTime{kFebruary2023}});
-  }
-  writer.Finish();
-}
 
 void BuildLarge(const std::string& out, long rows) {
   static const char* kOperators[] = {"ПАО \"МТС\"", "ПАО \"МегаФон\"", "ПАО \"Вымпел-Коммуникации\"",
@@ -163,6 +81,7 @@ std::vector<Case> Cases(bool cities) {
     };
   };
   cases.push_back({"operator-A-prefix", op({.operator_name = "ПАО \"М"})});
+  cases.push_back({"operator-A-operator-region", op({.operator_name = "ООО \"Т2", .region = "Камч"})});
   cases.push_back({"operator-B-def-number", op({.def = "916", .number = "1234567"})});
   cases.push_back({"operator-C-def", op({.def = "916"})});
   cases.push_back({"operator-D-number", op({.number = "1234567"})});
@@ -206,10 +125,6 @@ int Run(const std::string& file, double min_seconds) {
 int main(int argc, char** argv) {
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "build-reference") {
-      BuildReference(args[1], args[2]);
-      return 0;
-    }
     if ((args.size() == 2 || args.size() == 3) && args[0] == "build-large") {
       BuildLarge(args[1], args.size() == 3 ? std::atol(args[2].c_str()) : 1000000);
       return 0;
@@ -217,7 +132,7 @@ int main(int argc, char** argv) {
     if ((args.size() == 2 || args.size() == 4) && args[0] == "run") {
       return Run(args[1], args.size() == 4 && args[2] == "--min-seconds" ? std::atof(args[3].c_str()) : 0.5);
     }
-    std::cerr << "usage: kaldora_bench_lookups build-reference OUT.mdb DATA_DIR | build-large OUT.mdb [ROWS] | "
+    std::cerr << "usage: kaldora_bench_lookups build-large OUT.mdb [ROWS] | "
                  "run FILE [--min-seconds S]\n";
     return 2;
   } catch (const std::exception& e) {

@@ -18,6 +18,8 @@ class LikePattern {
   explicit LikePattern(std::string_view pattern);
 
   bool Matches(std::string_view text) const;
+  // True for "%" (and "%%..."): every text matches.
+  bool MatchesEverything() const { return shape_ == Shape::kAll; }
 
  private:
   enum class Op { kLiteral, kAnyOne, kAnyRun, kDigit, kClass };

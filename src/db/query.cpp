@@ -1,13 +1,11 @@
 #include "db/query.h"
 
-#include <charconv>
-#include <cstdio>
 #include <stdexcept>
 
-#include "db/date_parts.h"
 #include "db/select_runner.h"
 #include "db/select_statement.h"
 #include "db/text_fold.h"
+#include "jet/value_format.h"
 
 namespace db {
 namespace {
@@ -80,83 +78,6 @@ FieldDef FieldFromColumn(const jet::Column& column) {
       f.kind = FieldKind::kAny;
   }
   return f;
-}
-
-template <typename T>
-std::string Decimal(T v) {
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, r.ptr);
-}
-
-std::string FormatValue(const jet::Value& v) {
-  struct Visitor {
-    std::string operator()(jet::Null) const { return {}; }
-    std::string operator()(bool b) const { return b ? "True" : "False"; }
-    std::string operator()(std::int64_t i) const { return Decimal(i); }
-    std::string operator()(float f) const { return Decimal(f); }
-    std::string operator()(double d) const { return Decimal(d); }
-    std::string operator()(const jet::Currency& c) const {
-      char buffer[40];
-      const std::int64_t whole = c.scaled / 10000;
-      const std::int64_t part = c.scaled % 10000;
-      std::snprintf(buffer, sizeof buffer, "%s%lld.%04lld", (c.scaled < 0 && whole == 0) ? "-" : "",
-                    static_cast<long long>(whole), static_cast<long long>(part < 0 ? -part : part));
-      return buffer;
-    }
-    std::string operator()(const jet::DateTime& t) const {
-      const DateParts p = SplitDateTime(t);
-      char buffer[40];
-      if (p.hour == 0 && p.minute == 0 && p.second == 0) {
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", p.year, p.month, p.day);
-      } else {
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
-                      p.hour, p.minute, p.second);
-      }
-      return buffer;
-    }
-    std::string operator()(const std::string& s) const { return s; }
-    std::string operator()(const jet::Bytes&) const { return "(двоичные данные)"; }
-    std::string operator()(const jet::Guid& g) const {
-      static const char kHex[] = "0123456789ABCDEF";
-      static const int kOrder[] = {3, 2, 1, 0, -1, 5, 4, -1, 7, 6, -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
-      std::string out = "{";
-      for (int i : kOrder) {
-        if (i < 0) {
-          out += '-';
-        } else {
-          out += kHex[g.bytes[i] >> 4];
-          out += kHex[g.bytes[i] & 15];
-        }
-      }
-      return out + "}";
-    }
-    std::string operator()(const jet::Decimal& d) const {
-      // 128-bit magnitude in decimal, dividing four 32-bit limbs by ten (no 128-bit type on
-      // 32-bit targets).
-      std::uint32_t limbs[4] = {static_cast<std::uint32_t>(d.high >> 32),
-                                static_cast<std::uint32_t>(d.high),
-                                static_cast<std::uint32_t>(d.low >> 32),
-                                static_cast<std::uint32_t>(d.low)};
-      std::string digits;
-      bool zero = false;
-      while (!zero) {
-        std::uint64_t rest = 0;
-        zero = true;
-        for (std::uint32_t& limb : limbs) {
-          const std::uint64_t part = (rest << 32) | limb;
-          limb = static_cast<std::uint32_t>(part / 10);
-          rest = part % 10;
-          zero = zero && limb == 0;
-        }
-        digits.insert(digits.begin(), static_cast<char>('0' + rest));
-      }
-      while (digits.size() <= d.scale) digits.insert(digits.begin(), '0');
-      if (d.scale > 0) digits.insert(digits.end() - d.scale, '.');
-      return d.negative ? "-" + digits : digits;
-    }
-  };
-  return std::visit(Visitor{}, v);
 }
 
 }  // namespace
@@ -326,6 +247,9 @@ std::size_t Query::record_count() const { return RequireOpen().set.row_count; }
 
 int Query::FindField(std::string_view name) const {
   const std::vector<FieldDef>& f = fields();
+  for (std::size_t i = 0; i < f.size(); ++i) {  // calc handlers ask by the exact name, per row
+    if (f[i].name == name) return static_cast<int>(i);
+  }
   for (std::size_t i = 0; i < f.size(); ++i) {
     if (EqualsFolded(f[i].name, name)) return static_cast<int>(i);
   }
@@ -366,7 +290,7 @@ const jet::Value& Query::value(std::size_t row, std::string_view field_name) con
 }
 
 std::string Query::DisplayText(std::size_t row, std::size_t field) const {
-  return FormatValue(value(row, field));
+  return jet::FormatValue(value(row, field));
 }
 
 }  // namespace db

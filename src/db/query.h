@@ -9,7 +9,7 @@
 // %, _, # (one digit) and [list] / [!list] classes with ranges.
 //
 // Parameter values are bound by value: whatever a text parameter holds is data (a LIKE
-// pattern at most), never part of the query text.
+// pattern at most), never part of the query text. Not thread-safe: one thread per query.
 #pragma once
 
 #include <cstdint>
@@ -80,7 +80,8 @@ class Query {
   void SetParameter(std::string_view name, std::int64_t value);
 
   // The field objects. With none defined, the fields are the result's columns as they come,
-  // each of the kind that suits it. Set them while the query is closed.
+  // each of the kind that suits it (that list lives until the next Open or Close). Set them
+  // while the query is closed.
   void SetFields(std::vector<FieldDef> fields);
   const std::vector<FieldDef>& fields() const;
   void set_calc_fields_handler(CalcFieldsHandler handler) { calc_handler_ = std::move(handler); }
@@ -100,10 +101,12 @@ class Query {
   // Index into fields() of the field named `name` (case-insensitive), or -1.
   int FindField(std::string_view name) const;
   // Value of field `field` in row `row`; a calculated field's value is a text (std::string).
+  // The first read of a row's calculated field runs the calc handler, and passes on what it
+  // throws. References stay valid until the next Open or Close.
   const jet::Value& value(std::size_t row, std::size_t field) const;
   const jet::Value& value(std::size_t row, std::string_view field_name) const;
-  // The value as a grid cell shows it: text as it is, integers in decimal, a date-time as
-  // YYYY-MM-DD[ hh:mm:ss], null as an empty text.
+  // The value as a grid cell shows it (jet::FormatValue): text as it is, integers in decimal,
+  // a date-time as YYYY-MM-DD hh:mm:ss, null as an empty text.
   std::string DisplayText(std::size_t row, std::size_t field) const;
 
  private:

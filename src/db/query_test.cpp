@@ -112,7 +112,7 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
   ASSERT_EQ(q.record_count(), 4u);
   EXPECT_EQ(calls, 0);  // computed only for rows that are read
   EXPECT_EQ(q.DisplayText(0, 0), "Анна");
-  EXPECT_EQ(q.DisplayText(0, 2), "1899-12-31");
+  EXPECT_EQ(q.DisplayText(0, 2), "1899-12-31 00:00:00");
   EXPECT_EQ(q.DisplayText(1, 2), "");
   EXPECT_EQ(std::get<std::string>(q.value(2, "label")), "25");
   EXPECT_EQ(q.DisplayText(2, 3), "25");

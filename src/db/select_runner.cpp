@@ -179,13 +179,14 @@ Truth SelectRunner::Program::Compare(const Node& n, RowValues& row) const {
   const jet::Value& b = Fetch(n.b, row);
   if (jet::IsNull(b)) return Truth::kUnknown;
   int order = 0;
+  const auto* ia = std::get_if<std::int64_t>(&a);
+  const auto* ib = std::get_if<std::int64_t>(&b);
   const auto* ta = std::get_if<std::string>(&a);
   const auto* tb = std::get_if<std::string>(&b);
-  if (ta && tb) {
-    order = CompareFolded(*ta, *tb);
-  } else if (const auto* ia = std::get_if<std::int64_t>(&a), *ib = std::get_if<std::int64_t>(&b);
-             ia && ib) {
+  if (ia && ib) {  // the number lookups' tests, run on every row
     order = *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
+  } else if (ta && tb) {
+    order = CompareFolded(*ta, *tb);
   } else {
     const auto na = ToNumber(a);
     const auto nb = ToNumber(b);
@@ -307,6 +308,9 @@ class Compiler {
           n.pattern = std::make_unique<LikePattern>(pattern);
         }
         n.cost = TermCost(n.a) + TermCost(n.b) + (n.pattern ? 2 : 20);
+        // "%" rejects only nulls: run it after the tests that can reject a row, so that a
+        // rejected row never has that text decoded.
+        if (n.pattern && n.pattern->MatchesEverything()) n.cost += 1000;
         break;
       }
     }
@@ -324,10 +328,14 @@ class Compiler {
     Flatten(*c.right, kind, out);
   }
 
-  // Decoding a text costs far more than reading a number.
-  static int TermCost(const SelectRunner::Program::Term& t) {
+  // Decoding a text costs far more than reading a number, and a long column more than a
+  // short one (codes before names).
+  int TermCost(const SelectRunner::Program::Term& t) const {
     if (t.column < 0) return 0;
-    return t.category == Category::kText ? 10 : 1;
+    if (t.category != Category::kText) return 1;
+    const jet::Column& column = table_.columns()[static_cast<std::size_t>(t.column)];
+    const int length = column.type == jet::ColumnType::kMemo ? 512 : column.length;
+    return 10 + length / 16;
   }
 
   SelectRunner::Program::Term TermOf(const Operand& o) const {

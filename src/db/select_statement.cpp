@@ -251,6 +251,14 @@ class Parser {
   }
 
   std::unique_ptr<Condition> Not() {
+    // Nesting is bounded so that no text can exhaust the stack here or in the evaluator.
+    constexpr int kMaxDepth = 200;
+    struct Depth {
+      int& d;
+      explicit Depth(int& depth) : d(++depth) {}
+      ~Depth() { --d; }
+    } depth(depth_);
+    if (depth_ > kMaxDepth) FailAt(current_.position, "слишком глубокая вложенность условий");
     if (IsKeyword(current_, "NOT")) {
       Shift();
       auto c = std::make_unique<Condition>();
@@ -271,6 +279,8 @@ class Parser {
   }
 
   std::unique_ptr<Condition> Predicate() {
+    constexpr int kMaxPredicates = 1000;  // chains of AND/OR are walked recursively later
+    if (++predicates_ > kMaxPredicates) FailAt(current_.position, "слишком много условий");
     auto c = std::make_unique<Condition>();
     c->a = Value();
     const Token op = current_;
@@ -351,6 +361,8 @@ class Parser {
 
   Lexer lexer_;
   Token current_;
+  int depth_ = 0;
+  int predicates_ = 0;
 };
 
 }  // namespace

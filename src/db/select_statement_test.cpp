@@ -40,6 +40,17 @@ TEST(SelectStatementTest, ErrorsNameThePositionAndWhatWasExpected) {
       {"SELECT * FROM t WHERE a = : x", "ожидалось имя параметра"},
       {"SELECT * FROM t x", "ожидались WHERE или конец запроса"},
   };
+  std::string deep = "SELECT * FROM t WHERE ";
+  for (int i = 0; i < 100000; ++i) deep += "NOT (";
+  try {
+    ParseSelect(deep);
+    ADD_FAILURE();
+  } catch (const SyntaxError& e) {
+    EXPECT_NE(std::string(e.what()).find("вложенность"), std::string::npos) << e.what();
+  }
+  std::string chain = "SELECT * FROM t WHERE a = 1";
+  for (int i = 0; i < 100000; ++i) chain += " AND a = 1";
+  EXPECT_THROW(ParseSelect(chain), SyntaxError);
   for (const Case& c : cases) {
     try {
       ParseSelect(c.text);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "jet/database.h"
 #include "testing/mdbtools.h"
 
 namespace jet {
@@ -81,6 +82,16 @@ TEST(DatabaseWriter, LargeTableKeepsEveryRow) {
     }
     w.Finish();
   }
+  {
+    auto table = Database::Open(file.string())->OpenTable("table2");
+    auto cursor = table->Rows();
+    std::int64_t n = 0;
+    while (cursor->Next()) {
+      ASSERT_EQ(cursor->Get(2), Value{n}) << "row " << n;
+      ++n;
+    }
+    EXPECT_EQ(n, kRows);
+  }
   auto csv = ExportLines(file, "Table2");
   if (!csv) GTEST_SKIP() << "mdbtools not installed";
   const std::vector<std::string>& lines = *csv;
@@ -88,6 +99,101 @@ TEST(DatabaseWriter, LargeTableKeepsEveryRow) {
   EXPECT_EQ(lines[1], "1,\"ПАО \"\"Оператор\"\" 0\",0,\"" + std::string(2000, 'x') + "\"");
   EXPECT_EQ(lines[kRows], "120000,\"ПАО \"\"Оператор\"\" 10\",119999,");
   EXPECT_EQ(*ExportLines(file, "Small"), (std::vector<std::string>{"A", "\"a\""}));
+}
+
+std::vector<std::vector<Value>> ReadAll(const Table& table) {
+  std::vector<std::vector<Value>> rows;
+  auto cursor = table.Rows();
+  while (cursor->Next()) {
+    std::vector<Value> row;
+    for (std::size_t i = 0; i < table.columns().size(); ++i) row.push_back(cursor->Get(i));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// Our own reader gets back exactly what was written, for every type the writer takes,
+// long values of each storage kind, Latin, Cyrillic and characters beyond the BMP.
+TEST(DatabaseWriter, OurReaderReadsBackEveryValue) {
+  const fs::path file = TempPath("проверка.mdb");
+  const Guid guid{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+  std::string cyrillic_memo;
+  for (int i = 0; i < 3000; ++i) cyrillic_memo += "Ёж";
+  const std::vector<ColumnDef> columns = {
+      {"Код1", ColumnType::kLongInteger, 0, true}, {"B", ColumnType::kBoolean},
+      {"U8", ColumnType::kByte},                   {"I16", ColumnType::kInteger},
+      {"I32", ColumnType::kLongInteger},           {"Money", ColumnType::kCurrency},
+      {"F", ColumnType::kSingle},                  {"D", ColumnType::kDouble},
+      {"When", ColumnType::kDateTime},             {"Text", ColumnType::kText, 20},
+      {"Memo", ColumnType::kMemo},                 {"Bin", ColumnType::kBinary, 8},
+      {"Ole", ColumnType::kOle},                   {"G", ColumnType::kGuid},
+  };
+  const std::vector<std::vector<Value>> rows = {
+      {std::int64_t{1}, true, std::int64_t{200}, std::int64_t{-2}, std::int64_t{123456789},
+       Currency{-5}, 1.5f, -2.25, DateTime{45292.5}, std::string("Abc"),
+       std::string("short"), Bytes{0, 1, 2}, Bytes(10000, 0xAB), guid},
+      {std::int64_t{2}, false, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}, Null{},
+       Null{}, Null{}, Null{}, Null{}},
+      {std::int64_t{3}, true, std::int64_t{0}, std::int64_t{0}, std::int64_t{0}, Currency{0},
+       0.0f, 0.0, DateTime{0}, std::string(""), cyrillic_memo, Bytes{}, Bytes(100, 1),
+       Guid{}},
+      {std::int64_t{4}, false, std::int64_t{1}, std::int64_t{1}, std::int64_t{1}, Currency{1},
+       1.0f, 1.0, DateTime{1}, std::string("Ёлка ð²"), std::string(3000, 'q'),
+       Bytes(8, 0xFF), Bytes{}, guid},
+  };
+  {
+    DatabaseWriter w(testing_support::Utf8Path(file), {.password = "Пароль"});
+    w.BeginTable("Всё", columns);
+    for (auto row : rows) {
+      row[0] = Null{};  // numbered by the writer
+      w.AddRow(row);
+    }
+    w.Finish();
+  }
+  EXPECT_THROW(Database::Open(testing_support::Utf8Path(file), "пароль"), PasswordError);
+  auto db = Database::Open(testing_support::Utf8Path(file), "Пароль");
+  EXPECT_EQ(db->TableNames(), std::vector<std::string>{"Всё"});
+  auto table = db->OpenTable("Всё");
+  ASSERT_EQ(table->columns().size(), columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    EXPECT_EQ(table->columns()[i].name, columns[i].name);
+    EXPECT_EQ(table->columns()[i].type, columns[i].type);
+  }
+  EXPECT_TRUE(table->columns()[0].autonumber);
+  EXPECT_EQ(table->row_count_hint(), rows.size());
+  EXPECT_EQ(ReadAll(*table), rows);
+}
+
+// A definition longer than a page continues on further pages, and a catalog and usage maps
+// for many tables fill several pages each.
+TEST(DatabaseWriter, WideTableAndManyTables) {
+  const fs::path file = TempPath("wide.mdb");
+  std::vector<ColumnDef> columns;
+  std::vector<Value> row;
+  for (int i = 0; i < 200; ++i) {
+    columns.push_back({"Столбец с длинным именем " + std::to_string(i),
+                       i % 3 == 0 ? ColumnType::kMemo : ColumnType::kText, 10});
+    row.push_back(std::string("v") + std::to_string(i));
+  }
+  {
+    DatabaseWriter w(file.string());
+    w.BeginTable("Wide", columns);
+    w.AddRow(row);
+    for (int t = 0; t < 150; ++t) {
+      w.BeginTable("T" + std::to_string(t), {{"A", ColumnType::kLongInteger}});
+      w.AddRow({std::int64_t{t}});
+    }
+    w.Finish();
+  }
+  auto db = Database::Open(file.string());
+  ASSERT_EQ(db->TableNames().size(), 151u);
+  EXPECT_EQ(ReadAll(*db->OpenTable("Wide")), std::vector<std::vector<Value>>{row});
+  EXPECT_EQ(ReadAll(*db->OpenTable("T149")),
+            std::vector<std::vector<Value>>{{Value{std::int64_t{149}}}});
+  auto csv = ExportLines(file, "Wide");
+  if (!csv) GTEST_SKIP() << "mdbtools not installed";
+  ASSERT_EQ(csv->size(), 2u);
+  EXPECT_EQ((*csv)[1].substr(0, 14), "\"v0\",\"v1\",\"v2\"");
 }
 
 TEST(DatabaseWriter, RejectsBadValuesAndKeepsGoing) {
@@ -125,11 +231,16 @@ TEST(DatabaseWriter, UnfinishedWriterLeavesTheOldFileAlone) {
     w.BeginTable("T", {{"A", ColumnType::kText}});
     w.AddRow({std::string("x")});
   }
-  std::ifstream in(file);
   std::string content;
-  std::getline(in, content);
+  std::getline(std::ifstream(file) >> std::ws, content);
   EXPECT_EQ(content, "old");
   EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+  {
+    DatabaseWriter w(file.string());
+    w.BeginTable("T", {{"A", ColumnType::kText}});
+    w.Finish();
+  }
+  EXPECT_EQ(Database::Open(file.string())->TableNames(), std::vector<std::string>{"T"});
   EXPECT_THROW(DatabaseWriter(file.string(), {.password = std::string(21, 'p')}), Error);
 }
 

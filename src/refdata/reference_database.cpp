@@ -11,6 +11,7 @@
 #include "refdata/code_lists.h"
 #include "refdata/federal_districts.h"
 #include "refdata/numbering_registry.h"
+#include "refdata/text_encoding.h"
 
 namespace refdata {
 
@@ -25,6 +26,14 @@ std::string ReadWholeFile(const std::string& path) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error("cannot read " + path);
   return bytes;
+}
+
+// Read once more for the log, so a file taken as Windows-1251 because of one bad byte
+// does not pass unnoticed.
+std::string EncodingNote(const std::string& file, std::string_view bytes) {
+  if (!IsValidUtf8(bytes)) return file + ": read as Windows-1251 (not valid UTF-8)\n";
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return file + ": read as UTF-8 (with BOM)\n";
+  return file + ": read as UTF-8\n";
 }
 
 jet::Value TextOrNull(const std::optional<std::string>& s) {
@@ -84,7 +93,8 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   auto add_place = [&](const std::string& file, const PlaceCode& p) {
     std::vector<jet::Value> row = {jet::Null{}, p.country, p.city, TextOrNull(p.country_code),
                                    TextOrNull(p.city_code)};
-    if (!places.emplace(p.country, p.city, p.country_code, p.city_code).second) {
+    auto [at, added] = places.emplace(p.country, p.city, p.country_code, p.city_code);
+    if (!added) {
       ++summary.merged_duplicates;
       return;
     }
@@ -92,19 +102,24 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
       writer.AddRow(row);
       ++summary.places;
     } catch (const jet::Error& e) {
+      places.erase(at);
       report(file, {p.line, true, e.what()});
     }
   };
   if (!sources.country_codes_file.empty()) {
     const std::string& file = sources.country_codes_file;
+    const std::string bytes = ReadWholeFile(file);
+    log << EncodingNote(file, bytes);
     ReadCountryCodes(
-        ReadWholeFile(file), [&](const PlaceCode& p) { add_place(file, p); },
+        bytes, [&](const PlaceCode& p) { add_place(file, p); },
         [&](const LineIssue& issue) { report(file, issue); });
   }
   if (!sources.city_codes_file.empty()) {
     const std::string& file = sources.city_codes_file;
+    const std::string bytes = ReadWholeFile(file);
+    log << EncodingNote(file, bytes);
     ReadCityCodes(
-        ReadWholeFile(file), [&](const PlaceCode& p) { add_place(file, p); },
+        bytes, [&](const PlaceCode& p) { add_place(file, p); },
         [&](const LineIssue& issue) { report(file, issue); });
   }
   places.clear();
@@ -127,21 +142,28 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   std::vector<std::pair<std::string, bool>> registries;
   for (const auto& f : sources.registry_files) registries.emplace_back(f, false);
   for (const auto& f : sources.undated_registry_files) registries.emplace_back(f, true);
-  for (const auto& [file, undated] : registries) {
+  // Named copies rather than a structured binding: lambdas capture them (clang 14 cannot
+  // capture bindings).
+  for (const auto& entry : registries) {
+    const std::string& file = entry.first;
+    const bool undated = entry.second;
     const std::string bytes = ReadWholeFile(file);
+    log << EncodingNote(file, bytes);
     ReadNumberingRegistry(
         bytes,
         [&](const NumberRange& r) {
           // A range without an operator or region is stored with nulls there, so no
           // search by operator or region finds it by accident.
           const DistrictMatch district = FederalDistrictOf(r.region);
-          const jet::Value no_text = jet::Null{};
-          const jet::Value region = r.region.empty() ? no_text : jet::Value{r.region};
+          auto text_or_null = [](const std::string& s, const std::string& value) {
+            return s.empty() ? jet::Value{jet::Null{}} : jet::Value{value};
+          };
           try {
-            writer.AddRow({jet::Null{}, r.region.empty() ? no_text : jet::Value{district.district},
-                           r.operator_name.empty() ? no_text : jet::Value{r.operator_name},
-                           region, std::int64_t{r.code}, std::int64_t{r.first},
-                           std::int64_t{r.last}, undated ? no_text : date});
+            writer.AddRow({jet::Null{}, text_or_null(r.region, district.district),
+                           text_or_null(r.operator_name, r.operator_name),
+                           text_or_null(r.region, r.region), std::int64_t{r.code},
+                           std::int64_t{r.first}, std::int64_t{r.last},
+                           undated ? jet::Value{jet::Null{}} : date});
           } catch (const jet::Error& e) {
             report(file, {r.line, true, e.what()});
             return;

@@ -64,6 +64,8 @@ TEST(ReferenceDatabase, BuildsBothTablesAndReportsDoubtfulLines) {
             std::string::npos) << text;
   EXPECT_NE(text.find("DEF-9xx.csv:3: warning: region \"Атлантида\""), std::string::npos);
   EXPECT_NE(text.find("countries.csv:5: warning: no country code"), std::string::npos);
+  EXPECT_NE(text.find("ABC-4xx.csv: read as Windows-1251"), std::string::npos);
+  EXPECT_NE(text.find("DEF-9xx.csv: read as UTF-8 (with BOM)"), std::string::npos);
 
   auto table1 = testing_support::ExportLines(out, "Table1");
   if (!table1) GTEST_SKIP() << "mdbtools not installed";
