@@ -207,7 +207,15 @@ HWND Program::WaitForWindow(const wchar_t* class_name, const wchar_t* caption,
 std::vector<HWND> Program::MessageBoxes() const {
   std::vector<HWND> boxes;
   for (HWND hwnd : TopLevelWindows()) {
-    if (Visible(hwnd) && ClassName(hwnd) == L"#32770") boxes.push_back(hwnd);
+    if (!Visible(hwnd) || ClassName(hwnd) != L"#32770") continue;
+    // Dialogs share the class: a message box holds nothing but texts, an icon and buttons
+    // (a file dialog has edits and lists too).
+    std::vector<HWND> children = Children(hwnd);
+    bool only_texts_and_buttons = std::all_of(children.begin(), children.end(), [](HWND child) {
+      std::wstring cls = ClassName(child);
+      return cls == L"Static" || cls == L"Button";
+    });
+    if (only_texts_and_buttons) boxes.push_back(hwnd);
   }
   return boxes;
 }

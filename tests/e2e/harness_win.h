@@ -94,7 +94,8 @@ class Program {
   // Waits for such a window to be visible; nullptr on timeout.
   HWND WaitForWindow(const wchar_t* class_name, const wchar_t* caption,
                      DWORD timeout_ms = kStartTimeoutMs) const;
-  // The program's visible message boxes.
+  // The program's visible message boxes (dialogs of class #32770 with only texts, an icon
+  // and buttons; a file dialog is not one).
   std::vector<HWND> MessageBoxes() const;
   // Waits for a visible message box; an empty info (hwnd nullptr) on timeout.
   MessageBoxInfo WaitForMessageBox(DWORD timeout_ms = kStartTimeoutMs) const;
