@@ -8,6 +8,7 @@ void SpeedButton::Create(const Args& args) {
   font_ = args.font;
   picture_ = args.picture;
   id_ = args.id;
+  flat_ = args.flat;
   CreateArgs create;
   create.class_name = kClassName;
   create.text = args.text;
@@ -37,8 +38,10 @@ void SpeedButton::Paint(HDC dc) {
   GetClientRect(hwnd(), &rect);
   FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
   bool down = pressed_ && hot_;
-  // Flat: the edge shows only while the mouse is over the button.
-  if (down) {
+  if (!flat_) {
+    DrawEdge(dc, &rect, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  } else if (down) {
+    // Flat: the edge shows only while the mouse is over the button.
     DrawEdge(dc, &rect, BDR_SUNKENOUTER, BF_RECT);
   } else if (hot_ && enabled()) {
     DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT);
@@ -51,7 +54,12 @@ void SpeedButton::Paint(HDC dc) {
     HGDIOBJ old = SelectObject(memory, picture_);
     int x = (rect.right - bm.bmWidth) / 2 + shift;
     int y = (rect.bottom - bm.bmHeight) / 2 + shift;
-    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);
+    // A picture larger than the button stays off its edge.
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1);
+    // AND leaves the face where the picture is white.
+    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCAND);
+    RestoreDC(dc, saved);
     SelectObject(memory, old);
     DeleteDC(memory);
   }

@@ -1,7 +1,8 @@
-// A flat push button that never takes the keyboard focus: pressed with the mouse only, it
+// A push button that never takes the keyboard focus: pressed with the mouse only, it
 // sends WM_COMMAND (BN_CLICKED) with its id to its parent. BM_CLICK presses it too, and
 // WM_SETTEXT / EnableWindow work as on any window. Its caption may hold CR LF line breaks;
-// an optional picture is drawn centred.
+// an optional picture is drawn centred, its white parts showing the button's face. A flat
+// button shows its edge only under the mouse, another one always.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +24,7 @@ class SpeedButton : public Window {
     int left = 0, top = 0, width = 0, height = 0;  // in pixels of the parent's client area
     HFONT font = nullptr;                          // the button does not own it
     HBITMAP picture = nullptr;                     // the button does not own it
+    bool flat = true;
   };
   // Throws std::runtime_error with the system's text on failure.
   void Create(const Args& args);
@@ -41,6 +43,7 @@ class SpeedButton : public Window {
   HFONT font_ = nullptr;
   HBITMAP picture_ = nullptr;
   int id_ = 0;
+  bool flat_ = true;
 };
 
 }  // namespace ui

@@ -1,0 +1,62 @@
+#include "ui/win/password_edit_win.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+namespace ui {
+namespace {
+
+// Set only while PasswordText reads the edit.
+thread_local bool reading_password = false;
+
+// An edit control answers any text request, copies and cuts even a masked text on some
+// systems, and EM_SETPASSWORDCHAR 0 would show the text in the clear.
+LRESULT CALLBACK GuardProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  switch (msg) {
+    case WM_GETTEXT:
+      if (!reading_password) {
+        if (wp > 0 && lp != 0) reinterpret_cast<wchar_t*>(lp)[0] = L'\0';
+        return 0;
+      }
+      break;
+    case EM_GETLINE:
+    case WM_GETTEXTLENGTH:
+    case EM_GETHANDLE:
+      if (!reading_password) return 0;
+      break;
+    case WM_COPY:
+    case WM_CUT:
+      return 0;
+    case EM_SETPASSWORDCHAR:
+      if (wp == 0) return 0;
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, &GuardProc, 1);
+      break;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+HWND CreatePasswordEdit(HWND parent, ChildArgs args) {
+  args.class_name = WC_EDITW;
+  args.style |= ES_PASSWORD;
+  HWND edit = CreateChild(parent, args);
+  if (!SetWindowSubclass(edit, &GuardProc, 1, 0)) {
+    DestroyWindow(edit);
+    throw std::runtime_error("SetWindowSubclass failed for the password field");
+  }
+  return edit;
+}
+
+std::wstring PasswordText(HWND edit) {
+  struct Allow {
+    Allow() { reading_password = true; }
+    ~Allow() { reading_password = false; }
+  } allow;
+  return WindowText(edit);
+}
+
+}  // namespace ui
