@@ -1,0 +1,36 @@
+#include "ui/query_grid_win.h"
+
+#include "ui/win/text_win.h"
+
+namespace ui {
+
+QueryGridSource::QueryGridSource(const db::Query& query) : query_(query) {
+  const auto& fields = query_.fields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].visible) shown_.push_back(i);
+  }
+}
+
+std::vector<GridSource::Column> QueryGridSource::columns() const {
+  std::vector<Column> columns;
+  const auto& fields = query_.fields();
+  for (std::size_t i : shown_) {
+    const db::FieldDef& field = fields[i];
+    Column column;
+    column.title = ToWide(field.header.empty() ? field.name : field.header);
+    column.width_in_chars = field.display_width > 0 ? field.display_width : 10;
+    columns.push_back(std::move(column));
+  }
+  return columns;
+}
+
+std::size_t QueryGridSource::row_count() const {
+  return query_.active() ? query_.record_count() : 0;
+}
+
+std::wstring QueryGridSource::CellText(std::size_t row, std::size_t column) const {
+  if (column >= shown_.size() || row >= row_count()) return {};
+  return ToWide(query_.DisplayText(row, shown_[column]));
+}
+
+}  // namespace ui

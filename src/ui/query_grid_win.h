@@ -1,0 +1,29 @@
+// Shows a query's visible field objects in a data grid, as a data source binds a grid to a
+// dataset: headers and widths from the field objects, cells read per shown row.
+#pragma once
+
+#include <vector>
+
+#include "db/query.h"
+#include "ui/win/data_grid_win.h"
+
+namespace ui {
+
+class QueryGridSource : public GridSource {
+ public:
+  // `query` is not owned and must outlive this source; its field objects are read here, so
+  // give it them first.
+  explicit QueryGridSource(const db::Query& query);
+
+  std::vector<Column> columns() const override;
+  // 0 while the query is closed.
+  std::size_t row_count() const override;
+  std::wstring CellText(std::size_t row, std::size_t column) const override;
+
+ private:
+  const db::Query& query_;
+  std::vector<std::size_t> shown_;  // field index of each column
+
+};
+
+}  // namespace ui

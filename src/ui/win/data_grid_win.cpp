@@ -1,0 +1,404 @@
+#include "ui/win/data_grid_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ui/win/form_win.h"
+#include "ui/win/text_win.h"
+
+namespace ui {
+namespace {
+
+constexpr UINT_PTR kListSubclassId = 1;
+constexpr int kIndicatorWidth = 12;  // at 96 dpi
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+DataGrid::~DataGrid() {
+  // The list view outlives this object's members while the base class destroys the window.
+  if (list_ != nullptr) {
+    RemoveWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId);
+    DestroyWindow(list_);
+    list_ = nullptr;
+  }
+}
+
+void DataGrid::Create(const Args& args) {
+  font_ = args.font;
+  CreateArgs create;
+  create.class_name = L"KaldoraDataGrid";
+  create.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+  // Dialog navigation looks inside, so Tab from a field lands on the list view itself.
+  create.ex_style = WS_EX_CONTROLPARENT;
+  create.x = create.y = 0;
+  create.width = create.height = 0;
+  create.parent = args.parent;
+  create.background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  CreateWindowFor(create);
+  SetWindowLongPtrW(hwnd(), GWLP_ID, args.id);
+
+  list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
+                              LVS_SHOWSELALWAYS,
+                          0, 0, 0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (list_ == nullptr) {
+    throw std::runtime_error("CreateWindowExW: " + FromWide(SystemErrorText(GetLastError())));
+  }
+  if (font_ != nullptr) SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  DWORD ex = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
+  SetWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId, reinterpret_cast<DWORD_PTR>(this));
+
+  LVCOLUMNW indicator = {};
+  indicator.mask = LVCF_WIDTH | LVCF_TEXT;
+  indicator.cx = Scale(kIndicatorWidth);
+  indicator.pszText = const_cast<wchar_t*>(L"");
+  SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&indicator));
+}
+
+int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const {
+  HDC dc = GetDC(list_);
+  HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  // The header may draw in a font of its own.
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  auto header_font = reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0));
+  if (header_font != nullptr) SelectObject(dc, header_font);
+  SIZE title = {};
+  GetTextExtentPoint32W(dc, column.title.c_str(), static_cast<int>(column.title.size()), &title);
+  SelectObject(dc, old);
+  ReleaseDC(list_, dc);
+  // The list view keeps a margin on each side of a cell's text, the header a wider one.
+  return std::max(column.width_in_chars * static_cast<int>(metrics.tmAveCharWidth) + Scale(12),
+                  static_cast<int>(title.cx) + Scale(16));
+}
+
+void DataGrid::SetSource(const GridSource* source) {
+  source_ = source;
+  while (column_count_ > 0) {
+    SendMessageW(list_, LVM_DELETECOLUMN, column_count_, 0);
+    --column_count_;
+  }
+  current_column_ = 0;
+  if (source_ == nullptr) {
+    DataChanged();
+    return;
+  }
+  for (const GridSource::Column& column : source_->columns()) {
+    LVCOLUMNW lvc = {};
+    lvc.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT;
+    lvc.fmt = LVCFMT_LEFT;
+    lvc.cx = ColumnWidthFor(column, font_);
+    lvc.pszText = const_cast<wchar_t*>(column.title.c_str());
+    ++column_count_;
+    SendMessageW(list_, LVM_INSERTCOLUMNW, column_count_, reinterpret_cast<LPARAM>(&lvc));
+    // The header knows best how wide its title is drawn; the list view is empty and has no
+    // size yet, so this width is the title's alone.
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, column_count_, LVSCW_AUTOSIZE_USEHEADER);
+    int title_width = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, column_count_, 0));
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, column_count_, std::max(lvc.cx, title_width));
+  }
+  DataChanged();
+}
+
+void DataGrid::DataChanged() {
+  std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
+  // A virtual list view counts its items in an int.
+  rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
+  ClearSelection();
+  SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  if (rows > 0) {
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list_, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list_, LVM_SETSELECTIONMARK, 0, 0);
+    SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
+  }
+  InvalidateRect(list_, nullptr, TRUE);
+  // Show the new rows now rather than after whatever else is queued.
+  UpdateWindow(list_);
+}
+
+void DataGrid::ClearSelection() {
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  int focused = current_row();
+  // Looking for selected rows walks every row: skip it when only the current row is selected.
+  bool only_current = focused >= 0 && SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0) == 1 &&
+                      SendMessageW(list_, LVM_GETITEMSTATE, focused, LVIS_SELECTED) != 0;
+  if (!only_current) {
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  } else {
+    SendMessageW(list_, LVM_SETITEMSTATE, focused, reinterpret_cast<LPARAM>(&state));
+  }
+}
+
+int DataGrid::current_row() const {
+  return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+void DataGrid::StartTiming() {
+  QueryPerformanceCounter(&timing_start_);
+  timing_pending_ = true;
+  latency_us_ = 0;
+}
+
+void DataGrid::CopySelection() const {
+  if (source_ == nullptr) return;
+  std::size_t rows = source_->row_count();
+  std::wstring text;
+  int item = -1;
+  for (;;) {
+    item = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED));
+    if (item < 0 || static_cast<std::size_t>(item) >= rows) break;
+    for (std::size_t c = 0; c < column_count_; ++c) {
+      if (c > 0) text += L'\t';
+      text += source_->CellText(static_cast<std::size_t>(item), c);
+    }
+    text += L"\r\n";
+  }
+  if (text.empty()) return;
+  std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) throw std::runtime_error("GlobalAlloc: out of memory");
+  void* target = GlobalLock(memory);
+  CopyMemory(target, text.c_str(), bytes);
+  GlobalUnlock(memory);
+  if (!OpenClipboard(hwnd())) {
+    GlobalFree(memory);
+    throw std::runtime_error("OpenClipboard: " + FromWide(SystemErrorText(GetLastError())));
+  }
+  EmptyClipboard();
+  if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+  CloseClipboard();
+}
+
+void DataGrid::InvalidateRow(int row) {
+  if (row >= 0) SendMessageW(list_, LVM_REDRAWITEMS, row, row);
+}
+
+bool DataGrid::MoveColumn(bool forward) {
+  int row = current_row();
+  int rows = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+  int columns = static_cast<int>(column_count_);
+  if (rows == 0 || columns == 0 || row < 0) return false;
+  int column = current_column_ + (forward ? 1 : -1);
+  if (column >= columns || column < 0) {
+    int next_row = row + (forward ? 1 : -1);
+    if (next_row < 0 || next_row >= rows) return false;
+    column = forward ? 0 : columns - 1;
+    ClearSelection();
+    LVITEMW state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list_, LVM_SETITEMSTATE, next_row, reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list_, LVM_SETSELECTIONMARK, 0, next_row);
+    SendMessageW(list_, LVM_ENSUREVISIBLE, next_row, FALSE);
+    row = next_row;
+  }
+  current_column_ = column;
+  ScrollColumnIntoView();
+  InvalidateRow(row);
+  return true;
+}
+
+void DataGrid::ScrollColumnIntoView() {
+  int row = std::max(current_row(), 0);
+  RECT cell = {};
+  cell.top = current_column_ + 1;
+  cell.left = LVIR_BOUNDS;
+  if (!SendMessageW(list_, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) return;
+  RECT client = {};
+  GetClientRect(list_, &client);
+  int dx = 0;
+  if (cell.right > client.right) dx = cell.right - client.right;
+  if (cell.left - dx < client.left) dx = cell.left - client.left;
+  if (dx != 0) SendMessageW(list_, LVM_SCROLL, dx, 0);
+}
+
+void DataGrid::OnGetDispInfo(NMLVDISPINFOW* info) {
+  LVITEMW& item = info->item;
+  if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
+  item.pszText[0] = L'\0';
+  if (source_ == nullptr || item.iSubItem <= 0 || item.iItem < 0) return;
+  std::size_t column = static_cast<std::size_t>(item.iSubItem - 1);
+  std::size_t row = static_cast<std::size_t>(item.iItem);
+  // The source may have fewer rows than the control until DataChanged() catches up.
+  if (column >= column_count_ || row >= source_->row_count()) return;
+  cell_ = source_->CellText(row, column);
+  lstrcpynW(item.pszText, cell_.c_str(), item.cchTextMax);
+}
+
+void DataGrid::DrawIndicator(HDC dc, int row, bool highlighted) {
+  RECT bounds = {};
+  bounds.left = LVIR_BOUNDS;
+  if (!SendMessageW(list_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds))) return;
+  int width = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
+  int height = bounds.bottom - bounds.top;
+  int size = std::max(3, std::min(width, height) / 2);  // the triangle's height
+  int cx = bounds.left + (width - size / 2) / 2;
+  int cy = bounds.top + height / 2;
+  POINT triangle[3] = {{cx - size / 4, cy - size / 2}, {cx - size / 4, cy + size / 2},
+                       {cx + size / 4 + 1, cy}};
+  COLORREF color = GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  HBRUSH brush = CreateSolidBrush(color);
+  HPEN pen = CreatePen(PS_SOLID, 1, color);
+  HGDIOBJ old_brush = SelectObject(dc, brush);
+  HGDIOBJ old_pen = SelectObject(dc, pen);
+  Polygon(dc, triangle, 3);
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_brush);
+  DeleteObject(pen);
+  DeleteObject(brush);
+}
+
+LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPREPAINT:
+      return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT: {
+      int row = static_cast<int>(draw->nmcd.dwItemSpec);
+      if (row != current_row()) return CDRF_DODEFAULT;
+      // The list view paints a selected row in the highlight colour only while it has the focus.
+      bool highlighted = GetFocus() == list_ &&
+                         SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0;
+      DrawIndicator(draw->nmcd.hdc, row, highlighted);
+      if (GetFocus() == list_ && column_count_ > 0) {
+        // The current cell: a dotted frame, as the list view's own focus frame spans the row.
+        RECT cell = {};
+        cell.top = current_column_ + 1;
+        cell.left = LVIR_BOUNDS;
+        if (SendMessageW(list_, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) {
+          InflateRect(&cell, -1, -1);
+          DrawFocusRect(draw->nmcd.hdc, &cell);
+        }
+      }
+      return CDRF_DODEFAULT;
+    }
+    case CDDS_POSTPAINT:
+      if (timing_pending_) {
+        LARGE_INTEGER now = {}, frequency = {};
+        QueryPerformanceCounter(&now);
+        QueryPerformanceFrequency(&frequency);
+        latency_us_ = std::max<long long>(
+            1, (now.QuadPart - timing_start_.QuadPart) * 1000000 / frequency.QuadPart);
+        timing_pending_ = false;
+      }
+      return CDRF_DODEFAULT;
+  }
+  return CDRF_DODEFAULT;
+}
+
+LRESULT DataGrid::OnNotify(NMHDR* header) {
+  if (header->hwndFrom == list_) {
+    switch (header->code) {
+      case LVN_GETDISPINFOW:
+        OnGetDispInfo(reinterpret_cast<NMLVDISPINFOW*>(header));
+        return 0;
+      case NM_CUSTOMDRAW:
+        return OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+      case LVN_KEYDOWN: {
+        auto* key = reinterpret_cast<NMLVKEYDOWN*>(header);
+        if (key->wVKey == 'C' && KeyDown(VK_CONTROL)) CopySelection();
+        return 0;
+      }
+      case NM_CLICK: {
+        auto* click = reinterpret_cast<NMITEMACTIVATE*>(header);
+        LVHITTESTINFO hit = {};
+        hit.pt = click->ptAction;
+        SendMessageW(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        if (hit.iItem >= 0 && hit.iSubItem > 0) {
+          current_column_ = hit.iSubItem - 1;
+          InvalidateRow(hit.iItem);
+        }
+        return 0;
+      }
+    }
+    return 0;
+  }
+  // The indicator column keeps its width.
+  HWND list_header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  if (header->hwndFrom == list_header) {
+    auto* item = reinterpret_cast<NMHEADERW*>(header);
+    switch (header->code) {
+      case HDN_BEGINTRACKW:
+      case HDN_BEGINTRACKA:
+      case HDN_DIVIDERDBLCLICKW:
+      case HDN_DIVIDERDBLCLICKA:
+        return item->iItem == 0 ? TRUE : FALSE;
+    }
+  }
+  return 0;
+}
+
+LRESULT DataGrid::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SIZE:
+      if (list_ != nullptr) MoveWindow(list_, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+      return 0;
+    case WM_SETFOCUS:
+      if (list_ != nullptr) SetFocus(list_);
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(reinterpret_cast<NMHDR*>(lp));
+    case WM_NCDESTROY:
+      if (list_ != nullptr) RemoveWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId);
+      list_ = nullptr;
+      break;
+  }
+  return Window::OnMessage(msg, wp, lp);
+}
+
+LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                    DWORD_PTR data) {
+  auto* self = reinterpret_cast<DataGrid*>(data);
+  switch (msg) {
+    case WM_GETDLGCODE: {
+      LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
+      // Tab moves between cells, except where it would leave the last (or first) cell.
+      auto* m = reinterpret_cast<MSG*>(lp);
+      if (m != nullptr && m->message == WM_KEYDOWN && m->wParam == VK_TAB && !KeyDown(VK_CONTROL)) {
+        bool forward = !KeyDown(VK_SHIFT);
+        int row = self->current_row();
+        int rows = static_cast<int>(SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0));
+        int columns = static_cast<int>(self->column_count_);
+        bool at_edge = rows == 0 || row < 0 ||
+                       (forward ? row == rows - 1 && self->current_column_ >= columns - 1
+                                : row == 0 && self->current_column_ <= 0);
+        if (!at_edge) code |= DLGC_WANTTAB;
+      }
+      return code;
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_TAB && !KeyDown(VK_CONTROL)) {
+        self->MoveColumn(!KeyDown(VK_SHIFT));
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wp == L'\t') return 0;
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      self->InvalidateRow(self->current_row());
+      break;
+    case kGridMessagePaintLatency:
+      if (wp == 1) {
+        self->timing_pending_ = false;
+        self->latency_us_ = 0;
+        return 0;
+      }
+      return static_cast<LRESULT>(self->timing_pending_ ? 0 : self->latency_us_);
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace ui

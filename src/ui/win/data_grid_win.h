@@ -1,0 +1,97 @@
+// A read-only data grid on a virtual list view: the rows are never copied into the control,
+// it asks for the cells it shows, so a result of any size appears at once. A narrow first
+// column marks the current row; Tab moves between the cells of the current row; Ctrl+C copies
+// the selected rows as tab-separated text.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "ui/win/window_win.h"
+
+namespace ui {
+
+// What a grid shows. Read on demand, from the user-interface thread only.
+class GridSource {
+ public:
+  struct Column {
+    std::wstring title;
+    int width_in_chars = 10;  // in average characters of the grid's font
+  };
+  virtual ~GridSource() = default;
+  virtual std::vector<Column> columns() const = 0;
+  // 0 while there is nothing to show (for a query: while it is closed).
+  virtual std::size_t row_count() const = 0;
+  // REQUIRES: row < row_count(), column < columns().size().
+  virtual std::wstring CellText(std::size_t row, std::size_t column) const = 0;
+};
+
+// Sent to the grid's list view (not the grid window): returns the microseconds from the last
+// StartTiming() to the end of the first paint after it, or 0 while that paint is pending or
+// nothing was timed. With wParam 1 it forgets the last measurement instead.
+inline constexpr UINT kGridMessagePaintLatency = WM_APP + 0x2D1;
+
+class DataGrid : public Window {
+ public:
+  struct Args {
+    HWND parent = nullptr;
+    int id = 0;
+    HFONT font = nullptr;
+  };
+  // The grid window with its list view; positioned later with MoveWindow.
+  void Create(const Args& args);
+
+  ~DataGrid() override;
+
+  // The list view that holds the focus and the rows.
+  HWND list_view() const { return list_; }
+
+  // Binds the grid to a source (not owned; must outlive the grid) and makes its columns.
+  void SetSource(const GridSource* source);
+  // The source's rows changed: re-reads their count and makes the first row current.
+  void DataChanged();
+
+  // -1 when there are no rows.
+  int current_row() const;
+  // Index of the current data column (0 = first data column).
+  int current_column() const { return current_column_; }
+
+  // Puts the selected rows on the clipboard as tab-separated text.
+  void CopySelection() const;
+
+  // Starts the clock that kGridMessagePaintLatency reads.
+  void StartTiming();
+
+ protected:
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  static LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                   DWORD_PTR data);
+  LRESULT OnNotify(NMHDR* header);
+  LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
+  void OnGetDispInfo(NMLVDISPINFOW* info);
+  // Tab / Shift+Tab; false when the move leaves the grid.
+  bool MoveColumn(bool forward);
+  void ScrollColumnIntoView();
+  void InvalidateRow(int row);
+  void ClearSelection();
+  void DrawIndicator(HDC dc, int row, bool highlighted);
+  int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
+
+  HWND list_ = nullptr;
+  HFONT font_ = nullptr;
+  const GridSource* source_ = nullptr;
+  std::size_t column_count_ = 0;  // data columns
+  int current_column_ = 0;
+  std::wstring cell_;  // the text of the cell last asked for
+  LARGE_INTEGER timing_start_ = {};
+  bool timing_pending_ = false;
+  long long latency_us_ = 0;
+};
+
+}  // namespace ui

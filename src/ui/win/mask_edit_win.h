@@ -1,0 +1,58 @@
+// A single-line edit for a fixed number of optional digits (edit masks "!999;1;+" and
+// "!9999999;1;+"): an unfilled position shows "+", typing fills positions, Backspace and
+// Delete make them unfilled, nothing but digits can be entered. Its key releases go to the
+// parent as kMsgChildKeyUp.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "lookup/digit_mask.h"
+
+namespace ui {
+
+class MaskEdit {
+ public:
+  struct Args {
+    HWND parent = nullptr;
+    int left = 0, top = 0, width = 0, height = 0;  // at 96 dpi
+    int id = 0;
+    HFONT font = nullptr;
+    std::size_t positions = 0;
+  };
+  explicit MaskEdit(std::size_t positions) : mask_(positions) {}
+  // Detaches from the edit, which its parent destroys later.
+  ~MaskEdit();
+  MaskEdit(const MaskEdit&) = delete;
+  MaskEdit& operator=(const MaskEdit&) = delete;
+
+  void Create(const Args& args);
+  HWND hwnd() const { return hwnd_; }
+
+  // One character per position: the digit, or a blank for an unfilled position.
+  std::string Value() const { return mask_.Value(); }
+  // Character i fills position i when it is a digit; everything else leaves it unfilled.
+  void SetValue(std::string_view text);
+
+  // Called with pasted text before the field takes it; returns true when it took care of it.
+  std::function<bool(const std::wstring& text)> on_paste;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                               DWORD_PTR data);
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void Selection(std::size_t& start, std::size_t& end) const;
+  // Shows the mask and puts the caret at `caret`.
+  void Update(std::size_t caret);
+  void Paste(const std::wstring& text);
+  void CopySelection() const;
+
+  HWND hwnd_ = nullptr;
+  lookup::DigitMask mask_;
+  bool updating_ = false;
+};
+
+}  // namespace ui

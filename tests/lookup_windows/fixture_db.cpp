@@ -1,0 +1,79 @@
+#include "fixture_db.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "jet/writer.h"
+
+namespace e2e {
+namespace {
+
+using jet::ColumnType;
+using jet::Value;
+
+Value T(const char* text) { return text == nullptr ? Value(jet::Null{}) : Value(std::string(text)); }
+Value N(std::int64_t n) { return Value(n); }
+Value D(int y, int m, int d) { return Value(jet::DateTime{JetDate(y, m, d)}); }
+const Value kNull = jet::Null{};
+
+}  // namespace
+
+double JetDate(int year, int month, int day) {
+  // Days from the civil calendar (proleptic Gregorian), shifted to 1899-12-30.
+  year -= month <= 2;
+  const int era = (year >= 0 ? year : year - 399) / 400;
+  const int yoe = year - era * 400;
+  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const long days_since_1970 = era * 146097L + doe - 719468;
+  return static_cast<double>(days_since_1970 + 25569);
+}
+
+void WriteFixtureDatabase(const std::string& utf8_path, bool with_city_code) {
+  jet::DatabaseWriter writer(utf8_path);
+  std::vector<jet::ColumnDef> cities = {
+      {"Key", ColumnType::kLongInteger, 0, true},
+      {"Страна", ColumnType::kText, 40},
+      {"Город", ColumnType::kText, 50},
+      {"Код_страны", ColumnType::kText, 10},
+  };
+  if (with_city_code) cities.push_back({"Код_города", ColumnType::kText, 20});
+  writer.BeginTable("Table1", cities);
+  const std::vector<std::vector<Value>> city_rows = {
+      {kNull, T("Россия"), T("Москва"), T("7"), T("495")},
+      {kNull, T("Россия"), T("Санкт-Петербург"), T("7"), T("812")},
+      {kNull, T("Казахстан"), T("Алматы"), T("7"), T("727")},
+      {kNull, T("Германия"), T("Берлин"), T("49"), T("30")},
+      {kNull, T("Франция"), T("Париж"), T("33"), T("1")},
+      {kNull, T("Атлантида"), T("Посейдонис"), kNull, T("000")},  // no country code
+      {kNull, T("Россия"), T("Тверь"), T("7"), kNull},            // no city code
+      {kNull, T("Остров"), T(""), T("999"), T("")},               // empty, not null
+  };
+  for (auto row : city_rows) {
+    if (!with_city_code) row.pop_back();
+    writer.AddRow(row);
+  }
+
+  writer.BeginTable("Table2", {
+                                  {"Код1", ColumnType::kLongInteger, 0, true},
+                                  {"Округ", ColumnType::kText, 50},
+                                  {"Оператор", ColumnType::kText, 50},
+                                  {"Регион", ColumnType::kText, 50},
+                                  {"Код", ColumnType::kLongInteger},
+                                  {"Номер1", ColumnType::kLongInteger},
+                                  {"Номер2", ColumnType::kLongInteger},
+                                  {"Дата", ColumnType::kDateTime},
+                              });
+  const std::vector<std::vector<Value>> operator_rows = {
+      {kNull, T("ЦФО"), T("МТС"), T("Москва"), N(916), N(1000000), N(1999999), D(2020, 5, 1)},
+      {kNull, T("ЦФО"), T("МТС"), T("Москва"), N(916), N(2000000), N(2999999), D(2021, 1, 15)},
+      {kNull, T("СЗФО"), T("Билайн"), T("Санкт-Петербург"), N(921), N(1000000), N(1499999), kNull},
+      {kNull, T("ЦФО"), T("Мегафон"), T("Тверь"), N(5), N(5), N(999), D(2019, 3, 3)},
+      {kNull, kNull, T("Т2"), T("Коми"), N(900), N(0), N(9999999), D(2022, 2, 2)},   // no district
+      {kNull, T("ЦФО"), T("МТС"), kNull, N(916), N(1200000), N(1300000), D(2022, 2, 2)},  // no region
+  };
+  for (const auto& row : operator_rows) writer.AddRow(row);
+  writer.Finish();
+}
+
+}  // namespace e2e

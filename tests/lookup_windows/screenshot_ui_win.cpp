@@ -1,0 +1,59 @@
+// Shows both lookup windows with a result, side by side, for a screenshot taken from outside;
+// keeps them up for the given seconds. scripts/screenshots-ui runs it inside a Wine desktop.
+//   screenshot_ui DATABASE.mdb SECONDS
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+
+#include "app/command_ids.h"
+#include "tests/e2e/harness_win.h"
+#include "ui/win/data_grid_win.h"
+
+namespace {
+
+void Search(HWND field, HWND list) {
+  e2e::Send(list, ui::kGridMessagePaintLatency, 1);
+  e2e::Key(field, VK_RETURN);
+  e2e::WaitUntil([&] { return e2e::Send(list, ui::kGridMessagePaintLatency) > 0; });
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: screenshot_ui DATABASE.mdb SECONDS\n");
+    return 2;
+  }
+  e2e::ProgramFolder folder;
+  folder.CopyIn(argv[1], L"codes.mdb");
+  folder.WritePlainConfig(L"..\\codes.mdb", L"");
+  e2e::Program program(folder);
+  HWND main = program.WaitForWindow(app::kMainWindowClass, nullptr);
+  if (main == nullptr) return 1;
+  SetWindowPos(main, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+
+  e2e::Click(e2e::Child(main, app::kIdSpeedButton2));
+  HWND cities = program.WaitForWindow(L"TForm2", nullptr);
+  e2e::Click(e2e::Child(main, app::kIdSpeedButton1));
+  HWND operators = program.WaitForWindow(L"TForm3", nullptr);
+  if (cities == nullptr || operators == nullptr) return 1;
+  RECT r = e2e::WindowRect(cities);
+  int top = e2e::WindowRect(main).bottom + 10;
+  SetWindowPos(cities, nullptr, 10, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(operators, nullptr, 20 + (r.right - r.left), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+
+  HWND country_code = e2e::Children(cities, L"Edit").at(2);
+  e2e::TypeText(country_code, L"7");
+  Search(country_code, e2e::Children(cities, WC_LISTVIEWW).at(0));
+
+  HWND def = e2e::Children(operators, L"Edit").at(0);
+  Search(def, e2e::Children(operators, WC_LISTVIEWW).at(0));
+  e2e::ClickAt(e2e::Children(operators, WC_LISTVIEWW).at(0), 200, 60);
+
+  std::printf("ready\n");
+  std::fflush(stdout);
+  Sleep(static_cast<DWORD>(_wtoi(argv[2])) * 1000);
+  program.End(main);
+  return 0;
+}
