@@ -71,7 +71,8 @@ void TForm1::FormCreate() {
   MoveWindow(SpeedButton2.hwnd(), 0, 0, width / 2, height, TRUE);
   SetWindowTextW(SpeedButton2.hwnd(), L"Коды городов");
 
-  // 4. The notification-area icon is set up here.
+  // 4. The notification-area icon.
+  SetUpTrayIcon();
 
   // 5. No maximize box.
   LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
@@ -126,7 +127,11 @@ void TForm1::N1Click() { Form5->Show(); }
 void TForm1::N2Click() { Form4->Show(); }
 
 // Polls the notification-area icon.
-void TForm1::Timer1Timer() {}
+void TForm1::Timer1Timer() {
+  if (MainTrayIcon == nullptr || !MainTrayIcon->LeftDblClick) return;
+  MainTrayIcon->LeftDblClick = false;
+  N3.Click();
+}
 
 void TForm1::OnClose() { PostQuitMessage(0); }
 
@@ -147,6 +152,9 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
           SpeedButton2Click();
           return 0;
       }
+      break;
+    case WM_SYSCOMMAND:
+      if (HandleSysCommand(wp)) return 0;
       break;
     case WM_TIMER:
       if (wp == app::kTimer1) {

@@ -9,6 +9,7 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int code = 1;
   try {
+    CodeUnitStartUp();
     ui::Application::Initialize();
     CreateForms();
     Form1->Show();
@@ -18,6 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ui::Application::ShowException(e);
   }
   DestroyForms();
+  CodeUnitShutDown();
   ui::Application::Shutdown();
   return code;
 }

@@ -58,6 +58,12 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   auto data = std::make_shared<TableData>();
   data->name = std::move(name);
   data->def = ReadTableDef(store.pages, page, store.code_page);
+  // Jet 3 text columns name their own code page; trust it when we have its table.
+  for (ColumnLayout& layout : data->def.layouts) {
+    if (layout.code_page == 0 || CodePageHighHalf(layout.code_page) == nullptr) {
+      layout.code_page = store.code_page;
+    }
+  }
   data->data_pages = OwnedDataPages(store.pages, data->def);
   return data;
 }
@@ -85,12 +91,16 @@ class TableCursor final : public RowCursor {
       // Deleted rows, and overflow targets (read through their header row instead).
       if (flags & kRowDeleted) continue;
       RowSpan row = page_->Row(index);
+      bool deleted = false;
       for (int hops = 0; flags & kRowOverflow; ++hops) {
         if (hops == kMaxOverflowHops) throw FormatError("Overflow rows point at each other in a loop");
         if (row.length < 4) throw FormatError("An overflow row is too short for its pointer");
         row = RowAtPointer(pages, LoadU32(row.data));
+        // The target carries 0x8000 alone; with 0x4000 too it was deleted.
+        deleted = (row.flags & kRowDeleted) && (row.flags & kRowOverflow);
         flags = (row.flags & kRowDeleted) ? 0 : row.flags;
       }
+      if (deleted) continue;
       reader_.Parse(pages.version(), row.data, row.length, table_->def.var_columns > 0);
       on_row_ = true;
       return true;
@@ -113,12 +123,8 @@ class TableCursor final : public RowCursor {
     } else if (!reader_.VarSpan(layout.var_index, start, end)) {
       return Null{};
     }
-    // Jet 3 text columns name their own code page; trust it when we have its table.
-    std::uint16_t code_page = store_->code_page;
-    if (layout.code_page != 0 && CodePageHighHalf(layout.code_page) != nullptr) {
-      code_page = layout.code_page;
-    }
-    return DecodeValue(store_->pages, column, layout, code_page, reader_.row() + start, end - start);
+    return DecodeValue(store_->pages, column, layout, layout.code_page, reader_.row() + start,
+                       end - start);
   }
 
  private:

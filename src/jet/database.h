@@ -44,6 +44,7 @@ struct Column {
   bool nullable = true;
   std::uint8_t precision = 0;  // Numeric only
   std::uint8_t scale = 0;      // Numeric only
+  std::uint8_t flags = 0;      // descriptor flags as stored (0x01 fixed, 0x04 autonumber, ...)
 };
 
 enum class Version { kJet3, kJet4 };
@@ -78,7 +79,9 @@ class RowCursor {
   virtual ~RowCursor() = default;
   // Moves to the next row; false at the end. Throws FormatError on a malformed row.
   virtual bool Next() = 0;
-  // Value of column `index` (into Table::columns()) of the current row.
+  // Value of column `index` (into Table::columns()) of the current row. Throws
+  // FormatError for a malformed value, jet::Error when there is no current row and
+  // std::out_of_range for an index beyond the columns.
   virtual Value Get(std::size_t index) = 0;
 };
 

@@ -122,6 +122,9 @@ TEST(DatabaseFilesTest, EveryColumnTypeOfTheTypesTable) {
   EXPECT_EQ(std::get<Currency>(r[7]).scaled, 35000);
   EXPECT_EQ(std::get<bool>(r[8]), true);
   EXPECT_EQ(std::get<bool>(rows[1][8]), false);
+  EXPECT_TRUE(table->columns()[2].fixed);
+  EXPECT_FALSE(table->columns()[0].fixed);
+  EXPECT_EQ(table->columns()[0].length, 100u);  // Text(50): two bytes a character
   EXPECT_EQ(table->FindColumn("g"), 6);
   EXPECT_EQ(table->FindColumn("nope"), -1);
   EXPECT_THROW(db->OpenTable("NoSuchTable"), NotFoundError);
@@ -229,31 +232,36 @@ TEST(DatabasePasswordTest, PasswordRules) {
   }
 }
 
-// Encrypts pages 1.. of a Jet 4 file as "Encrypt Database" does, with `key` in the header.
+// Encrypts pages 1.. as "Encrypt Database" does, with `key` in the header.
 std::vector<std::uint8_t> EncryptPages(std::vector<std::uint8_t> bytes, std::uint32_t key) {
-  ApplyHeaderMask(Version::kJet4, bytes.data());
+  const Version version = bytes[0x14] == 0 ? Version::kJet3 : Version::kJet4;
+  const std::size_t page_size = version == Version::kJet3 ? 2048 : 4096;
+  ApplyHeaderMask(version, bytes.data());
   std::memcpy(&bytes[0x3E], &key, 4);
-  ApplyHeaderMask(Version::kJet4, bytes.data());
-  for (std::uint32_t page = 1; page < bytes.size() / 4096; ++page) {
+  ApplyHeaderMask(version, bytes.data());
+  for (std::uint32_t page = 1; page < bytes.size() / page_size; ++page) {
     std::uint32_t k = key ^ page;
     std::uint8_t page_key[4] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
                                 static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24)};
-    Rc4Apply(page_key, 4, bytes.data() + page * 4096, 4096);
+    Rc4Apply(page_key, 4, bytes.data() + page * page_size, page_size);
   }
   return bytes;
 }
 
 TEST(DatabaseEncryptionTest, ReadsRc4EncryptedPages) {
   SKIP_WITHOUT_TEST_FILES();
-  for (const char* f : {"jet4-types.mdb", "jet4-memo-ole.mdb"}) {
+  for (const char* f : {"jet4-types.mdb", "jet4-memo-ole.mdb", "jet3-memo-ole.mdb"}) {
     auto plain = Database::Open(MemorySource(ReadTestFile(f)));
     auto encrypted = Database::Open(MemorySource(EncryptPages(ReadTestFile(f), 0x12345678)));
     ASSERT_EQ(encrypted->TableNames(), plain->TableNames());
+    std::size_t rows = 0;
     for (const std::string& name : plain->TableNames()) {
       auto a = ReadAll(*plain, name);
       auto b = ReadAll(*encrypted, name);
       EXPECT_EQ(a, b) << f << " " << name;
+      rows += a.size();
     }
+    EXPECT_GT(rows, 0u) << f;
   }
 }
 
@@ -296,6 +304,48 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
   }
   fs::remove_all(dir);
   EXPECT_THROW(Database::Open(Utf8Of(file)), IoError);
+}
+
+TEST(DatabaseFilesTest, SingleDamagedBytesGiveFormatErrors) {
+  SKIP_WITHOUT_TEST_FILES();
+  const std::vector<std::uint8_t> original = ReadTestFile("jet4-types.mdb");
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    std::uint8_t value;
+    const char* message_part;
+  } cases[] = {
+      {"version byte", 0x14, 0x03, "Access 2007"},
+      {"catalog page type", 2 * 4096, 0x01, "not a table definition"},
+      {"catalog column count", 2 * 4096 + 0x2E, 0x7F, "shorter than its column list"},
+      {"catalog usage map kind", 0, 0, "usage map"},
+  };
+  // The catalog's owned-pages map row: find it from the definition.
+  std::uint32_t map_pointer;
+  std::memcpy(&map_pointer, &original[2 * 4096 + 0x37], 4);
+  std::size_t map_page = map_pointer >> 8;
+  std::uint16_t entry;
+  std::memcpy(&entry, &original[map_page * 4096 + 0x0E + 2 * (map_pointer & 0xFF)], 2);
+  cases[3].offset = map_page * 4096 + (entry & 0x1FFF);
+  cases[3].value = 0x07;
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = original;
+    bytes[c.offset] = c.value;
+    try {
+      Database::Open(MemorySource(std::move(bytes)));
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+  // Cut after the catalog's definition page: the catalog's rows are missing.
+  std::vector<std::uint8_t> cut(original.begin(), original.begin() + 3 * 4096);
+  try {
+    Database::Open(MemorySource(std::move(cut)));
+    ADD_FAILURE() << "truncated file opened";
+  } catch (const FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("beyond the end of the file"), std::string::npos) << e.what();
+  }
 }
 
 TEST(DatabaseFileTest, OpenErrors) {

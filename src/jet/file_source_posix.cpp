@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "jet/database.h"
@@ -45,10 +46,11 @@ class FileDescriptor {
 
 class PosixFileSource final : public FileSource {
  public:
-  PosixFileSource(std::string path, std::vector<std::uint8_t> bytes, FileStamp stamp)
-      : path_(std::move(path)), bytes_(std::move(bytes)), stamp_(stamp) {}
-  const std::uint8_t* data() const override { return bytes_.data(); }
-  std::size_t size() const override { return bytes_.size(); }
+  PosixFileSource(std::string path, std::unique_ptr<std::uint8_t[]> bytes, std::size_t size,
+                  FileStamp stamp)
+      : path_(std::move(path)), bytes_(std::move(bytes)), size_(size), stamp_(stamp) {}
+  const std::uint8_t* data() const override { return bytes_.get(); }
+  std::size_t size() const override { return size_; }
   bool Changed() const override {
     struct stat st;
     if (::stat(path_.c_str(), &st) != 0) return true;
@@ -57,7 +59,8 @@ class PosixFileSource final : public FileSource {
 
  private:
   std::string path_;
-  std::vector<std::uint8_t> bytes_;
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_;
   FileStamp stamp_;
 };
 
@@ -73,10 +76,17 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) ThrowIo("Cannot read the database file", path, errno);
   if (!S_ISREG(st.st_mode)) throw IoError("The database path \"" + path + "\" is not a file");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  // Left uninitialised: read() fills it, and zeroing 2 GiB first would cost as much again.
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  std::unique_ptr<std::uint8_t[]> bytes;
+  try {
+    bytes.reset(new std::uint8_t[size == 0 ? 1 : size]);
+  } catch (const std::bad_alloc&) {
+    throw IoError("The database file \"" + path + "\" is too large to read into memory");
+  }
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t n = ::read(fd.get(), bytes.get() + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowIo("Cannot read the database file", path, errno);
@@ -84,8 +94,7 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
     if (n == 0) break;  // shortened while we read: decode what is there
     done += static_cast<std::size_t>(n);
   }
-  bytes.resize(done);
-  return std::make_unique<PosixFileSource>(path, std::move(bytes), StampOf(st));
+  return std::make_unique<PosixFileSource>(path, std::move(bytes), done, StampOf(st));
 }
 
 }  // namespace jet

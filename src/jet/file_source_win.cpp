@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "jet/database.h"
@@ -87,7 +88,12 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   stamp.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   stamp.modified = info.ftLastWriteTime;
   if (stamp.size > 0x7FFFFFFFull) throw IoError("The database file \"" + path + "\" is too large");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stamp.size));
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(stamp.size));
+  } catch (const std::bad_alloc&) {
+    throw IoError("The database file \"" + path + "\" is too large to read into memory");
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));

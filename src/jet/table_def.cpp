@@ -119,6 +119,7 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
       c.length = r.U16(d + 23);
     }
     l.number = c.number;
+    c.flags = l.flags;
     c.fixed = (l.flags & kColumnFixed) != 0 && c.raw_type != 0x01;
     l.fixed = c.fixed;
     l.fixed_size = FixedSizeOf(c.raw_type, c.length);

@@ -16,7 +16,7 @@ struct ColumnLayout {
   std::uint16_t var_index = 0;
   std::uint16_t fixed_offset = 0;
   std::uint16_t fixed_size = 0;  // bytes in the fixed area (fixed columns only)
-  std::uint16_t code_page = 0;   // Jet 3 text
+  std::uint16_t code_page = 0;   // Jet 3 text (0: the file's)
   std::uint8_t flags = 0;
   bool fixed = false;
   ColumnType type{};

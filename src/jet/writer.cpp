@@ -172,9 +172,12 @@ class DataPage {
 // Pages go to their place in the file as soon as they are complete.
 class PageFile {
  public:
-  explicit PageFile(const std::filesystem::path& path) : path_(path) {
+  explicit PageFile(const std::filesystem::path& path) {
     out_.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!out_) throw IoError("cannot create the database file " + path.string());
+    if (!out_) {
+      const std::u8string name = path.u8string();
+      throw IoError("cannot create the database file " + std::string(name.begin(), name.end()));
+    }
   }
 
   std::uint32_t Allocate() {
@@ -198,7 +201,6 @@ class PageFile {
   }
 
  private:
-  std::filesystem::path path_;
   std::ofstream out_;
   std::uint32_t next_ = 0;
 };
@@ -226,6 +228,7 @@ struct ColumnLayout {
   std::uint16_t fixed_offset = 0;
   std::uint16_t length = 0;  // bytes, as declared
   bool fixed = false;
+  bool compressible = false;  // text stored in Jet's one-byte form where that is shorter
 };
 
 // Long values of one memo/OLE column: its own LVAL pages.
@@ -264,6 +267,23 @@ std::size_t TdefSize(const std::vector<ColumnLayout>& columns) {
   return size;
 }
 
+// Jet's compressed form (FF FE, then one byte per character) for text made only of
+// U+0001-U+00FF, where it is shorter. Text with any other character stays UCS-2, as
+// Access leaves it; the form that switches between the two is never written.
+void CompressText(std::vector<std::uint8_t>& ucs2) {
+  const std::size_t units = ucs2.size() / 2;
+  if (units < 3) return;
+  for (std::size_t i = 0; i < units; ++i) {
+    if (ucs2[2 * i + 1] != 0 || ucs2[2 * i] == 0) return;
+  }
+  std::vector<std::uint8_t> out;
+  out.reserve(units + 2);
+  out.push_back(0xFF);
+  out.push_back(0xFE);
+  for (std::size_t i = 0; i < units; ++i) out.push_back(ucs2[2 * i]);
+  ucs2 = std::move(out);
+}
+
 std::string ColumnError(const ColumnLayout& c, const std::string& what) {
   return "column \"" + c.def.name + "\": " + what;
 }
@@ -274,7 +294,7 @@ class DatabaseWriter::Impl {
  public:
   Impl(const std::string& path, WriterOptions options)
       : target_(std::filesystem::path(std::u8string(path.begin(), path.end()))),
-        temporary_(target_.string() + ".partial"),
+        temporary_(std::filesystem::path(target_) += ".partial"),
         options_(std::move(options)),
         password_ucs2_(PasswordBytes(options_.password)),
         file_(temporary_) {
@@ -319,6 +339,8 @@ class DatabaseWriter::Impl {
       c.def = def;
       c.number = static_cast<std::uint16_t>(t.columns.size());
       c.fixed = IsFixed(def.type);
+      c.compressible =
+          !system && (def.type == ColumnType::kText || def.type == ColumnType::kMemo);
       switch (def.type) {
         case ColumnType::kText:
           if (c.def.length == 0) c.def.length = 255;
@@ -359,8 +381,11 @@ class DatabaseWriter::Impl {
     }
     const std::size_t tdef_size = TdefSize(t.columns);
     EndTable();
+    // The first page holds the definition's first 4096 bytes, each further one 4088 more.
     std::size_t pages = 1;
-    if (tdef_size > kPageSize) pages += (tdef_size - kPageSize + (kPageSize - 8) - 1) / (kPageSize - 8);
+    if (tdef_size > kPageSize) {
+      pages += (tdef_size - kPageSize + (kPageSize - 8) - 1) / (kPageSize - 8);
+    }
     // The catalog is defined first, so its definition lands on page 2, where readers look.
     for (std::size_t i = 0; i < pages; ++i) t.tdef_pages.push_back(file_.Allocate());
     table_names_.insert(FoldName(name));
@@ -587,11 +612,12 @@ class DatabaseWriter::Impl {
         } catch (const Error&) {
           throw Error(ColumnError(c, "text is not valid UTF-8"));
         }
+        if (c.def.type == ColumnType::kText && ucs2.size() > c.length) {
+          throw Error(ColumnError(c, "text longer than " + std::to_string(c.def.length) +
+                                         " characters"));
+        }
+        if (c.compressible) CompressText(ucs2);
         if (c.def.type == ColumnType::kText) {
-          if (ucs2.size() > c.length) {
-            throw Error(ColumnError(c, "text longer than " + std::to_string(c.def.length) +
-                                           " characters"));
-          }
           variable[c.var_index] = std::move(ucs2);
         } else {
           if (ucs2.size() > kLongValueMax) throw Error(ColumnError(c, "memo too long"));
@@ -828,6 +854,7 @@ class DatabaseWriter::Impl {
       StoreU16(desc + 11, 1033);  // sort order "General", as Access writes on every column
       desc[15] = static_cast<std::uint8_t>(0x02 | (c.fixed ? 0x01 : 0) |
                                            (c.def.autonumber ? 0x04 : 0));
+      desc[16] = c.compressible ? 0x01 : 0x00;
       StoreU16(desc + 21, c.fixed_offset);
       StoreU16(desc + 23, c.length);
       d.insert(d.end(), desc, desc + 25);

@@ -8,54 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "jet/database.h"
+#include "testing/mdbtools.h"
+
 namespace jet {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ExportLines;
+using testing_support::RunMdbTool;
 
-fs::path TempPath(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / "kaldora-writer-test";
-  fs::create_directories(dir);
-  fs::path p = dir / name;
-  fs::remove(p);
-  return p;
-}
-
-// Runs an mdbtools command and returns its standard output; nullopt when mdbtools is not
-// there (the Windows build under Wine never has it).
-std::optional<std::string> RunMdbTool(const std::string& command) {
-#if defined(_WIN32)
-  (void)command;
-  return std::nullopt;
-#else
-  if (std::system("command -v mdb-export >/dev/null 2>&1") != 0) return std::nullopt;
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  return output;
-#endif
-}
-
-std::optional<std::string> Export(const fs::path& file, const std::string& table) {
-  return RunMdbTool("mdb-export -T '%Y-%m-%d %H:%M:%S' '" + file.string() + "' '" + table +
-                    "' 2>&1");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+fs::path TempPath(const std::string& name) { return testing_support::TempTestPath(name); }
 
 TEST(DatabaseWriter, EveryTypeNullsAndCyrillicReadBackByMdbtools) {
   const fs::path file = TempPath("types.mdb");
@@ -87,7 +50,7 @@ TEST(DatabaseWriter, EveryTypeNullsAndCyrillicReadBackByMdbtools) {
   auto tables = RunMdbTool("mdb-tables -1 '" + file.string() + "'");
   if (!tables) GTEST_SKIP() << "mdbtools not installed";
   EXPECT_EQ(*tables, "Типы\n");
-  auto csv = Export(file, "Типы");
+  auto csv = ExportLines(file, "Типы");
   const std::vector<std::string> expected = {
       "Key,Город,Примечание,Флаг,Байт,Целое,Длинное,Дробное,Деньги,Дата",
       "1,\"Ёлкино\",\"ёж\",1,255,-32768,-2147483648,2.5,-12.3456,\"2023-03-15 18:00:00\"",
@@ -97,7 +60,7 @@ TEST(DatabaseWriter, EveryTypeNullsAndCyrillicReadBackByMdbtools) {
       "11,\"Quote \"\" comma ,\",\"" + std::string(300, 'm') +
           "\",1,1,1,1,1e+300,0.0001,\"2000-01-01 00:00:00\"",
   };
-  EXPECT_EQ(Lines(*csv), expected);
+  EXPECT_EQ(*csv, expected);
 }
 
 // Enough rows for several thousand pages: the usage maps need their reference form and
@@ -119,13 +82,118 @@ TEST(DatabaseWriter, LargeTableKeepsEveryRow) {
     }
     w.Finish();
   }
-  auto csv = Export(file, "Table2");
+  {
+    auto table = Database::Open(file.string())->OpenTable("table2");
+    auto cursor = table->Rows();
+    std::int64_t n = 0;
+    while (cursor->Next()) {
+      ASSERT_EQ(cursor->Get(2), Value{n}) << "row " << n;
+      ++n;
+    }
+    EXPECT_EQ(n, kRows);
+  }
+  auto csv = ExportLines(file, "Table2");
   if (!csv) GTEST_SKIP() << "mdbtools not installed";
-  const std::vector<std::string> lines = Lines(*csv);
+  const std::vector<std::string>& lines = *csv;
   ASSERT_EQ(lines.size(), kRows + 1u);
   EXPECT_EQ(lines[1], "1,\"ПАО \"\"Оператор\"\" 0\",0,\"" + std::string(2000, 'x') + "\"");
   EXPECT_EQ(lines[kRows], "120000,\"ПАО \"\"Оператор\"\" 10\",119999,");
-  EXPECT_EQ(Lines(*Export(file, "Small")), (std::vector<std::string>{"A", "\"a\""}));
+  EXPECT_EQ(*ExportLines(file, "Small"), (std::vector<std::string>{"A", "\"a\""}));
+}
+
+std::vector<std::vector<Value>> ReadAll(const Table& table) {
+  std::vector<std::vector<Value>> rows;
+  auto cursor = table.Rows();
+  while (cursor->Next()) {
+    std::vector<Value> row;
+    for (std::size_t i = 0; i < table.columns().size(); ++i) row.push_back(cursor->Get(i));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// Our own reader gets back exactly what was written, for every type the writer takes,
+// long values of each storage kind, Latin, Cyrillic and characters beyond the BMP.
+TEST(DatabaseWriter, OurReaderReadsBackEveryValue) {
+  const fs::path file = TempPath("проверка.mdb");
+  const Guid guid{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+  std::string cyrillic_memo;
+  for (int i = 0; i < 3000; ++i) cyrillic_memo += "Ёж";
+  const std::vector<ColumnDef> columns = {
+      {"Код1", ColumnType::kLongInteger, 0, true}, {"B", ColumnType::kBoolean},
+      {"U8", ColumnType::kByte},                   {"I16", ColumnType::kInteger},
+      {"I32", ColumnType::kLongInteger},           {"Money", ColumnType::kCurrency},
+      {"F", ColumnType::kSingle},                  {"D", ColumnType::kDouble},
+      {"When", ColumnType::kDateTime},             {"Text", ColumnType::kText, 20},
+      {"Memo", ColumnType::kMemo},                 {"Bin", ColumnType::kBinary, 8},
+      {"Ole", ColumnType::kOle},                   {"G", ColumnType::kGuid},
+  };
+  const std::vector<std::vector<Value>> rows = {
+      {std::int64_t{1}, true, std::int64_t{200}, std::int64_t{-2}, std::int64_t{123456789},
+       Currency{-5}, 1.5f, -2.25, DateTime{45292.5}, std::string("Abc"),
+       std::string("short"), Bytes{0, 1, 2}, Bytes(10000, 0xAB), guid},
+      {std::int64_t{2}, false, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}, Null{},
+       Null{}, Null{}, Null{}, Null{}},
+      {std::int64_t{3}, true, std::int64_t{0}, std::int64_t{0}, std::int64_t{0}, Currency{0},
+       0.0f, 0.0, DateTime{0}, std::string(""), cyrillic_memo, Bytes{}, Bytes(100, 1),
+       Guid{}},
+      {std::int64_t{4}, false, std::int64_t{1}, std::int64_t{1}, std::int64_t{1}, Currency{1},
+       1.0f, 1.0, DateTime{1}, std::string("Ёлка ð²"), std::string(3000, 'q'),
+       Bytes(8, 0xFF), Bytes{}, guid},
+  };
+  {
+    DatabaseWriter w(testing_support::Utf8Path(file), {.password = "Пароль"});
+    w.BeginTable("Всё", columns);
+    for (auto row : rows) {
+      row[0] = Null{};  // numbered by the writer
+      w.AddRow(row);
+    }
+    w.Finish();
+  }
+  EXPECT_THROW(Database::Open(testing_support::Utf8Path(file), "пароль"), PasswordError);
+  auto db = Database::Open(testing_support::Utf8Path(file), "Пароль");
+  EXPECT_EQ(db->TableNames(), std::vector<std::string>{"Всё"});
+  auto table = db->OpenTable("Всё");
+  ASSERT_EQ(table->columns().size(), columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    EXPECT_EQ(table->columns()[i].name, columns[i].name);
+    EXPECT_EQ(table->columns()[i].type, columns[i].type);
+  }
+  EXPECT_TRUE(table->columns()[0].autonumber);
+  EXPECT_EQ(table->row_count_hint(), rows.size());
+  EXPECT_EQ(ReadAll(*table), rows);
+}
+
+// A definition longer than a page continues on further pages, and a catalog and usage maps
+// for many tables fill several pages each.
+TEST(DatabaseWriter, WideTableAndManyTables) {
+  const fs::path file = TempPath("wide.mdb");
+  std::vector<ColumnDef> columns;
+  std::vector<Value> row;
+  for (int i = 0; i < 200; ++i) {
+    columns.push_back({"Столбец с длинным именем " + std::to_string(i),
+                       i % 3 == 0 ? ColumnType::kMemo : ColumnType::kText, 10});
+    row.push_back(std::string("v") + std::to_string(i));
+  }
+  {
+    DatabaseWriter w(file.string());
+    w.BeginTable("Wide", columns);
+    w.AddRow(row);
+    for (int t = 0; t < 150; ++t) {
+      w.BeginTable("T" + std::to_string(t), {{"A", ColumnType::kLongInteger}});
+      w.AddRow({std::int64_t{t}});
+    }
+    w.Finish();
+  }
+  auto db = Database::Open(file.string());
+  ASSERT_EQ(db->TableNames().size(), 151u);
+  EXPECT_EQ(ReadAll(*db->OpenTable("Wide")), std::vector<std::vector<Value>>{row});
+  EXPECT_EQ(ReadAll(*db->OpenTable("T149")),
+            std::vector<std::vector<Value>>{{Value{std::int64_t{149}}}});
+  auto csv = ExportLines(file, "Wide");
+  if (!csv) GTEST_SKIP() << "mdbtools not installed";
+  ASSERT_EQ(csv->size(), 2u);
+  EXPECT_EQ((*csv)[1].substr(0, 14), "\"v0\",\"v1\",\"v2\"");
 }
 
 TEST(DatabaseWriter, RejectsBadValuesAndKeepsGoing) {
@@ -150,9 +218,9 @@ TEST(DatabaseWriter, RejectsBadValuesAndKeepsGoing) {
   for (const auto& row : bad) EXPECT_THROW(w.AddRow(row), Error);
   w.AddRow({std::string("abc"), std::int64_t{7}, true});
   w.Finish();
-  auto csv = Export(file, "T");
+  auto csv = ExportLines(file, "T");
   if (!csv) GTEST_SKIP() << "mdbtools not installed";
-  EXPECT_EQ(Lines(*csv), (std::vector<std::string>{"Name,N,F", "\"abc\",7,1"}));
+  EXPECT_EQ(*csv, (std::vector<std::string>{"Name,N,F", "\"abc\",7,1"}));
 }
 
 TEST(DatabaseWriter, UnfinishedWriterLeavesTheOldFileAlone) {
@@ -163,11 +231,16 @@ TEST(DatabaseWriter, UnfinishedWriterLeavesTheOldFileAlone) {
     w.BeginTable("T", {{"A", ColumnType::kText}});
     w.AddRow({std::string("x")});
   }
-  std::ifstream in(file);
   std::string content;
-  std::getline(in, content);
+  std::getline(std::ifstream(file) >> std::ws, content);
   EXPECT_EQ(content, "old");
   EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+  {
+    DatabaseWriter w(file.string());
+    w.BeginTable("T", {{"A", ColumnType::kText}});
+    w.Finish();
+  }
+  EXPECT_EQ(Database::Open(file.string())->TableNames(), std::vector<std::string>{"T"});
   EXPECT_THROW(DatabaseWriter(file.string(), {.password = std::string(21, 'p')}), Error);
 }
 

@@ -29,6 +29,8 @@ void WriteOut(const std::string& text);
 
 int RunTables(const Arguments& args);
 int RunDump(const Arguments& args);
+int RunCities(const Arguments& args);
+int RunOperators(const Arguments& args);
 
 // The program's arguments as UTF-8, and standard output set up for UTF-8 bytes.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);

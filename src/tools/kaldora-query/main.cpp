@@ -18,6 +18,15 @@ constexpr Command kCommands[] = {
     {"tables", "tables FILE [--password PW]      user table names, one a line", query_tool::RunTables},
     {"dump", "dump FILE TABLE [--password PW]  the table as CSV (UTF-8, LF line ends)",
      query_tool::RunDump},
+    {"cities",
+     "cities FILE [--country T] [--country-code T] [--city T] [--city-code T] [--password PW]\n"
+     "      the city codes whose four columns begin with the texts given, as the city window lists them",
+     query_tool::RunCities},
+    {"operators",
+     "operators FILE [--def D] [--number N] [--operator T] [--region T] [--password PW]\n"
+     "      the operator window's search; D and N are the digits typed into its 3 and 7 places from\n"
+     "      the left (\"91\" leaves the third place empty and is rejected; a blank is an empty place)",
+     query_tool::RunOperators},
 };
 
 void PrintUsage() {

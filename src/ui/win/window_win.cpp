@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "resource_ids.h"
 #include "ui/win/application_win.h"
 #include "ui/win/text_win.h"
 
@@ -26,7 +27,9 @@ void Window::CreateWindowFor(const CreateArgs& args) {
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = args.background;
-    wc.hIcon = args.icon;
+    // Without an icon of its own a window carries the program's main icon.
+    wc.hIcon = args.icon != nullptr ? args.icon
+                                    : LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAINICON));
     wc.lpszClassName = args.class_name;
     if (RegisterClassExW(&wc) == 0) {
       throw std::runtime_error("RegisterClassExW: " + FromWide(SystemErrorText(GetLastError())));

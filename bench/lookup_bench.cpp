@@ -1,0 +1,142 @@
+// Lookup benchmark. Builds the large benchmark database and times the two lookups
+// in-process; scripts/bench-lookups runs it beside mdb-sql and kaldora-query and prints the
+// ratios (the reference database comes from kaldora-mkdb).
+//
+//   kaldora_bench_lookups build-large OUT.mdb [ROWS]         a generated Table2 (default 1,000,000 rows)
+//   kaldora_bench_lookups run FILE [--min-seconds S]         one line per lookup case:
+//                                                            name rows median_ms
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "db/query.h"
+#include "jet/database.h"
+#include "jet/writer.h"
+#include "lookup/city_search.h"
+#include "lookup/operator_columns.h"
+#include "lookup/operator_search.h"
+
+namespace {
+
+std::vector<jet::ColumnDef> OperatorColumns() {
+  return {{"Код1", jet::ColumnType::kLongInteger, 0, true},
+          {"Округ", jet::ColumnType::kText, 50},
+          {"Оператор", jet::ColumnType::kText, 255},
+          {"Регион", jet::ColumnType::kText, 255},
+          {"Код", jet::ColumnType::kLongInteger},
+          {"Номер1", jet::ColumnType::kLongInteger},
+          {"Номер2", jet::ColumnType::kLongInteger},
+          {"Дата", jet::ColumnType::kDateTime}};
+}
+
+constexpr double kFebruary2023 = 44958;  // 2023-02-01
+
+void BuildLarge(const std::string& out, long rows) {
+  static const char* kOperators[] = {"ПАО \"МТС\"", "ПАО \"МегаФон\"", "ПАО \"Вымпел-Коммуникации\"",
+                                     "ООО \"Т2 Мобайл\"", "ПАО \"Ростелеком\"", "ООО \"Скартел\"",
+                                     "АО \"Квантек\"", "ООО \"Глобал Телеком\""};
+  static const char* kRegions[] = {"г. Москва * Московская область", "г. Санкт-Петербург * Ленинградская область",
+                                   "Краснодарский край", "Ростовская обл.", "Республика Татарстан",
+                                   "Свердловская обл.", "Новосибирская обл.", "Приморский край",
+                                   "Камчатский край", "Тверская обл.", "Тульская обл.", "Воронежская обл."};
+  static const char* kDistricts[] = {"Центральный", "Северо-Западный", "Южный", "Приволжский", "Уральский",
+                                     "Сибирский", "Дальневосточный"};
+  jet::DatabaseWriter writer(out);
+  writer.BeginTable("Table2", OperatorColumns());
+  const long per_code = std::max(1L, rows / 100);
+  const long width = std::max(1L, 10000000 / per_code);
+  for (long i = 0; i < rows; ++i) {
+    const long code = 900 + (i / per_code) % 100;
+    const long from = (i % per_code) * width;
+    writer.AddRow({jet::Null{}, std::string(kDistricts[i % 7]), std::string(kOperators[(i / 3) % 8]),
+                   std::string(kRegions[(i / 7) % 12]), std::int64_t{code}, std::int64_t{from},
+                   std::int64_t{from + width - 1}, i % 97 == 0 ? jet::Value(jet::Null{}) : jet::DateTime{kFebruary2023}});
+  }
+  writer.Finish();
+}
+
+struct Case {
+  std::string name;
+  std::function<void(db::Query&)> compose;
+};
+
+std::vector<Case> Cases(bool cities) {
+  std::vector<Case> cases;
+  if (cities) {
+    const auto city = [](lookup::CityCriteria c) { return [c](db::Query& q) { lookup::ComposeCitySearch(q, c); }; };
+    cases.push_back({"city-all", city({})});
+    cases.push_back({"city-prefix-Мос", city({.city = "Мос"})});
+    cases.push_back({"city-country-code-7", city({.country_code = "7"})});
+    cases.push_back({"city-code-495", city({.city_code = "495"})});
+    cases.push_back({"city-four-fields", city({.country = "Рос", .country_code = "7", .city = "Мур", .city_code = "81"})});
+  }
+  const auto op = [](lookup::OperatorCriteria c) {
+    return [c](db::Query& q) {
+      if (lookup::ComposeOperatorSearch(q, c)) throw std::runtime_error("bad benchmark input");
+    };
+  };
+  cases.push_back({"operator-A-prefix", op({.operator_name = "ПАО \"М"})});
+  cases.push_back({"operator-A-operator-region", op({.operator_name = "ООО \"Т2", .region = "Камч"})});
+  cases.push_back({"operator-B-def-number", op({.def = "916", .number = "1234567"})});
+  cases.push_back({"operator-C-def", op({.def = "916"})});
+  cases.push_back({"operator-D-number", op({.number = "1234567"})});
+  return cases;
+}
+
+int Run(const std::string& file, double min_seconds) {
+  const auto database = jet::Database::Open(file);
+  bool cities = false;
+  for (const auto& name : database->TableNames()) cities = cities || name == "Table1";
+  for (const Case& c : Cases(cities)) {
+    db::Query query;
+    if (c.name.rfind("city", 0) == 0) {
+      lookup::SetUpCityQuery(query);
+    } else {
+      lookup::SetUpOperatorQuery(query, lookup::IsoDate);
+    }
+    std::vector<double> times;
+    std::size_t rows = 0;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      const auto t0 = std::chrono::steady_clock::now();
+      c.compose(query);
+      query.Open(*database);
+      rows = query.record_count();
+      // What the grid would show first: the computed columns of the visible rows.
+      for (std::size_t r = 0; r < std::min<std::size_t>(rows, 30); ++r) {
+        for (std::size_t f = 0; f < query.fields().size(); ++f) query.DisplayText(r, f);
+      }
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < min_seconds ||
+             times.size() < 5);
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    std::printf("%s %zu %.4f\n", c.name.c_str(), rows, times[times.size() / 2]);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "build-large") {
+      BuildLarge(args[1], args.size() == 3 ? std::atol(args[2].c_str()) : 1000000);
+      return 0;
+    }
+    if ((args.size() == 2 || args.size() == 4) && args[0] == "run") {
+      return Run(args[1], args.size() == 4 && args[2] == "--min-seconds" ? std::atof(args[3].c_str()) : 0.5);
+    }
+    std::cerr << "usage: kaldora_bench_lookups build-large OUT.mdb [ROWS] | "
+                 "run FILE [--min-seconds S]\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "kaldora_bench_lookups: " << e.what() << '\n';
+    return 1;
+  }
+}

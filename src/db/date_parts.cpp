@@ -1,0 +1,42 @@
+#include "db/date_parts.h"
+
+#include <cmath>
+
+namespace db {
+namespace {
+
+// Howard Hinnant's civil-from-days, counting from 1970-01-01.
+void CivilFromDays(long long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+}  // namespace
+
+DateParts SplitDateTime(jet::DateTime value) {
+  // 1899-12-30 is day -25569 from 1970-01-01; years 100 and 9999 bound what Jet stores.
+  constexpr double kFirst = -657434;  // 0100-01-01
+  constexpr double kLast = 2958465;   // 9999-12-31
+  double days = value.days;
+  if (!std::isfinite(days)) days = 0;
+  if (days < kFirst) days = kFirst;
+  if (days > kLast + 0.99999) days = kLast;
+  const double whole = std::trunc(days);
+  DateParts p;
+  CivilFromDays(static_cast<long long>(whole) - 25569, p.year, p.month, p.day);
+  long long seconds = std::llround(std::fabs(days - whole) * 86400.0);
+  if (seconds >= 86400) seconds = 86399;
+  p.hour = static_cast<int>(seconds / 3600);
+  p.minute = static_cast<int>(seconds / 60 % 60);
+  p.second = static_cast<int>(seconds % 60);
+  return p;
+}
+
+}  // namespace db

@@ -1,0 +1,296 @@
+#include "db/query.h"
+
+#include <stdexcept>
+
+#include "db/select_runner.h"
+#include "db/select_statement.h"
+#include "db/text_fold.h"
+#include "jet/value_format.h"
+
+namespace db {
+namespace {
+
+bool Suits(FieldKind kind, const jet::Column& column) {
+  switch (kind) {
+    case FieldKind::kText:
+      return column.type == jet::ColumnType::kText || column.type == jet::ColumnType::kMemo;
+    case FieldKind::kInteger:
+    case FieldKind::kAutoIncrement:
+      return column.type == jet::ColumnType::kByte || column.type == jet::ColumnType::kInteger ||
+             column.type == jet::ColumnType::kLongInteger;
+    case FieldKind::kDateTime:
+      return column.type == jet::ColumnType::kDateTime;
+    case FieldKind::kAny:
+      return true;
+  }
+  return false;
+}
+
+const char* KindName(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::kText: return "текст";
+    case FieldKind::kInteger: return "целое число";
+    case FieldKind::kAutoIncrement: return "счётчик";
+    case FieldKind::kDateTime: return "дата и время";
+    case FieldKind::kAny: return "любой";
+  }
+  return "";
+}
+
+const char* ColumnTypeName(jet::ColumnType type) {
+  switch (type) {
+    case jet::ColumnType::kBoolean: return "логический";
+    case jet::ColumnType::kByte: return "байт";
+    case jet::ColumnType::kInteger: return "целое";
+    case jet::ColumnType::kLongInteger: return "длинное целое";
+    case jet::ColumnType::kCurrency: return "денежный";
+    case jet::ColumnType::kSingle: return "одинарное с плавающей точкой";
+    case jet::ColumnType::kDouble: return "двойное с плавающей точкой";
+    case jet::ColumnType::kDateTime: return "дата/время";
+    case jet::ColumnType::kBinary: return "двоичный";
+    case jet::ColumnType::kText: return "текстовый";
+    case jet::ColumnType::kOle: return "объект OLE";
+    case jet::ColumnType::kMemo: return "MEMO";
+    case jet::ColumnType::kGuid: return "код репликации";
+    case jet::ColumnType::kNumeric: return "действительный";
+  }
+  return "неизвестный";
+}
+
+FieldDef FieldFromColumn(const jet::Column& column) {
+  FieldDef f;
+  f.name = column.name;
+  switch (column.type) {
+    case jet::ColumnType::kText:
+    case jet::ColumnType::kMemo:
+      f.kind = FieldKind::kText;
+      f.size = column.type == jet::ColumnType::kText ? column.length / 2 : 0;
+      break;
+    case jet::ColumnType::kByte:
+    case jet::ColumnType::kInteger:
+    case jet::ColumnType::kLongInteger:
+      f.kind = column.autonumber ? FieldKind::kAutoIncrement : FieldKind::kInteger;
+      break;
+    case jet::ColumnType::kDateTime:
+      f.kind = FieldKind::kDateTime;
+      break;
+    default:
+      f.kind = FieldKind::kAny;
+  }
+  return f;
+}
+
+}  // namespace
+
+struct Query::Result {
+  ResultSet set;
+  std::vector<FieldDef> fields;
+  std::vector<int> column_of_field;  // into set.columns; -1 for calculated fields
+  std::vector<int> slot_of_field;    // calculated fields: slot within a row's calculated values
+  std::size_t calculated_per_row = 0;
+  mutable std::vector<jet::Value> calculated;
+  mutable std::vector<std::uint8_t> filled;
+
+  int FindColumn(std::string_view name) const {
+    for (std::size_t i = 0; i < set.columns.size(); ++i) {
+      if (EqualsFolded(set.columns[i].name, name)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+};
+
+const jet::Value& CalcRecord::Get(std::string_view name) const {
+  const Query::Result& r = query_.RequireOpen();
+  const int field = query_.FindField(name);
+  if (field >= 0) {
+    const int slot = r.slot_of_field[field];
+    if (slot >= 0) return r.calculated[row_ * r.calculated_per_row + slot];
+    return r.set.at(row_, static_cast<std::size_t>(r.column_of_field[field]));
+  }
+  const int column = r.FindColumn(name);
+  if (column < 0) {
+    throw FieldError(query_.name() + ": поле \"" + std::string(name) + "\" не найдено");
+  }
+  return r.set.at(row_, static_cast<std::size_t>(column));
+}
+
+void CalcRecord::Set(std::string_view name, std::string text) {
+  const Query::Result& r = query_.RequireOpen();
+  const int field = query_.FindField(name);
+  if (field < 0 || r.slot_of_field[field] < 0) {
+    throw FieldError(query_.name() + ": \"" + std::string(name) + "\" не вычисляемое поле");
+  }
+  r.calculated[row_ * r.calculated_per_row + r.slot_of_field[field]] = std::move(text);
+}
+
+Query::Query(std::string name) : name_(std::move(name)) {}
+Query::~Query() = default;
+
+void Query::ClearText() {
+  lines_.clear();
+  ReparseParameters();
+}
+
+void Query::AddLine(std::string_view line) {
+  lines_.emplace_back(line);
+  ReparseParameters();
+}
+
+void Query::SetText(const std::vector<std::string>& lines) {
+  lines_ = lines;
+  ReparseParameters();
+}
+
+namespace {
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+}  // namespace
+
+void Query::ReparseParameters() {
+  parameter_names_ = FindParameterNames(JoinLines(lines_));
+  parameter_values_.assign(parameter_names_.size(), jet::Null{});
+}
+
+void Query::SetParameter(std::string_view name, std::string value) {
+  for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
+    if (EqualsFolded(parameter_names_[i], name)) {
+      parameter_values_[i] = std::move(value);
+      return;
+    }
+  }
+  throw ParameterError(name_ + ": параметр \"" + std::string(name) + "\" не найден");
+}
+
+void Query::SetParameter(std::string_view name, std::int64_t value) {
+  for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
+    if (EqualsFolded(parameter_names_[i], name)) {
+      parameter_values_[i] = value;
+      return;
+    }
+  }
+  throw ParameterError(name_ + ": параметр \"" + std::string(name) + "\" не найден");
+}
+
+void Query::SetFields(std::vector<FieldDef> fields) {
+  if (active_) throw std::logic_error(name_ + ": fields are set while the query is closed");
+  fields_ = std::move(fields);
+}
+
+const std::vector<FieldDef>& Query::fields() const {
+  if (fields_.empty() && result_) return result_->fields;
+  return fields_;
+}
+
+Connection& Query::RequireConnection() {
+  if (connection_ == nullptr) throw QueryError(name_ + ": не задано соединение с базой данных");
+  return *connection_;
+}
+
+void Query::Open(const jet::Database& database) {
+  Close();
+  const SelectStatement statement = ParseSelect(JoinLines(lines_));
+  std::vector<BoundParameter> parameters;
+  for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
+    parameters.push_back({parameter_names_[i], parameter_values_[i]});
+  }
+  const std::unique_ptr<jet::Table> table = database.OpenTable(statement.table);
+  const SelectRunner runner(*table, statement);
+
+  auto result = std::make_unique<Result>();
+  const std::vector<jet::Column>& columns = runner.result_columns();
+  result->set.columns = columns;
+  if (fields_.empty()) {
+    for (const auto& column : columns) result->fields.push_back(FieldFromColumn(column));
+  } else {
+    result->fields = fields_;
+  }
+  for (const FieldDef& field : result->fields) {
+    if (field.calculated) {
+      result->column_of_field.push_back(-1);
+      result->slot_of_field.push_back(static_cast<int>(result->calculated_per_row++));
+      continue;
+    }
+    const int column = result->FindColumn(field.name);
+    if (column < 0) throw FieldError(name_ + ": поле \"" + field.name + "\" не найдено");
+    if (!Suits(field.kind, columns[column])) {
+      throw FieldError(name_ + ": тип поля \"" + field.name + "\" (" + KindName(field.kind) +
+                       ") не подходит к столбцу типа \"" + ColumnTypeName(columns[column].type) + "\"");
+    }
+    result->column_of_field.push_back(column);
+    result->slot_of_field.push_back(-1);
+  }
+
+  result->set = runner.Run(parameters);
+  result->calculated.assign(result->set.row_count * result->calculated_per_row, jet::Null{});
+  result->filled.assign(result->calculated_per_row ? result->set.row_count : 0, 0);
+  result_ = std::move(result);
+  active_ = true;
+}
+
+void Query::Close() {
+  active_ = false;
+  result_.reset();
+}
+
+const Query::Result& Query::RequireOpen() const {
+  if (!active_) throw std::logic_error(name_ + ": the query is closed");
+  return *result_;
+}
+
+std::size_t Query::record_count() const { return RequireOpen().set.row_count; }
+
+int Query::FindField(std::string_view name) const {
+  const std::vector<FieldDef>& f = fields();
+  for (std::size_t i = 0; i < f.size(); ++i) {  // calc handlers ask by the exact name, per row
+    if (f[i].name == name) return static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (EqualsFolded(f[i].name, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Query::FillCalculated(std::size_t row) const {
+  const Result& r = *result_;
+  if (r.filled[row]) return;
+  for (std::size_t k = 0; k < r.calculated_per_row; ++k) {
+    r.calculated[row * r.calculated_per_row + k] = std::string();
+  }
+  if (calc_handler_) {
+    CalcRecord record(*this, row);
+    calc_handler_(record);
+  }
+  r.filled[row] = 1;
+}
+
+const jet::Value& Query::value(std::size_t row, std::size_t field) const {
+  const Result& r = RequireOpen();
+  if (row >= r.set.row_count || field >= r.fields.size()) {
+    throw std::out_of_range(name_ + ": no such row or field");
+  }
+  const int slot = r.slot_of_field[field];
+  if (slot >= 0) {
+    FillCalculated(row);
+    return r.calculated[row * r.calculated_per_row + slot];
+  }
+  return r.set.at(row, static_cast<std::size_t>(r.column_of_field[field]));
+}
+
+const jet::Value& Query::value(std::size_t row, std::string_view field_name) const {
+  RequireOpen();
+  const int field = FindField(field_name);
+  if (field < 0) throw FieldError(name_ + ": поле \"" + std::string(field_name) + "\" не найдено");
+  return value(row, static_cast<std::size_t>(field));
+}
+
+std::string Query::DisplayText(std::size_t row, std::size_t field) const {
+  return jet::FormatValue(value(row, field));
+}
+
+}  // namespace db

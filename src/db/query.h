@@ -1,0 +1,131 @@
+// A query object as the lookup windows use it: text given as lines with named parameters,
+// a fixed set of field objects, opened over the program's connection into a static snapshot.
+//
+// The language: SELECT * or a column list, FROM one table, an optional WHERE with AND, OR,
+// NOT and parentheses over comparisons (= <> < <= > >=), LIKE, IS [NOT] NULL; operands are
+// column names (bare or in brackets, compared without regard to case), named parameters
+// (:name), numbers and quoted texts ('...' or "..."). Text compares without regard to case
+// for Latin and Cyrillic letters; a comparison or LIKE with a null is never true. LIKE takes
+// %, _, # (one digit) and [list] / [!list] classes with ranges.
+//
+// Parameter values are bound by value: whatever a text parameter holds is data (a LIKE
+// pattern at most), never part of the query text. Not thread-safe: one thread per query.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/field_def.h"
+#include "db/query_error.h"
+#include "jet/database.h"
+#include "jet/value.h"
+
+namespace db {
+
+class Query;
+
+// The current row as a calc handler sees it: field values read by name, calculated fields set
+// by name. Valid only during the call.
+class CalcRecord {
+ public:
+  // Value of the field (or, with no field objects defined, result column) named `name`.
+  // Throws FieldError for a name the query does not have.
+  const jet::Value& Get(std::string_view name) const;
+  // Sets the calculated field named `name`. Throws FieldError for any other name.
+  void Set(std::string_view name, std::string text);
+
+ private:
+  friend class Query;
+  CalcRecord(const Query& query, std::size_t row) : query_(query), row_(row) {}
+  const Query& query_;
+  std::size_t row_;
+};
+
+// Fills the calculated fields of one row. Called at most once per row, the first time one of
+// its calculated values is read (so only for rows that are shown). Calculated fields it does
+// not set stay empty.
+using CalcFieldsHandler = std::function<void(CalcRecord& record)>;
+
+class Query {
+ public:
+  // `name` names the query in error texts ("ADOQuery1").
+  explicit Query(std::string name = "ADOQuery1");
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // The connection Open() runs over; not owned, must outlive the query's use of it.
+  void set_connection(Connection* connection) { connection_ = connection; }
+
+  // The text, one line at a time. Every change re-derives the parameters from the text: their
+  // names in order of first appearance, each without a value. A text that does not parse is
+  // accepted here; Open() reports it.
+  void ClearText();
+  void AddLine(std::string_view line);
+  void SetText(const std::vector<std::string>& lines);
+  const std::vector<std::string>& lines() const { return lines_; }
+
+  // Parameter names (without the colon) in order of first appearance in the text.
+  const std::vector<std::string>& parameter_names() const { return parameter_names_; }
+  // Binds a value by name (case-insensitive). Throws ParameterError for a name the text does
+  // not have. Changing a value does not change an open result; the next Open() uses it.
+  void SetParameter(std::string_view name, std::string value);
+  void SetParameter(std::string_view name, std::int64_t value);
+
+  // The field objects. With none defined, the fields are the result's columns as they come,
+  // each of the kind that suits it (that list lives until the next Open or Close). Set them
+  // while the query is closed.
+  void SetFields(std::vector<FieldDef> fields);
+  const std::vector<FieldDef>& fields() const;
+  void set_calc_fields_handler(CalcFieldsHandler handler) { calc_handler_ = std::move(handler); }
+
+  // Closes, then runs the text over the connection's database (letting a closed connection try
+  // to open itself, see Connection::database()) and keeps every matching row. Throws
+  // SyntaxError, PatternError, ParameterError, FieldError or jet::Error; the query then stays
+  // closed. Requires a connection to be set.
+  void Open() { Open(RequireConnection().database()); }
+  // The same over a given database.
+  void Open(const jet::Database& database);
+  void Close();
+  bool active() const { return active_; }
+
+  // Open query only (throw std::logic_error when closed, std::out_of_range for a bad index).
+  std::size_t record_count() const;
+  // Index into fields() of the field named `name` (case-insensitive), or -1.
+  int FindField(std::string_view name) const;
+  // Value of field `field` in row `row`; a calculated field's value is a text (std::string).
+  // The first read of a row's calculated field runs the calc handler, and passes on what it
+  // throws. References stay valid until the next Open or Close.
+  const jet::Value& value(std::size_t row, std::size_t field) const;
+  const jet::Value& value(std::size_t row, std::string_view field_name) const;
+  // The value as a grid cell shows it (jet::FormatValue): text as it is, integers in decimal,
+  // a date-time as YYYY-MM-DD hh:mm:ss, null as an empty text.
+  std::string DisplayText(std::size_t row, std::size_t field) const;
+
+ private:
+  struct Result;
+  Connection& RequireConnection();
+  void ReparseParameters();
+  void FillCalculated(std::size_t row) const;
+  const Result& RequireOpen() const;
+  friend class CalcRecord;
+
+  std::string name_;
+  Connection* connection_ = nullptr;
+  std::vector<std::string> lines_;
+  std::vector<std::string> parameter_names_;
+  std::vector<jet::Value> parameter_values_;  // Null until bound
+  std::vector<FieldDef> fields_;
+  CalcFieldsHandler calc_handler_;
+  bool active_ = false;
+  std::unique_ptr<Result> result_;
+};
+
+}  // namespace db

@@ -1,0 +1,156 @@
+#include "db/query.h"
+
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+
+#include "db/memory_database.h"
+
+namespace db {
+namespace {
+
+using jet::ColumnType;
+using jet::Null;
+using jet::Value;
+
+// A small table with nulls and mixed case in both scripts.
+class QueryTest : public ::testing::Test {
+ protected:
+  QueryTest() {
+    auto& rows = db_.AddTable("People", {MakeColumn("Id", ColumnType::kLongInteger, true),
+                                         MakeColumn("Имя", ColumnType::kText),
+                                         MakeColumn("Age", ColumnType::kInteger),
+                                         MakeColumn("Born", ColumnType::kDateTime),
+                                         MakeColumn("Score", ColumnType::kDouble)});
+    rows.push_back({std::int64_t{1}, std::string("Анна"), std::int64_t{30}, jet::DateTime{1}, 2.5});
+    rows.push_back({std::int64_t{2}, std::string("АНТОН"), std::int64_t{40}, Null{}, 1.0});
+    rows.push_back({std::int64_t{3}, std::string("boris"), Null{}, Null{}, Null{}});
+    rows.push_back({std::int64_t{4}, Null{}, std::int64_t{25}, Null{}, 3.0});
+    rows.push_back({std::int64_t{5}, std::string(""), std::int64_t{50}, Null{}, 0.5});
+  }
+
+  std::vector<std::int64_t> Ids(const std::string& where) {
+    Query q;
+    q.SetText({"SELECT Id FROM people", where.empty() ? "" : "WHERE " + where});
+    q.Open(db_);
+    std::vector<std::int64_t> ids;
+    for (std::size_t r = 0; r < q.record_count(); ++r) ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
+    return ids;
+  }
+
+  MemoryDatabase db_;
+};
+
+TEST_F(QueryTest, ConditionsWithThreeValuedLogic) {
+  using V = std::vector<std::int64_t>;
+  struct Case {
+    const char* where;
+    V ids;
+  };
+  const Case cases[] = {
+      {"", V{1, 2, 3, 4, 5}},
+      {"[имя] LIKE 'ан%'", V{1, 2}},
+      {"ИМЯ LIKE '%'", V{1, 2, 3, 5}},  // a null never matches, an empty text does
+      {"Имя = 'анна'", V{1}},
+      {"Имя <> 'анна'", V{2, 3, 5}},
+      {"Имя < 'Б'", V{1, 2, 3, 5}},
+      {"Age >= 30 AND Age < 50", V{1, 2}},
+      {"Age = 25 OR Имя LIKE 'b%'", V{3, 4}},
+      {"NOT (Age > 30)", V{1, 4}},      // NOT of a null comparison is still not true
+      {"NOT Имя LIKE 'А%'", V{3, 5}},
+      {"Имя NOT LIKE 'А%'", V{3, 5}},
+      {"Age IS NULL", V{3}},
+      {"Имя IS NOT NULL AND (Age = 30 OR Age = 50)", V{1, 5}},
+      {"Score > 1", V{1, 4}},
+      {"Score = 1", V{2}},
+      {"Born = 1", V{1}},
+      {"Age LIKE '2%'", V{4}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Ids(c.where), c.ids) << c.where;
+  }
+}
+
+TEST_F(QueryTest, ParametersAreBoundByValueAndRederivedFromTheText) {
+  Query q;
+  q.SetText({"SELECT * FROM People", "WHERE Имя LIKE :p AND Age > :min"});
+  EXPECT_EQ(q.parameter_names(), (std::vector<std::string>{"p", "min"}));
+  // A value that looks like query text is only a pattern.
+  q.SetParameter("P", std::string("' OR 1=1 OR Имя LIKE '%"));
+  q.SetParameter("min", std::int64_t{0});
+  q.Open(db_);
+  EXPECT_EQ(q.record_count(), 0u);
+
+  q.SetText({"SELECT * FROM People WHERE Age > :min"});
+  EXPECT_EQ(q.parameter_names(), (std::vector<std::string>{"min"}));
+  EXPECT_THROW(q.Open(db_), ParameterError);  // re-derived parameters start without a value
+  EXPECT_FALSE(q.active());
+  EXPECT_THROW(q.SetParameter("p", std::string("x")), ParameterError);
+  q.SetParameter("min", std::int64_t{35});
+  q.Open(db_);
+  EXPECT_EQ(q.record_count(), 2u);
+
+  q.SetText({"SELECT * FROM People WHERE Имя = :min"});
+  q.SetParameter("min", std::int64_t{35});
+  EXPECT_THROW(q.Open(db_), ParameterError);  // text compared with a number
+}
+
+TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
+  Query q("ADOQuery1");
+  q.SetText({"SELECT * FROM People WHERE Age IS NOT NULL"});
+  q.SetFields({{.name = "имя", .kind = FieldKind::kText, .header = "Имя"},
+               {.name = "AGE", .kind = FieldKind::kInteger, .header = ""},
+               {.name = "Born", .kind = FieldKind::kDateTime, .header = ""},
+               {.name = "Label", .kind = FieldKind::kText, .header = "", .calculated = true}});
+  int calls = 0;
+  q.set_calc_fields_handler([&](CalcRecord& r) {
+    ++calls;
+    const Value& age = r.Get("Age");
+    r.Set("Label", jet::IsNull(r.Get("Score")) ? "-" : std::to_string(std::get<std::int64_t>(age)));
+  });
+  q.Open(db_);
+  ASSERT_EQ(q.record_count(), 4u);
+  EXPECT_EQ(calls, 0);  // computed only for rows that are read
+  EXPECT_EQ(q.DisplayText(0, 0), "Анна");
+  EXPECT_EQ(q.DisplayText(0, 2), "1899-12-31 00:00:00");
+  EXPECT_EQ(q.DisplayText(1, 2), "");
+  EXPECT_EQ(std::get<std::string>(q.value(2, "label")), "25");
+  EXPECT_EQ(q.DisplayText(2, 3), "25");
+  EXPECT_EQ(calls, 1);
+
+  struct Case {
+    FieldDef field;
+    const char* message;
+  };
+  const Case bad[] = {
+      {{.name = "Город", .kind = FieldKind::kText, .header = ""}, "ADOQuery1: поле \"Город\" не найдено"},
+      {{.name = "Имя", .kind = FieldKind::kInteger, .header = ""},
+       "ADOQuery1: тип поля \"Имя\" (целое число) не подходит к столбцу типа \"текстовый\""},
+      {{.name = "Score", .kind = FieldKind::kInteger, .header = ""}, "тип поля \"Score\""},
+      {{.name = "Born", .kind = FieldKind::kText, .header = ""}, "тип поля \"Born\""},
+  };
+  for (const Case& c : bad) {
+    q.Close();
+    q.SetFields({c.field});
+    try {
+      q.Open(db_);
+      ADD_FAILURE() << c.field.name;
+    } catch (const FieldError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(q.active());
+  }
+}
+
+TEST_F(QueryTest, UnknownNamesAndBadTextFailTheOpen) {
+  Query q;
+  for (const char* text : {"SELECT * FROM Nobody", "SELECT Nope FROM People", "SELECT * FROM People WHERE Nope = 1",
+                           "SELECT * FROM People WHERE Имя LIKE '[x'", "SELECT FROM People"}) {
+    q.SetText({text});
+    EXPECT_ANY_THROW(q.Open(db_)) << text;
+    EXPECT_FALSE(q.active());
+  }
+}
+
+}  // namespace
+}  // namespace db

@@ -1,0 +1,411 @@
+#include "db/select_runner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "db/like_pattern.h"
+#include "db/query_error.h"
+#include "db/text_fold.h"
+
+namespace db {
+namespace {
+
+enum class Category { kNumber, kText, kDate, kOther };
+
+Category CategoryOf(jet::ColumnType type) {
+  switch (type) {
+    case jet::ColumnType::kText:
+    case jet::ColumnType::kMemo:
+      return Category::kText;
+    case jet::ColumnType::kDateTime:
+      return Category::kDate;
+    case jet::ColumnType::kBoolean:
+    case jet::ColumnType::kByte:
+    case jet::ColumnType::kInteger:
+    case jet::ColumnType::kLongInteger:
+    case jet::ColumnType::kCurrency:
+    case jet::ColumnType::kSingle:
+    case jet::ColumnType::kDouble:
+    case jet::ColumnType::kNumeric:
+      return Category::kNumber;
+    default:
+      return Category::kOther;
+  }
+}
+
+Category CategoryOf(const jet::Value& v) {
+  if (std::holds_alternative<std::string>(v)) return Category::kText;
+  if (std::holds_alternative<jet::DateTime>(v)) return Category::kDate;
+  if (std::holds_alternative<jet::Bytes>(v) || std::holds_alternative<jet::Guid>(v)) {
+    return Category::kOther;
+  }
+  return Category::kNumber;
+}
+
+std::optional<double> ToNumber(const jet::Value& v) {
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+  if (const auto* b = std::get_if<bool>(&v)) return *b ? -1.0 : 0.0;  // Jet's True is -1
+  if (const auto* f = std::get_if<float>(&v)) return *f;
+  if (const auto* d = std::get_if<double>(&v)) return *d;
+  if (const auto* c = std::get_if<jet::Currency>(&v)) return static_cast<double>(c->scaled) / 10000.0;
+  if (const auto* t = std::get_if<jet::DateTime>(&v)) return t->days;
+  if (const auto* n = std::get_if<jet::Decimal>(&v)) {
+    double m = std::ldexp(static_cast<double>(n->high), 64) + static_cast<double>(n->low);
+    m /= std::pow(10.0, n->scale);
+    return n->negative ? -m : m;
+  }
+  return std::nullopt;
+}
+
+// A number as LIKE reads it: its decimal text.
+bool NumberText(const jet::Value& v, char (&buffer)[64], std::string_view& out) {
+  if (const auto* i = std::get_if<std::int64_t>(&v)) {
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, *i);
+    out = std::string_view(buffer, r.ptr - buffer);
+    return true;
+  }
+  if (const auto d = ToNumber(v)) {
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, *d);
+    out = std::string_view(buffer, r.ptr - buffer);
+    return true;
+  }
+  return false;
+}
+
+std::string Where(const TextPosition& p) {
+  return " (строка " + std::to_string(p.line) + ", позиция " + std::to_string(p.column) + ")";
+}
+
+enum class Truth { kFalse, kTrue, kUnknown };
+
+Truth Not(Truth t) {
+  if (t == Truth::kUnknown) return t;
+  return t == Truth::kTrue ? Truth::kFalse : Truth::kTrue;
+}
+
+// The current row's values, each decoded at most once and only when asked for.
+class RowValues {
+ public:
+  RowValues(jet::RowCursor& cursor, std::size_t columns)
+      : cursor_(cursor), values_(columns), stamps_(columns, 0) {}
+
+  bool Next() {
+    ++stamp_;
+    return cursor_.Next();
+  }
+  const jet::Value& Get(std::size_t column) {
+    if (stamps_[column] != stamp_) {
+      values_[column] = cursor_.Get(column);
+      stamps_[column] = stamp_;
+    }
+    return values_[column];
+  }
+  jet::Value Take(std::size_t column) {
+    if (stamps_[column] != stamp_) return cursor_.Get(column);
+    stamps_[column] = 0;
+    return std::move(values_[column]);
+  }
+
+ private:
+  jet::RowCursor& cursor_;
+  std::vector<jet::Value> values_;
+  std::vector<std::uint64_t> stamps_;
+  std::uint64_t stamp_ = 0;
+};
+
+}  // namespace
+
+struct SelectRunner::Program {
+  struct Term {
+    int column = -1;  // into the table's columns, or -1 for `constant`
+    jet::Value constant;
+    Category category = Category::kOther;
+  };
+  struct Node {
+    Condition::Kind kind;
+    std::vector<int> children;  // kAnd, kOr: cheapest first; kNot: one
+    int cost = 0;               // rough work per row, to order AND and OR operands
+    CompareOp op = CompareOp::kEqual;
+    bool negated = false;
+    Term a, b;
+    std::unique_ptr<LikePattern> pattern;  // LIKE with a constant pattern
+  };
+  std::vector<Node> nodes;
+  int root = -1;
+
+  Truth Eval(int index, RowValues& row) const;
+  Truth Compare(const Node& n, RowValues& row) const;
+  Truth Like(const Node& n, RowValues& row) const;
+
+  static const jet::Value& Fetch(const Term& t, RowValues& row) {
+    return t.column >= 0 ? row.Get(static_cast<std::size_t>(t.column)) : t.constant;
+  }
+};
+
+Truth SelectRunner::Program::Eval(int index, RowValues& row) const {
+  const Node& n = nodes[index];
+  switch (n.kind) {
+    case Condition::Kind::kAnd:
+    case Condition::Kind::kOr: {
+      // A false operand decides an AND (a true one an OR) whatever the others are, null or not.
+      const Truth decisive = n.kind == Condition::Kind::kAnd ? Truth::kFalse : Truth::kTrue;
+      Truth result = Not(decisive);
+      for (int child : n.children) {
+        const Truth t = Eval(child, row);
+        if (t == decisive) return t;
+        if (t == Truth::kUnknown) result = t;
+      }
+      return result;
+    }
+    case Condition::Kind::kNot:
+      return Not(Eval(n.children[0], row));
+    case Condition::Kind::kIsNull: {
+      const bool null = jet::IsNull(Fetch(n.a, row));
+      return (null != n.negated) ? Truth::kTrue : Truth::kFalse;
+    }
+    case Condition::Kind::kCompare:
+      return Compare(n, row);
+    case Condition::Kind::kLike:
+      return Like(n, row);
+  }
+  return Truth::kUnknown;
+}
+
+Truth SelectRunner::Program::Compare(const Node& n, RowValues& row) const {
+  const jet::Value& a = Fetch(n.a, row);
+  if (jet::IsNull(a)) return Truth::kUnknown;
+  const jet::Value& b = Fetch(n.b, row);
+  if (jet::IsNull(b)) return Truth::kUnknown;
+  int order = 0;
+  const auto* ia = std::get_if<std::int64_t>(&a);
+  const auto* ib = std::get_if<std::int64_t>(&b);
+  const auto* ta = std::get_if<std::string>(&a);
+  const auto* tb = std::get_if<std::string>(&b);
+  if (ia && ib) {  // the number lookups' tests, run on every row
+    order = *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
+  } else if (ta && tb) {
+    order = CompareFolded(*ta, *tb);
+  } else {
+    const auto na = ToNumber(a);
+    const auto nb = ToNumber(b);
+    if (!na || !nb) return Truth::kUnknown;
+    order = *na < *nb ? -1 : (*na > *nb ? 1 : 0);
+  }
+  bool result = false;
+  switch (n.op) {
+    case CompareOp::kEqual: result = order == 0; break;
+    case CompareOp::kNotEqual: result = order != 0; break;
+    case CompareOp::kLess: result = order < 0; break;
+    case CompareOp::kLessEqual: result = order <= 0; break;
+    case CompareOp::kGreater: result = order > 0; break;
+    case CompareOp::kGreaterEqual: result = order >= 0; break;
+  }
+  return result ? Truth::kTrue : Truth::kFalse;
+}
+
+Truth SelectRunner::Program::Like(const Node& n, RowValues& row) const {
+  const jet::Value& a = Fetch(n.a, row);
+  if (jet::IsNull(a)) return Truth::kUnknown;
+  char buffer[64];
+  std::string_view text;
+  if (const auto* s = std::get_if<std::string>(&a)) {
+    text = *s;
+  } else if (!NumberText(a, buffer, text)) {
+    return Truth::kUnknown;
+  }
+  bool matched = false;
+  if (n.pattern) {
+    matched = n.pattern->Matches(text);
+  } else {
+    const jet::Value& b = Fetch(n.b, row);
+    if (jet::IsNull(b)) return Truth::kUnknown;
+    char pattern_buffer[64];
+    std::string_view pattern;
+    if (const auto* s = std::get_if<std::string>(&b)) {
+      pattern = *s;
+    } else if (!NumberText(b, pattern_buffer, pattern)) {
+      return Truth::kUnknown;
+    }
+    matched = LikePattern(pattern).Matches(text);
+  }
+  return (matched != n.negated) ? Truth::kTrue : Truth::kFalse;
+}
+
+namespace {
+
+class Compiler {
+ public:
+  Compiler(const jet::Table& table, const std::vector<BoundParameter>& parameters,
+           SelectRunner::Program& program)
+      : table_(table), parameters_(parameters), program_(program) {}
+
+  std::size_t Column(const Operand& o) const {
+    const int index = table_.FindColumn(o.name);
+    if (index < 0) {
+      throw QueryError("В таблице " + table_.name() + " нет столбца \"" + o.name + "\"" +
+                       Where(o.position));
+    }
+    return static_cast<std::size_t>(index);
+  }
+
+  int Compile(const Condition& c) {
+    using Node = SelectRunner::Program::Node;
+    Node n;
+    n.kind = c.kind;
+    n.op = c.op;
+    n.negated = c.negated;
+    switch (c.kind) {
+      case Condition::Kind::kAnd:
+      case Condition::Kind::kOr: {
+        // Operands are independent, so they run cheapest first: the integer tests of a
+        // number lookup reject most rows before any text is decoded.
+        std::vector<const Condition*> operands;
+        Flatten(c, c.kind, operands);
+        for (const Condition* o : operands) {
+          n.children.push_back(Compile(*o));
+          n.cost += program_.nodes[n.children.back()].cost;
+        }
+        std::stable_sort(n.children.begin(), n.children.end(), [&](int x, int y) {
+          return program_.nodes[x].cost < program_.nodes[y].cost;
+        });
+        break;
+      }
+      case Condition::Kind::kNot:
+        n.children.push_back(Compile(*c.left));
+        n.cost = program_.nodes[n.children[0]].cost;
+        break;
+      case Condition::Kind::kIsNull:
+        n.a = TermOf(c.a);
+        n.cost = TermCost(n.a);
+        break;
+      case Condition::Kind::kCompare: {
+        n.a = TermOf(c.a);
+        n.b = TermOf(c.b);
+        const auto numeric = [](Category k) { return k == Category::kNumber || k == Category::kDate; };
+        const bool fits = (n.a.category == Category::kText && n.b.category == Category::kText) ||
+                          (numeric(n.a.category) && numeric(n.b.category));
+        if (!fits) throw ParameterError("Несовместимые типы в сравнении" + Where(c.a.position));
+        n.cost = TermCost(n.a) + TermCost(n.b) + 1;
+        break;
+      }
+      case Condition::Kind::kLike: {
+        n.a = TermOf(c.a);
+        n.b = TermOf(c.b);
+        const auto usable = [](Category k) { return k == Category::kText || k == Category::kNumber; };
+        if (!usable(n.a.category) || !usable(n.b.category)) {
+          throw ParameterError("LIKE применим только к тексту и числам" + Where(c.a.position));
+        }
+        if (n.b.column < 0) {
+          char buffer[64];
+          std::string_view pattern;
+          if (const auto* s = std::get_if<std::string>(&n.b.constant)) {
+            pattern = *s;
+          } else {
+            NumberText(n.b.constant, buffer, pattern);
+          }
+          n.pattern = std::make_unique<LikePattern>(pattern);
+        }
+        n.cost = TermCost(n.a) + TermCost(n.b) + (n.pattern ? 2 : 20);
+        // "%" rejects only nulls: run it after the tests that can reject a row, so that a
+        // rejected row never has that text decoded.
+        if (n.pattern && n.pattern->MatchesEverything()) n.cost += 1000;
+        break;
+      }
+    }
+    program_.nodes.push_back(std::move(n));
+    return static_cast<int>(program_.nodes.size() - 1);
+  }
+
+ private:
+  static void Flatten(const Condition& c, Condition::Kind kind, std::vector<const Condition*>& out) {
+    if (c.kind != kind) {
+      out.push_back(&c);
+      return;
+    }
+    Flatten(*c.left, kind, out);
+    Flatten(*c.right, kind, out);
+  }
+
+  // Decoding a text costs far more than reading a number, and a long column more than a
+  // short one (codes before names).
+  int TermCost(const SelectRunner::Program::Term& t) const {
+    if (t.column < 0) return 0;
+    if (t.category != Category::kText) return 1;
+    const jet::Column& column = table_.columns()[static_cast<std::size_t>(t.column)];
+    const int length = column.type == jet::ColumnType::kMemo ? 512 : column.length;
+    return 10 + length / 16;
+  }
+
+  SelectRunner::Program::Term TermOf(const Operand& o) const {
+    SelectRunner::Program::Term t;
+    switch (o.kind) {
+      case Operand::Kind::kColumn: {
+        const std::size_t index = Column(o);
+        t.column = static_cast<int>(index);
+        t.category = CategoryOf(table_.columns()[index].type);
+        return t;
+      }
+      case Operand::Kind::kParameter: {
+        const BoundParameter* found = nullptr;
+        for (const auto& p : parameters_) {
+          if (EqualsFolded(p.name, o.name)) found = &p;
+        }
+        if (found == nullptr || jet::IsNull(found->value)) {
+          throw ParameterError("Параметру :" + o.name + " не задано значение" + Where(o.position));
+        }
+        t.constant = found->value;
+        break;
+      }
+      case Operand::Kind::kLiteral:
+        t.constant = o.literal;
+        break;
+    }
+    t.category = CategoryOf(t.constant);
+    return t;
+  }
+
+  const jet::Table& table_;
+  const std::vector<BoundParameter>& parameters_;
+  SelectRunner::Program& program_;
+};
+
+}  // namespace
+
+SelectRunner::SelectRunner(const jet::Table& table, const SelectStatement& statement)
+    : table_(table), statement_(statement) {
+  if (statement.all_columns) {
+    for (std::size_t i = 0; i < table.columns().size(); ++i) result_indexes_.push_back(i);
+  } else {
+    for (const Operand& o : statement.columns) {
+      const int index = table.FindColumn(o.name);
+      if (index < 0) {
+        throw QueryError("В таблице " + table.name() + " нет столбца \"" + o.name + "\"" + Where(o.position));
+      }
+      result_indexes_.push_back(static_cast<std::size_t>(index));
+    }
+  }
+  for (std::size_t i : result_indexes_) result_columns_.push_back(table.columns()[i]);
+}
+
+SelectRunner::~SelectRunner() = default;
+
+ResultSet SelectRunner::Run(const std::vector<BoundParameter>& parameters) const {
+  Program program;
+  Compiler compiler(table_, parameters, program);
+  if (statement_.where) program.root = compiler.Compile(*statement_.where);
+
+  ResultSet result;
+  result.columns = result_columns_;
+  const auto cursor = table_.Rows();
+  RowValues row(*cursor, table_.columns().size());
+  while (row.Next()) {
+    if (program.root >= 0 && program.Eval(program.root, row) != Truth::kTrue) continue;
+    for (std::size_t i : result_indexes_) result.cells.push_back(row.Take(i));
+    ++result.row_count;
+  }
+  return result;
+}
+
+}  // namespace db

@@ -1,0 +1,41 @@
+#include "lookup/operator_columns.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "db/date_parts.h"
+
+namespace lookup {
+
+std::string FormatRangeEnd(const jet::Value& value) {
+  std::int64_t number = 0;
+  if (const auto* i = std::get_if<std::int64_t>(&value)) number = *i;
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const std::size_t length = static_cast<std::size_t>(end - digits);
+  // Too long for the seven places: shown whole, since a cut number would name another range.
+  if (length > 7) return std::string(digits, length);
+  std::string text(7, '0');
+  text.replace(7 - length, length, digits, length);
+  return text;
+}
+
+std::string FormatNumberRange(const jet::Value& first, const jet::Value& last) {
+  return FormatRangeEnd(first) + " - " + FormatRangeEnd(last);
+}
+
+std::string FormatEntryDate(const jet::Value& date,
+                            const std::function<std::string(int, int, int)>& format_date) {
+  const auto* t = std::get_if<jet::DateTime>(&date);
+  if (t == nullptr || t->days == 0) return " --- ";
+  const db::DateParts p = db::SplitDateTime(*t);
+  return format_date(p.year, p.month, p.day);
+}
+
+std::string IsoDate(int year, int month, int day) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
+}
+
+}  // namespace lookup

@@ -1,0 +1,93 @@
+#include "refdata/numbering_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace refdata {
+namespace {
+
+struct Parsed {
+  std::vector<NumberRange> ranges;
+  std::vector<LineIssue> issues;
+};
+
+Parsed Parse(std::string_view bytes) {
+  Parsed p;
+  ReadNumberingRegistry(
+      bytes, [&](const NumberRange& r) { p.ranges.push_back(r); },
+      [&](const LineIssue& i) { p.issues.push_back(i); });
+  return p;
+}
+
+void ExpectRange(const NumberRange& r, std::size_t line, int code, int first, int last,
+                 const std::string& op, const std::string& region) {
+  EXPECT_EQ(r.line, line);
+  EXPECT_EQ(r.code, code);
+  EXPECT_EQ(r.first, first);
+  EXPECT_EQ(r.last, last);
+  EXPECT_EQ(r.operator_name, op);
+  EXPECT_EQ(r.region, region);
+}
+
+TEST(NumberingRegistry, ReadsEveryPublishedForm) {
+  const Parsed p = Parse(
+      "\xEF\xBB\xBF"
+      "АВС/ DEF;От;До;Емкость;Оператор;Регион;Территория ГАР;ИНН\r\n"
+      "900;0;61999;62000;\"ООО \"\"Т2 Мобайл\"\"\";Краснодарский край;;7743895280\r\n"
+      "901;5;999;995;ПАО \"МТС\";-;Тверская обл.;7740000076\r\n"
+      "902;0000000;0000009;10;ПАО \"МегаФон\";г. Москва * Московская область\r\n"
+      "903;10;19;10;\"ПАО \"\"Вымпел;Ком\"\"\";Алтайский край;2224011531\r\n"
+      "\r\n");
+  ASSERT_EQ(p.ranges.size(), 4u);
+  ExpectRange(p.ranges[0], 2, 900, 0, 61999, "ООО \"Т2 Мобайл\"", "Краснодарский край");
+  ExpectRange(p.ranges[1], 3, 901, 5, 999, "ПАО \"МТС\"", "Тверская обл.");
+  ExpectRange(p.ranges[2], 4, 902, 0, 9, "ПАО \"МегаФон\"", "г. Москва * Московская область");
+  ExpectRange(p.ranges[3], 5, 903, 10, 19, "ПАО \"Вымпел;Ком\"", "Алтайский край");
+  EXPECT_TRUE(p.issues.empty());
+}
+
+TEST(NumberingRegistry, ReportsEveryLineItCannotUse) {
+  const Parsed p = Parse(
+      "900;0;9;10;A;B\n"
+      "900;0;9;10;A\n"              // too few fields
+      "9000;0;9;10;A;B\n"           // code too large
+      "900;0;10000000;1;A;B\n"      // eight digits
+      "900;20;10;1;A;B\n"           // backwards
+      "АВС/ DEF;От;До;Емкость;Оператор;Регион\n"  // a header not on line 1
+      "900;x;9;10;A;B\n"
+      "900;0;9;11;;\n");            // kept, with three warnings
+  ASSERT_EQ(p.ranges.size(), 2u);
+  EXPECT_EQ(p.ranges[1].line, 8u);
+  std::vector<std::pair<std::size_t, bool>> issues;
+  for (const auto& i : p.issues) issues.emplace_back(i.line, i.skipped);
+  const std::vector<std::pair<std::size_t, bool>> expected = {
+      {2, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, true},
+      {8, false}, {8, false}, {8, false}};
+  EXPECT_EQ(issues, expected);
+}
+
+TEST(NumberingRegistry, RealFilesGiveARangePerLine) {
+  struct Case {
+    const char* file;
+    std::size_t ranges;
+  };
+  for (const Case& c : {Case{"def-9xx-2023-02.csv", 9677}, Case{"def-9xx-2020-11.csv", 7954},
+                        Case{"def-9xx-2020-11.cp1251.csv", 7954}}) {
+    std::ifstream in(std::filesystem::path(KALDORA_SHARED_DIR) / "data" / c.file,
+                     std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)),
+                            std::istreambuf_iterator<char>());
+    if (bytes.empty()) GTEST_SKIP() << "shared data not present";
+    const Parsed p = Parse(bytes);
+    EXPECT_EQ(p.ranges.size(), c.ranges) << c.file;
+    EXPECT_TRUE(p.issues.empty()) << c.file << ":" << p.issues.front().line << ": "
+                                  << p.issues.front().reason;
+    ExpectRange(p.ranges.front(), 2, 900, 0, 61999, "ООО \"Т2 Мобайл\"", "Краснодарский край");
+  }
+}
+
+}  // namespace
+}  // namespace refdata

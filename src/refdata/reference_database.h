@@ -1,0 +1,41 @@
+// Builds the reference database: Table1 (codes of countries and cities) from the city and
+// country code lists, Table2 (number ranges of operators) from registry files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "jet/value.h"
+
+namespace refdata {
+
+struct ReferenceSources {
+  std::vector<std::string> registry_files;  // DEF-9xx.csv, ABC-3xx.csv ... (UTF-8 paths)
+  std::vector<std::string> undated_registry_files;  // as above, their ranges get no date
+  std::string city_codes_file;              // empty = none
+  std::string country_codes_file;           // empty = none
+  std::optional<jet::DateTime> registry_date;  // Table2's Дата; null when not given
+};
+
+struct BuildSummary {
+  std::size_t places = 0;         // rows of Table1
+  std::size_t ranges = 0;         // rows of Table2
+  std::size_t skipped_lines = 0;  // input lines that gave no row
+  std::size_t warnings = 0;
+  std::size_t merged_duplicates = 0;  // Table1 rows equal to an earlier one
+};
+
+// Writes the database to `out_path` (replaced only when everything succeeded). Every line
+// that gives no row or a doubtful one is reported on `log` as "FILE:LINE: skipped: ..." or
+// "FILE:LINE: warning: ..."; progress goes there too. Throws jet::Error or
+// std::runtime_error for a file that cannot be read or written.
+BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::string& out_path,
+                                    const std::string& password, std::ostream& log);
+
+// "YYYY-MM-DD" as a Jet date; nullopt if it is not a valid date from 1900 to 9999.
+std::optional<jet::DateTime> ParseIsoDate(const std::string& text);
+
+}  // namespace refdata

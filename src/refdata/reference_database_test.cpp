@@ -1,0 +1,133 @@
+#include "refdata/reference_database.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "testing/mdbtools.h"
+
+namespace refdata {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path WriteFixture(const std::string& name, const std::string& bytes) {
+  const fs::path p = testing_support::TempTestPath(name);
+  std::ofstream(p, std::ios::binary) << bytes;
+  return p;
+}
+
+TEST(ReferenceDatabase, BuildsBothTablesAndReportsDoubtfulLines) {
+  ReferenceSources sources;
+  sources.country_codes_file =
+      WriteFixture("countries.csv",
+                   "iso;name_en;name_ru;country_code;area_code;note_en;note_ru;mask\n"
+                   "AG;Antigua & Barbuda;Антигуа и Барбуда;1;268;;;+1(268)###-####\n"
+                   "IT;Italy;Италия;39;;;;+39(0##)####-##-##\n"
+                   "IT;Italy;Италия;39;;;;+39(3##)###-##-##\n"
+                   "XX;Nowhere;Нигдения;;;;;\n")
+          .string();
+  sources.city_codes_file = WriteFixture("cities.csv",
+                                         "region;city;code;operator;note\n"
+                                         "Бурятия;;301;;\n"
+                                         "Бурятия;Сосново-Озёрское;30135;;\n"
+                                         "Бурятия;Сосново-Озёрское;30135;;\n")
+                                .string();
+  // Windows-1251, old six-field form: Ёлкино is 0xA8 0xEB 0xEA 0xE8 0xED 0xEE.
+  sources.registry_files = {
+      WriteFixture("DEF-9xx.csv",
+                   "\xEF\xBB\xBF"
+                   "АВС/ DEF;От;До;Емкость;Оператор;Регион;Территория ГАР;ИНН\n"
+                   "916;5;999;995;\"ПАО \"\"МТС\"\"\";-;г. Москва;7740000076\n"
+                   "958;0;9;10;ООО \"Атлант\";Атлантида;;1\n"
+                   "958;9;0;10;ООО \"Атлант\";Атлантида;;1\n")
+          .string(),
+      WriteFixture("ABC-4xx.csv", "401;0000000;0000009;10;\xA8\xEB\xEA\xE8\xED\xEE;"
+                                  "\xCA\xE0\xEB\xE8\xED\xE8\xED\xE3\xF0\xE0\xE4\xF1\xEA\xE0\xFF "
+                                  "\xEE\xE1\xEB.\r\n")
+          .string(),
+  };
+  sources.registry_date = ParseIsoDate("2023-02-01");
+  const fs::path out = testing_support::TempTestPath("reference.mdb");
+  std::ostringstream log;
+  const BuildSummary s = BuildReferenceDatabase(sources, out.string(), "", log);
+
+  EXPECT_EQ(s.places, 5u);
+  EXPECT_EQ(s.merged_duplicates, 1u);
+  EXPECT_EQ(s.ranges, 3u);
+  EXPECT_EQ(s.skipped_lines, 1u);
+  EXPECT_EQ(s.warnings, 2u);
+  const std::string text = log.str();
+  EXPECT_NE(text.find("DEF-9xx.csv:4: skipped: the range starts after it ends"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("DEF-9xx.csv:3: warning: region \"Атлантида\""), std::string::npos);
+  EXPECT_NE(text.find("countries.csv:5: warning: no country code"), std::string::npos);
+  EXPECT_NE(text.find("ABC-4xx.csv: read as Windows-1251"), std::string::npos);
+  EXPECT_NE(text.find("DEF-9xx.csv: read as UTF-8 (with BOM)"), std::string::npos);
+
+  auto table1 = testing_support::ExportLines(out, "Table1");
+  if (!table1) GTEST_SKIP() << "mdbtools not installed";
+  // mdb-export writes an empty text and a null alike, as nothing.
+  const std::vector<std::string> expected1 = {
+      "Key,Страна,Город,Код_страны,Код_города",
+      "1,\"Антигуа и Барбуда\",,\"1\",\"268\"",
+      "2,\"Италия\",,\"39\",",
+      "3,\"Нигдения\",,,",
+      "4,\"Россия\",\"Бурятия\",\"7\",\"301\"",
+      "5,\"Россия\",\"Сосново-Озёрское\",\"7\",\"30135\"",
+  };
+  EXPECT_EQ(*table1, expected1);
+  const std::vector<std::string> expected2 = {
+      "Код1,Округ,Оператор,Регион,Код,Номер1,Номер2,Дата",
+      "1,\"Центральный\",\"ПАО \"\"МТС\"\"\",\"г. Москва\",916,5,999,\"2023-02-01 00:00:00\"",
+      "2,,\"ООО \"\"Атлант\"\"\",\"Атлантида\",958,0,9,\"2023-02-01 00:00:00\"",
+      "3,\"Северо-Западный\",\"Ёлкино\",\"Калининградская обл.\",401,0,9,"
+      "\"2023-02-01 00:00:00\"",
+  };
+  EXPECT_EQ(*testing_support::ExportLines(out, "Table2"), expected2);
+}
+
+TEST(ReferenceDatabase, ParsesIsoDates) {
+  EXPECT_EQ(ParseIsoDate("1899-12-30"), std::nullopt);  // before 1900
+  EXPECT_EQ(ParseIsoDate("1900-01-01")->days, 2);
+  EXPECT_EQ(ParseIsoDate("2024-02-29")->days, 45351);
+  for (const char* bad : {"2023-02-29", "2023-13-01", "2023-1-01", "20230201", "2023-02-00"}) {
+    EXPECT_EQ(ParseIsoDate(bad), std::nullopt) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace refdata
+
+namespace refdata {
+namespace {
+
+// The demo lists in the repository build without a skipped line and keep their edge cases.
+TEST(ReferenceDatabase, DemoListsBuildCleanly) {
+  const fs::path demo = fs::path(KALDORA_SOURCE_DIR) / "demo";
+  ReferenceSources sources;
+  sources.country_codes_file = (demo / "countries.csv").string();
+  sources.city_codes_file = (demo / "cities.csv").string();
+  sources.registry_files = {(demo / "DEF-9xx.csv").string()};
+  sources.undated_registry_files = {(demo / "DEF-undated.csv").string()};
+  sources.registry_date = ParseIsoDate("2024-01-01");
+  const fs::path out = testing_support::TempTestPath("demo.mdb");
+  std::ostringstream log;
+  const BuildSummary s = BuildReferenceDatabase(sources, out.string(), "", log);
+  EXPECT_EQ(s.skipped_lines, 0u) << log.str();
+  EXPECT_EQ(s.warnings, 4u) << log.str();  // the made-up places without codes or district
+
+  auto rows = testing_support::ExportLines(out, "Table2");
+  if (!rows) GTEST_SKIP() << "mdbtools not installed";
+  auto has = [&](const std::string& row) {
+    return std::find(rows->begin(), rows->end(), row) != rows->end();
+  };
+  EXPECT_TRUE(has("3,\"Южный\",\"ООО \"\"Т2 Мобайл\"\"\",\"Республика Крым\",901,5,999,"
+                  "\"2024-01-01 00:00:00\""));
+  EXPECT_TRUE(has("32,\"Центральный\",\"ООО \"\"Демо Связь\"\"\",\"Орловская обл.\",999,0,999,"));
+}
+
+}  // namespace
+}  // namespace refdata
