@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "jet/rc4.h"
 #include "jet/writer_encoding.h"
 
 namespace jet {
@@ -944,7 +945,7 @@ class DatabaseWriter::Impl {
     StoreU32(h.data() + 0x6E, 0x0409);
     StoreF64(h.data() + 0x72, options_.creation_date);
     static constexpr std::uint8_t kMaskKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
-    Rc4(kMaskKey, 4, h.data() + 0x18, 128);
+    Rc4Apply(kMaskKey, 4, h.data() + 0x18, 128);
     static constexpr std::uint8_t kVersionTail[8] = {0x54, 0x06, 0, 0, '4', '.', '0', 0};
     std::memcpy(h.data() + 0x98, kVersionTail, 8);
     file_.Write(0, h.data());

@@ -1,4 +1,4 @@
-// Byte-level helpers of the Jet 4 writer: little-endian stores, RC4 and text conversion.
+// Byte-level helpers of the Jet 4 writer: little-endian stores and text conversion.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,6 @@ inline void AppendU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
 inline void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-
-// XORs `data` with the RC4 keystream of `key` (encrypting and decrypting are the same).
-void Rc4(const std::uint8_t* key, std::size_t key_size, std::uint8_t* data, std::size_t size);
 
 // UTF-8 to UCS-2 little-endian bytes (characters beyond U+FFFF as surrogate pairs).
 // Throws jet::Error for malformed UTF-8. `units` counts the UTF-16 code units.

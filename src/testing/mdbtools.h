@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,10 +47,20 @@ inline std::optional<std::vector<std::string>> ExportLines(const std::filesystem
   return lines;
 }
 
-// A fresh path in the temporary folder; `name` is UTF-8.
+// A fresh path in a temporary folder of this test process's own, so test programs that
+// run at the same time never share a file; `name` is UTF-8.
 inline std::filesystem::path TempTestPath(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "kaldora-tests";
-  std::filesystem::create_directories(dir);
+  struct Folder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("kaldora-tests-" + std::to_string(std::random_device{}()));
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder;
+  const std::filesystem::path& dir = folder.path;
   std::filesystem::path p = dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
   std::filesystem::remove(p);
   return p;
