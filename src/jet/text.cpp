@@ -79,10 +79,16 @@ bool AllAsciiWithoutZero(const std::uint8_t* data, std::size_t length) {
 
 std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {
   std::string out;
+  DecodeJet4TextInto(out, data, length);
+  return out;
+}
+
+void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {
+  out.clear();
   if (length >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
     if (AllAsciiWithoutZero(data + 2, length - 2)) {
       out.assign(reinterpret_cast<const char*>(data + 2), length - 2);
-      return out;
+      return;
     }
     out.reserve(length);
     bool compressed = true;
@@ -106,18 +112,24 @@ std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {
       }
     }
     FlushPending(out, pending);
-    return out;
+    return;
   }
   out.reserve(length / 2);
   AppendUcs2AsUtf8(out, data, length);
-  return out;
 }
 
 std::string DecodeCodePageText(const std::uint8_t* data, std::size_t length,
                                std::uint16_t code_page) {
+  std::string out;
+  DecodeCodePageTextInto(out, data, length, code_page);
+  return out;
+}
+
+void DecodeCodePageTextInto(std::string& out, const std::uint8_t* data, std::size_t length,
+                            std::uint16_t code_page) {
   const char16_t* high = CodePageHighHalf(code_page);
   if (high == nullptr) high = CodePageHighHalf(1252);
-  std::string out;
+  out.clear();
   out.reserve(length);
   for (std::size_t i = 0; i < length; ++i) {
     std::uint8_t b = data[i];
@@ -129,7 +141,6 @@ std::string DecodeCodePageText(const std::uint8_t* data, std::size_t length,
     if (c == 0) c = b < 0xA0 ? b : 0xFFFD;
     AppendUtf8(out, c);
   }
-  return out;
 }
 
 char32_t FoldCase(char32_t c) {
