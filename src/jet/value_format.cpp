@@ -153,6 +153,11 @@ void AppendCsvField(std::string& out, const Value& value) {
     return;
   }
   if (const auto* bytes = std::get_if<Bytes>(&value)) {
+    // Quoted when empty, as an empty text is, so it never reads as a null.
+    if (bytes->empty()) {
+      out += "\"\"";
+      return;
+    }
     static const char kDigits[] = "0123456789abcdef";
     for (std::uint8_t b : *bytes) {
       out.push_back(kDigits[b >> 4]);
