@@ -136,6 +136,10 @@ TEST(MainWindow, OneTaskbarEntryWhileAnyWindowIsVisible) {
     EXPECT_EQ(ExStyle(hwnd) & WS_EX_APPWINDOW, 0);
   }
   EXPECT_TRUE(WaitUntil([&] { return Visible(owner); }));
+  // It is a window only for the taskbar: nothing of it is ever on the screen.
+  const RECT owner_rect = WindowRect(owner);
+  EXPECT_EQ(owner_rect.right - owner_rect.left, 0);
+  EXPECT_EQ(owner_rect.bottom - owner_rect.top, 0);
 
   ShowWindow(main, SW_HIDE);
   EXPECT_TRUE(WaitUntil([&] { return !Visible(owner); })) << "entry left with no window shown";
