@@ -83,6 +83,34 @@ class RowCursor {
   // FormatError for a malformed value, jet::Error when there is no current row and
   // std::out_of_range for an index beyond the columns.
   virtual Value Get(std::size_t index) = 0;
+
+  // As Get, into `out`, reusing the storage it holds (a text keeps its buffer): for scans
+  // that read the same column of many rows.
+  virtual void Read(std::size_t index, Value& out) { out = Get(index); }
+  // As Read, except that a text may stop after its first `characters` characters: enough
+  // to test how it begins.
+  virtual void ReadPrefix(std::size_t index, std::size_t /*characters*/, Value& out) { Read(index, out); }
+  // Throws what Get would throw for this column of the current row, at less cost (a text
+  // is not decoded).
+  virtual void Check(std::size_t index) { (void)Get(index); }
+  // IsNull(Get(index)) without decoding the value (its place in the row is still checked).
+  virtual bool IsNull(std::size_t index) { return jet::IsNull(Get(index)); }
+  // True with the value in `out` when Get would give an integer (Byte, Integer, Long
+  // Integer); false for a null or any other value.
+  virtual bool ReadInteger(std::size_t index, std::int64_t& out) {
+    const Value v = Get(index);
+    const auto* i = std::get_if<std::int64_t>(&v);
+    if (i != nullptr) out = *i;
+    return i != nullptr;
+  }
+
+  // Where the current row is, to come back to it with Seek; kNoPosition from a cursor that
+  // cannot come back.
+  static constexpr std::uint64_t kNoPosition = ~std::uint64_t{0};
+  virtual std::uint64_t Position() const { return kNoPosition; }
+  // Makes the row at `position` (from Position() of a cursor over the same table of the
+  // same database) the current one. Throws jet::Error for a position it cannot have given.
+  virtual void Seek(std::uint64_t /*position*/) { throw Error("This cursor cannot return to a row"); }
 };
 
 class Table {

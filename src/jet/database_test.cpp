@@ -191,6 +191,40 @@ TEST(DatabaseFilesTest, DeletedAndAddedColumnsAndOverflowRows) {
   EXPECT_TRUE(IsNull(rows[0][7]));
 }
 
+// Reading into reused values, and coming back to rows by position, give what a plain scan
+// gives: overflow rows, Jet 3 offsets and memo chains included.
+TEST(DatabaseFilesTest, CursorReadsIntoReusedValuesAndReturnsToRows) {
+  SKIP_WITHOUT_TEST_FILES();
+  const std::pair<const char*, const char*> tables[] = {
+      {"jet4-overflow.mdb", "Table1"}, {"jet4-512rows.mdb", "Table1"}, {"jet3-memo-ole.mdb", "MSP_PROJECTS"},
+      {"jet4-memo-ole.mdb", "MSP_PROJECTS"}, {"jet4-unicode.mdb", "Table"}, {"jet3-indexcodes.mdb", "Table1"}};
+  for (const auto& [file, name] : tables) {
+    auto db = Database::Open(TestFile(file));
+    auto table = db->OpenTable(name);
+    const auto expected = ReadAll(*table);
+    const std::size_t columns = table->columns().size();
+    auto cursor = table->Rows();
+    std::vector<Value> reused(columns);
+    std::vector<std::uint64_t> positions;
+    for (std::size_t r = 0; cursor->Next(); ++r) {
+      ASSERT_LT(r, expected.size()) << file;
+      for (std::size_t i = 0; i < columns; ++i) {
+        cursor->Check(i);
+        cursor->Read(i, reused[i]);
+        EXPECT_EQ(reused[i], expected[r][i]) << file << " row " << r << " column " << i;
+      }
+      positions.push_back(cursor->Position());
+    }
+    ASSERT_EQ(positions.size(), expected.size()) << file;
+    for (std::size_t r = positions.size(); r-- > 0;) {
+      cursor->Seek(positions[r]);
+      for (std::size_t i = 0; i < columns; ++i) EXPECT_EQ(cursor->Get(i), expected[r][i]) << file << " row " << r;
+    }
+    EXPECT_THROW(cursor->Seek(std::uint64_t{1} << 40), Error) << file;
+    EXPECT_THROW(cursor->Seek(0xFFFF), Error) << file;
+  }
+}
+
 TEST(DatabaseFilesTest, MemoAndOleInlineSinglePageAndChained) {
   SKIP_WITHOUT_TEST_FILES();
   auto jet3 = Database::Open(TestFile("jet3-memo-ole.mdb"));
