@@ -19,6 +19,7 @@ namespace jet {
 namespace {
 
 constexpr std::uint32_t kCatalogPage = 2;
+constexpr std::size_t kHeaderBytes = 4096;  // page 0 in either format; the header reads no further
 constexpr int kObjectTypeTable = 1;
 constexpr std::uint32_t kSystemObjectFlags = 0x80000002u;
 // An overflow row points at its data; a longer chain than this is a damaged page.
@@ -27,7 +28,7 @@ constexpr int kMaxOverflowHops = 16;
 // The file's bytes and what every table of it needs.
 struct Store {
   Store(std::unique_ptr<FileSource> s, const Header& h)
-      : source(std::move(s)), header(h), pages(source->data(), source->size(), header),
+      : source(std::move(s)), header(h), pages(*source, header),
         code_page(TextCodePage(header)) {}
   std::unique_ptr<FileSource> source;
   Header header;
@@ -296,7 +297,8 @@ std::int64_t IntegerOf(const Value& v) {
 }
 
 Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view password) {
-  Header header = ReadHeader(source->data(), source->size());
+  const std::size_t head = std::min<std::size_t>(source->size(), kHeaderBytes);
+  Header header = ReadHeader(source->Range(0, head), head);
   if (!header.password.empty() && header.password != password) {
     throw PasswordError(password.empty() ? "The database is protected by a password"
                                          : "The database password is wrong");

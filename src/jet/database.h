@@ -1,8 +1,10 @@
 // Read-only access to a Jet 3 or Jet 4 database file (.mdb).
 //
-// A Database holds the file's bytes (read or mapped once) and its catalog. Nothing is
-// ever written to the file and no lock file is made. Every offset, length and count taken
-// from the file is checked: a malformed file raises FormatError, never reads out of bounds.
+// A Database holds the file's bytes (each part read from the file once, when first needed)
+// and its catalog. Nothing is ever written to the file and no lock file is made. Every
+// offset, length and count taken from the file is checked: a malformed file raises
+// FormatError, never reads out of bounds. A file changed by another program after it was
+// opened is not mixed with what was read before: reading on raises IoError until Refresh.
 // Not thread-safe: use one Database from one thread at a time.
 #pragma once
 
@@ -17,13 +19,20 @@
 
 namespace jet {
 
-// The bytes of a database file. Implementations: a whole file read or mapped once
-// (OpenFileSource), or bytes already in memory (tests, fuzzing).
+// The bytes of a database file. Implementations: a file read in pieces as they are first
+// needed (OpenFileSource), or bytes already in memory (tests, fuzzing).
 class FileSource {
  public:
   virtual ~FileSource() = default;
+  // All the bytes (a source that reads lazily reads the rest of the file first).
   virtual const std::uint8_t* data() const = 0;
   virtual std::size_t size() const = 0;
+  // The bytes [offset, offset + length), which lie within size(); they stay valid as long
+  // as the source. A lazy source reads them on first use and throws IoError when it cannot
+  // (the file has changed since it was opened, for one).
+  virtual const std::uint8_t* Range(std::size_t offset, std::size_t /*length*/) const {
+    return data() + offset;
+  }
   // True when the file on disk may differ from these bytes (size or time changed).
   virtual bool Changed() const { return false; }
 };

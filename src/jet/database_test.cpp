@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -338,6 +339,35 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
   }
   fs::remove_all(dir);
   EXPECT_THROW(Database::Open(Utf8Of(file)), IoError);
+}
+
+// The file is read in pieces as they are asked for: what was read stays, and a file that
+// another program changed since it was opened gives no mixture of old and new, but IoError.
+TEST(DatabaseFileTest, FileSourceReadsPiecesAndNoticesChanges) {
+  SKIP_WITHOUT_TEST_FILES();
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / "kaldora-jet-lazy.mdb";
+  CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
+  const std::vector<std::uint8_t> bytes = ReadTestFile("jet4-types.mdb");
+  ASSERT_GT(bytes.size(), 1000000u);
+  {
+    auto source = OpenFileSource(Utf8Of(file));
+    ASSERT_EQ(source->size(), bytes.size());
+    const std::size_t at[] = {0, 4096 * 3 + 17, bytes.size() / 2 - 100, bytes.size() - 300};
+    for (std::size_t offset : at) {
+      EXPECT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + 300, source->Range(offset, 300))) << offset;
+    }
+    const std::uint8_t* early = source->Range(0, 4096);
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+    EXPECT_TRUE(source->Changed());
+    EXPECT_EQ(source->Range(0, 4096), early);  // read before the change: still there
+    EXPECT_THROW(source->Range(bytes.size() / 4, 4096), IoError);
+  }
+  {
+    auto source = OpenFileSource(Utf8Of(file));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), source->data()));
+  }
+  fs::remove(file);
 }
 
 TEST(DatabaseFilesTest, SingleDamagedBytesGiveFormatErrors) {
