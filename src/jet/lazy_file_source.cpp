@@ -34,6 +34,11 @@ const std::uint8_t* LazyFileSource::Load(std::size_t offset, std::size_t length)
     // One read for the whole run of chunks still missing.
     std::size_t end = chunk;
     while (end <= last && !loaded_[end]) ++end;
+    // As many more as lie read just before it: a scan's reads grow to kReadAhead chunks.
+    std::size_t before = 0;
+    while (before < kReadAhead && before < chunk && loaded_[chunk - 1 - before]) ++before;
+    const std::size_t limit = std::min(loaded_.size(), chunk + before);
+    while (end < limit && !loaded_[end]) ++end;
     const std::size_t from = chunk * kChunk;
     const std::size_t to = std::min(size_, end * kChunk);
     if (ReadAt(from, bytes_.get() + from, to - from) != to - from) {

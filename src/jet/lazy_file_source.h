@@ -26,7 +26,10 @@ class LazyFileSource : public FileSource {
   }
 
  protected:
-  static constexpr std::size_t kChunk = 128 * 1024;
+  // Small pieces for the few pages a lookup in a small file needs; a scan that goes on
+  // reads ahead, up to kReadAhead pieces in one read.
+  static constexpr std::size_t kChunk = 16 * 1024;
+  static constexpr std::size_t kReadAhead = 16;
 
   // `path` is for error texts. Throws IoError when the buffer cannot be had.
   LazyFileSource(std::string path, std::size_t size);
