@@ -140,7 +140,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   std::vector<std::pair<std::string, bool>> registries;
   for (const auto& f : sources.registry_files) registries.emplace_back(f, false);
   for (const auto& f : sources.undated_registry_files) registries.emplace_back(f, true);
-  for (const auto& [file, undated] : registries) {
+  for (const auto& registry : registries) {
+    // Named copies: clang before 16 cannot capture structured bindings in the lambdas below.
+    const std::string& file = registry.first;
+    const bool undated = registry.second;
     const std::string bytes = ReadWholeFile(file);
     log << EncodingNote(file, bytes);
     ReadNumberingRegistry(
