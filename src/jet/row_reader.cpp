@@ -176,11 +176,22 @@ Value DecodeValue(const Pages& pages, const Column& column, const ColumnLayout& 
       return d;
     }
     case ColumnType::kText:
-      return jet3 ? DecodeCodePageText(data, length, code_page) : DecodeJet4Text(data, length);
     case ColumnType::kMemo: {
-      Bytes text = ReadLongValue(pages, data, length);
-      return jet3 ? DecodeCodePageText(text.data(), text.size(), code_page)
-                  : DecodeJet4Text(text.data(), text.size());
+      // Built in place: returning a decoded string would copy it once more.
+      Value out(std::in_place_type<std::string>);
+      Bytes long_value;
+      if (layout.type == ColumnType::kMemo) {
+        long_value = ReadLongValue(pages, data, length);
+        data = long_value.data();
+        length = long_value.size();
+      }
+      auto& text = std::get<std::string>(out);
+      if (jet3) {
+        DecodeCodePageTextInto(text, data, length, code_page);
+      } else {
+        DecodeJet4TextInto(text, data, length);
+      }
+      return out;
     }
     case ColumnType::kOle:
       return ReadLongValue(pages, data, length);

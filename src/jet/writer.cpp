@@ -172,9 +172,12 @@ class DataPage {
 // Pages go to their place in the file as soon as they are complete.
 class PageFile {
  public:
-  explicit PageFile(const std::filesystem::path& path) : path_(path) {
+  explicit PageFile(const std::filesystem::path& path) {
     out_.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!out_) throw IoError("cannot create the database file " + path.string());
+    if (!out_) {
+      const std::u8string name = path.u8string();
+      throw IoError("cannot create the database file " + std::string(name.begin(), name.end()));
+    }
   }
 
   std::uint32_t Allocate() {
@@ -198,7 +201,6 @@ class PageFile {
   }
 
  private:
-  std::filesystem::path path_;
   std::ofstream out_;
   std::uint32_t next_ = 0;
 };
@@ -292,7 +294,7 @@ class DatabaseWriter::Impl {
  public:
   Impl(const std::string& path, WriterOptions options)
       : target_(std::filesystem::path(std::u8string(path.begin(), path.end()))),
-        temporary_(target_.string() + ".partial"),
+        temporary_(std::filesystem::path(target_) += ".partial"),
         options_(std::move(options)),
         password_ucs2_(PasswordBytes(options_.password)),
         file_(temporary_) {
@@ -379,8 +381,11 @@ class DatabaseWriter::Impl {
     }
     const std::size_t tdef_size = TdefSize(t.columns);
     EndTable();
+    // The first page holds the definition's first 4096 bytes, each further one 4088 more.
     std::size_t pages = 1;
-    if (tdef_size > kPageSize) pages += (tdef_size - kPageSize + (kPageSize - 8) - 1) / (kPageSize - 8);
+    if (tdef_size > kPageSize) {
+      pages += (tdef_size - kPageSize + (kPageSize - 8) - 1) / (kPageSize - 8);
+    }
     // The catalog is defined first, so its definition lands on page 2, where readers look.
     for (std::size_t i = 0; i < pages; ++i) t.tdef_pages.push_back(file_.Allocate());
     table_names_.insert(FoldName(name));

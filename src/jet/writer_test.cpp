@@ -115,7 +115,7 @@ std::vector<std::vector<Value>> ReadAll(const Table& table) {
 // Our own reader gets back exactly what was written, for every type the writer takes,
 // long values of each storage kind, Latin, Cyrillic and characters beyond the BMP.
 TEST(DatabaseWriter, OurReaderReadsBackEveryValue) {
-  const fs::path file = TempPath("roundtrip.mdb");
+  const fs::path file = TempPath("проверка.mdb");
   const Guid guid{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
   std::string cyrillic_memo;
   for (int i = 0; i < 3000; ++i) cyrillic_memo += "Ёж";
@@ -142,7 +142,7 @@ TEST(DatabaseWriter, OurReaderReadsBackEveryValue) {
        Bytes(8, 0xFF), Bytes{}, guid},
   };
   {
-    DatabaseWriter w(file.string(), {.password = "Пароль"});
+    DatabaseWriter w(testing_support::Utf8Path(file), {.password = "Пароль"});
     w.BeginTable("Всё", columns);
     for (auto row : rows) {
       row[0] = Null{};  // numbered by the writer
@@ -150,8 +150,8 @@ TEST(DatabaseWriter, OurReaderReadsBackEveryValue) {
     }
     w.Finish();
   }
-  EXPECT_THROW(Database::Open(file.string(), "пароль"), PasswordError);
-  auto db = Database::Open(file.string(), "Пароль");
+  EXPECT_THROW(Database::Open(testing_support::Utf8Path(file), "пароль"), PasswordError);
+  auto db = Database::Open(testing_support::Utf8Path(file), "Пароль");
   EXPECT_EQ(db->TableNames(), std::vector<std::string>{"Всё"});
   auto table = db->OpenTable("Всё");
   ASSERT_EQ(table->columns().size(), columns.size());

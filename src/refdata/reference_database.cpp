@@ -93,7 +93,8 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   auto add_place = [&](const std::string& file, const PlaceCode& p) {
     std::vector<jet::Value> row = {jet::Null{}, p.country, p.city, TextOrNull(p.country_code),
                                    TextOrNull(p.city_code)};
-    if (!places.emplace(p.country, p.city, p.country_code, p.city_code).second) {
+    auto [at, added] = places.emplace(p.country, p.city, p.country_code, p.city_code);
+    if (!added) {
       ++summary.merged_duplicates;
       return;
     }
@@ -101,6 +102,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
       writer.AddRow(row);
       ++summary.places;
     } catch (const jet::Error& e) {
+      places.erase(at);
       report(file, {p.line, true, e.what()});
     }
   };
@@ -152,13 +154,15 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
           // A range without an operator or region is stored with nulls there, so no
           // search by operator or region finds it by accident.
           const DistrictMatch district = FederalDistrictOf(r.region);
-          const jet::Value no_text = jet::Null{};
-          const jet::Value region = r.region.empty() ? no_text : jet::Value{r.region};
+          auto text_or_null = [](const std::string& s, const std::string& value) {
+            return s.empty() ? jet::Value{jet::Null{}} : jet::Value{value};
+          };
           try {
-            writer.AddRow({jet::Null{}, r.region.empty() ? no_text : jet::Value{district.district},
-                           r.operator_name.empty() ? no_text : jet::Value{r.operator_name},
-                           region, std::int64_t{r.code}, std::int64_t{r.first},
-                           std::int64_t{r.last}, undated ? no_text : date});
+            writer.AddRow({jet::Null{}, text_or_null(r.region, district.district),
+                           text_or_null(r.operator_name, r.operator_name),
+                           text_or_null(r.region, r.region), std::int64_t{r.code},
+                           std::int64_t{r.first}, std::int64_t{r.last},
+                           undated ? jet::Value{jet::Null{}} : date});
           } catch (const jet::Error& e) {
             report(file, {r.line, true, e.what()});
             return;

@@ -46,12 +46,19 @@ inline std::optional<std::vector<std::string>> ExportLines(const std::filesystem
   return lines;
 }
 
+// A fresh path in the temporary folder; `name` is UTF-8.
 inline std::filesystem::path TempTestPath(const std::string& name) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "kaldora-tests";
   std::filesystem::create_directories(dir);
-  std::filesystem::path p = dir / name;
+  std::filesystem::path p = dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
   std::filesystem::remove(p);
   return p;
+}
+
+// The path as UTF-8, the form the project's interfaces take.
+inline std::string Utf8Path(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
 }
 
 }  // namespace testing_support
