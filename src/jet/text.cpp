@@ -105,7 +105,16 @@ bool AllAsciiWithoutZero(const std::uint8_t* data, std::size_t length) {
 }  // namespace
 
 void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length) {
-  Utf16Writer w(Room(out, length / 2));
+  // Room for exactly what the units need (a pair of surrogates gets six bytes for four): a
+  // short text then stays in the string's own storage, without a heap block.
+  std::size_t bytes = 0;
+  for (std::size_t i = 1; i < length; i += 2) {
+    const std::uint8_t high = data[i];
+    bytes += high >= 0x08 ? 3 : (high != 0 || data[i - 1] >= 0x80 ? 2 : 1);
+  }
+  const std::size_t at = out.size();
+  out.resize(at + bytes);
+  Utf16Writer w(out.data() + at);
   for (std::size_t i = 0; i + 1 < length; i += 2) {
     w.Unit(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   }
