@@ -21,9 +21,21 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
       auto table = db->OpenTable(name);
       const std::size_t columns = table->columns().size();
       auto rows = table->Rows();
+      std::vector<std::uint64_t> positions;
+      jet::Value reused;
       while (rows->Next()) {
         line.clear();
-        for (std::size_t i = 0; i < columns; ++i) jet::AppendCsvField(line, rows->Get(i));
+        for (std::size_t i = 0; i < columns; ++i) {
+          rows->Check(i);
+          rows->Read(i, reused);
+          jet::AppendCsvField(line, reused);
+        }
+        positions.push_back(rows->Position());
+      }
+      // Rows read once are read again from where they were, last first.
+      for (std::size_t k = positions.size(); k-- > 0;) {
+        rows->Seek(positions[k]);
+        for (std::size_t i = 0; i < columns; ++i) rows->Get(i);
       }
     } catch (const jet::Error&) {
       // One bad table must not hide the others.

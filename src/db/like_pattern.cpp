@@ -62,12 +62,14 @@ LikePattern::LikePattern(std::string_view pattern) {
   };
   if (elements_.size() == 1 && elements_[0].op == Op::kAnyRun) {
     shape_ = Shape::kAll;
+    characters_needed_ = 0;
   } else if (literals == elements_.size()) {
     shape_ = Shape::kExact;
     literal_text();
   } else if (literals + 1 == elements_.size() && elements_.back().op == Op::kAnyRun) {
     shape_ = Shape::kPrefix;
     literal_text();
+    characters_needed_ = literals;  // case folding keeps one character one character
   }
 }
 

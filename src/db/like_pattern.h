@@ -20,6 +20,8 @@ class LikePattern {
   bool Matches(std::string_view text) const;
   // True for "%" (and "%%..."): every text matches.
   bool MatchesEverything() const { return shape_ == Shape::kAll; }
+  // How many characters at the start of a text decide a match; npos when all of them may.
+  std::size_t CharactersNeeded() const { return characters_needed_; }
 
  private:
   enum class Op { kLiteral, kAnyOne, kAnyRun, kDigit, kClass };
@@ -41,6 +43,7 @@ class LikePattern {
   std::vector<CharClass> classes_;
   Shape shape_ = Shape::kGeneral;
   std::string folded_literal_;  // kPrefix, kExact
+  std::size_t characters_needed_ = std::string_view::npos;
   mutable std::vector<char32_t> scratch_;  // decoded text, reused across calls
 };
 

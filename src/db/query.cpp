@@ -83,13 +83,14 @@ FieldDef FieldFromColumn(const jet::Column& column) {
 }  // namespace
 
 struct Query::Result {
+  std::unique_ptr<jet::Table> table;  // the set reads its rows through it
   ResultSet set;
   std::vector<FieldDef> fields;
   std::vector<int> column_of_field;  // into set.columns; -1 for calculated fields
   std::vector<int> slot_of_field;    // calculated fields: slot within a row's calculated values
   std::size_t calculated_per_row = 0;
-  mutable std::vector<jet::Value> calculated;
-  mutable std::vector<std::uint8_t> filled;
+  // Each row's calculated values, made when the first of them is read.
+  mutable std::vector<std::unique_ptr<jet::Value[]>> calculated;
 
   int FindColumn(std::string_view name) const {
     for (std::size_t i = 0; i < set.columns.size(); ++i) {
@@ -104,7 +105,7 @@ const jet::Value& CalcRecord::Get(std::string_view name) const {
   const int field = query_.FindField(name);
   if (field >= 0) {
     const int slot = r.slot_of_field[field];
-    if (slot >= 0) return r.calculated[row_ * r.calculated_per_row + slot];
+    if (slot >= 0) return r.calculated[row_][slot];
     return r.set.at(row_, static_cast<std::size_t>(r.column_of_field[field]));
   }
   const int column = r.FindColumn(name);
@@ -120,7 +121,7 @@ void CalcRecord::Set(std::string_view name, std::string text) {
   if (field < 0 || r.slot_of_field[field] < 0) {
     throw FieldError(query_.name() + ": \"" + std::string(name) + "\" не вычисляемое поле");
   }
-  r.calculated[row_ * r.calculated_per_row + r.slot_of_field[field]] = std::move(text);
+  r.calculated[row_][r.slot_of_field[field]] = std::move(text);
 }
 
 Query::Query(std::string name) : name_(std::move(name)) {}
@@ -199,10 +200,10 @@ void Query::Open(const jet::Database& database) {
   for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
     parameters.push_back({parameter_names_[i], parameter_values_[i]});
   }
-  const std::unique_ptr<jet::Table> table = database.OpenTable(statement.table);
-  const SelectRunner runner(*table, statement);
-
   auto result = std::make_unique<Result>();
+  result->table = database.OpenTable(statement.table);
+  const SelectRunner runner(*result->table, statement);
+
   const std::vector<jet::Column>& columns = runner.result_columns();
   result->set.columns = columns;
   if (fields_.empty()) {
@@ -227,8 +228,7 @@ void Query::Open(const jet::Database& database) {
   }
 
   result->set = runner.Run(parameters);
-  result->calculated.assign(result->set.row_count * result->calculated_per_row, jet::Null{});
-  result->filled.assign(result->calculated_per_row ? result->set.row_count : 0, 0);
+  if (result->calculated_per_row != 0) result->calculated.resize(result->set.row_count);
   result_ = std::move(result);
   active_ = true;
 }
@@ -258,15 +258,18 @@ int Query::FindField(std::string_view name) const {
 
 void Query::FillCalculated(std::size_t row) const {
   const Result& r = *result_;
-  if (r.filled[row]) return;
-  for (std::size_t k = 0; k < r.calculated_per_row; ++k) {
-    r.calculated[row * r.calculated_per_row + k] = std::string();
-  }
+  if (r.calculated[row]) return;
+  r.calculated[row] = std::make_unique<jet::Value[]>(r.calculated_per_row);
+  for (std::size_t k = 0; k < r.calculated_per_row; ++k) r.calculated[row][k] = std::string();
   if (calc_handler_) {
     CalcRecord record(*this, row);
-    calc_handler_(record);
+    try {
+      calc_handler_(record);
+    } catch (...) {
+      r.calculated[row].reset();  // the next read runs it again
+      throw;
+    }
   }
-  r.filled[row] = 1;
 }
 
 const jet::Value& Query::value(std::size_t row, std::size_t field) const {
@@ -277,7 +280,7 @@ const jet::Value& Query::value(std::size_t row, std::size_t field) const {
   const int slot = r.slot_of_field[field];
   if (slot >= 0) {
     FillCalculated(row);
-    return r.calculated[row * r.calculated_per_row + slot];
+    return r.calculated[row][slot];
   }
   return r.set.at(row, static_cast<std::size_t>(r.column_of_field[field]));
 }

@@ -5,6 +5,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
 #include "db/memory_database.h"
+#include "jet/test_files.h"
 
 namespace db {
 namespace {
@@ -149,6 +150,45 @@ TEST_F(QueryTest, UnknownNamesAndBadTextFailTheOpen) {
     q.SetText({text});
     EXPECT_ANY_THROW(q.Open(db_)) << text;
     EXPECT_FALSE(q.active());
+  }
+}
+
+// Over a Jet file the result keeps where its rows are and decodes them when read: in any
+// order, as often as asked, and after the database object is gone.
+TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
+  SKIP_WITHOUT_TEST_FILES();
+  for (const char* file : {"jet4-512rows.mdb", "jet4-overflow.mdb", "jet3-memo-ole.mdb"}) {
+    auto database = jet::Database::Open(jet::testing::TestFile(file));
+    const std::string name = database->TableNames().front();
+    auto table = database->OpenTable(name);
+    std::vector<std::vector<Value>> expected;
+    auto cursor = table->Rows();
+    while (cursor->Next()) {
+      expected.emplace_back();
+      for (std::size_t i = 0; i < table->columns().size(); ++i) expected.back().push_back(cursor->Get(i));
+    }
+    // And the rows whose first column is not null.
+    Query all;
+    all.SetText({"SELECT * FROM " + name});
+    all.Open(*database);
+    Query some;
+    some.SetText({"SELECT * FROM " + name + " WHERE [" + table->columns()[0].name + "] IS NOT NULL"});
+    some.Open(*database);
+    cursor.reset();
+    table.reset();
+    database.reset();
+    ASSERT_EQ(all.record_count(), expected.size()) << file;
+    for (std::size_t r = expected.size(); r-- > 0;) {
+      for (std::size_t f = 0; f < expected[r].size(); ++f) EXPECT_EQ(all.value(r, f), expected[r][f]) << file;
+    }
+    std::size_t k = 0;
+    for (const auto& row : expected) {
+      if (jet::IsNull(row[0])) continue;
+      ASSERT_LT(k, some.record_count()) << file;
+      for (std::size_t f = 0; f < row.size(); ++f) EXPECT_EQ(some.value(k, f), row[f]) << file;
+      ++k;
+    }
+    EXPECT_EQ(k, some.record_count()) << file;
   }
 }
 

@@ -80,16 +80,31 @@ std::string Where(const TextPosition& p) {
 
 enum class Truth { kFalse, kTrue, kUnknown };
 
+Truth Order(CompareOp op, int order) {
+  bool result = false;
+  switch (op) {
+    case CompareOp::kEqual: result = order == 0; break;
+    case CompareOp::kNotEqual: result = order != 0; break;
+    case CompareOp::kLess: result = order < 0; break;
+    case CompareOp::kLessEqual: result = order <= 0; break;
+    case CompareOp::kGreater: result = order > 0; break;
+    case CompareOp::kGreaterEqual: result = order >= 0; break;
+  }
+  return result ? Truth::kTrue : Truth::kFalse;
+}
+
 Truth Not(Truth t) {
   if (t == Truth::kUnknown) return t;
   return t == Truth::kTrue ? Truth::kFalse : Truth::kTrue;
 }
 
-// The current row's values, each decoded at most once and only when asked for.
+// The current row's values, each decoded at most once and only when asked for, into
+// storage kept from row to row.
 class RowValues {
  public:
   RowValues(jet::RowCursor& cursor, std::size_t columns)
-      : cursor_(cursor), values_(columns), stamps_(columns, 0) {}
+      : cursor_(cursor), values_(columns), stamps_(columns, 0), prefixes_(columns),
+        prefix_stamps_(columns, 0), prefix_lengths_(columns, 0) {}
 
   bool Next() {
     ++stamp_;
@@ -97,21 +112,30 @@ class RowValues {
   }
   const jet::Value& Get(std::size_t column) {
     if (stamps_[column] != stamp_) {
-      values_[column] = cursor_.Get(column);
+      cursor_.Read(column, values_[column]);
       stamps_[column] = stamp_;
     }
     return values_[column];
   }
-  jet::Value Take(std::size_t column) {
-    if (stamps_[column] != stamp_) return cursor_.Get(column);
-    stamps_[column] = 0;
-    return std::move(values_[column]);
+  // The value, or (a text) at least its first `characters` characters.
+  const jet::Value& GetPrefix(std::size_t column, std::size_t characters) {
+    if (stamps_[column] == stamp_) return values_[column];
+    if (prefix_stamps_[column] != stamp_ || prefix_lengths_[column] < characters) {
+      cursor_.ReadPrefix(column, characters, prefixes_[column]);
+      prefix_stamps_[column] = stamp_;
+      prefix_lengths_[column] = characters;
+    }
+    return prefixes_[column];
   }
+  jet::RowCursor& cursor() { return cursor_; }
 
  private:
   jet::RowCursor& cursor_;
   std::vector<jet::Value> values_;
   std::vector<std::uint64_t> stamps_;
+  std::vector<jet::Value> prefixes_;
+  std::vector<std::uint64_t> prefix_stamps_;
+  std::vector<std::size_t> prefix_lengths_;
   std::uint64_t stamp_ = 0;
 };
 
@@ -131,6 +155,11 @@ struct SelectRunner::Program {
     bool negated = false;
     Term a, b;
     std::unique_ptr<LikePattern> pattern;  // LIKE with a constant pattern
+    // kCompare of an integer column (a) with an integer constant (b): read without a Value.
+    bool integers = false;
+    std::int64_t integer = 0;  // b's value then
+    // kLike with "%" over a column: true for every value, so only nulls need looking at.
+    bool only_nulls = false;
   };
   std::vector<Node> nodes;
   int root = -1;
@@ -162,7 +191,8 @@ Truth SelectRunner::Program::Eval(int index, RowValues& row) const {
     case Condition::Kind::kNot:
       return Not(Eval(n.children[0], row));
     case Condition::Kind::kIsNull: {
-      const bool null = jet::IsNull(Fetch(n.a, row));
+      const bool null = n.a.column >= 0 ? row.cursor().IsNull(static_cast<std::size_t>(n.a.column))
+                                        : jet::IsNull(n.a.constant);
       return (null != n.negated) ? Truth::kTrue : Truth::kFalse;
     }
     case Condition::Kind::kCompare:
@@ -174,6 +204,12 @@ Truth SelectRunner::Program::Eval(int index, RowValues& row) const {
 }
 
 Truth SelectRunner::Program::Compare(const Node& n, RowValues& row) const {
+  if (n.integers) {
+    std::int64_t a = 0;
+    if (!row.cursor().ReadInteger(static_cast<std::size_t>(n.a.column), a)) return Truth::kUnknown;
+    const std::int64_t b = n.integer;
+    return Order(n.op, a < b ? -1 : (a > b ? 1 : 0));
+  }
   const jet::Value& a = Fetch(n.a, row);
   if (jet::IsNull(a)) return Truth::kUnknown;
   const jet::Value& b = Fetch(n.b, row);
@@ -193,20 +229,18 @@ Truth SelectRunner::Program::Compare(const Node& n, RowValues& row) const {
     if (!na || !nb) return Truth::kUnknown;
     order = *na < *nb ? -1 : (*na > *nb ? 1 : 0);
   }
-  bool result = false;
-  switch (n.op) {
-    case CompareOp::kEqual: result = order == 0; break;
-    case CompareOp::kNotEqual: result = order != 0; break;
-    case CompareOp::kLess: result = order < 0; break;
-    case CompareOp::kLessEqual: result = order <= 0; break;
-    case CompareOp::kGreater: result = order > 0; break;
-    case CompareOp::kGreaterEqual: result = order >= 0; break;
-  }
-  return result ? Truth::kTrue : Truth::kFalse;
+  return Order(n.op, order);
 }
 
 Truth SelectRunner::Program::Like(const Node& n, RowValues& row) const {
-  const jet::Value& a = Fetch(n.a, row);
+  if (n.only_nulls) {
+    if (row.cursor().IsNull(static_cast<std::size_t>(n.a.column))) return Truth::kUnknown;
+    return n.negated ? Truth::kFalse : Truth::kTrue;
+  }
+  const std::size_t needed = n.pattern ? n.pattern->CharactersNeeded() : std::string_view::npos;
+  const jet::Value& a = n.a.column >= 0 && needed != std::string_view::npos
+                            ? row.GetPrefix(static_cast<std::size_t>(n.a.column), needed)
+                            : Fetch(n.a, row);
   if (jet::IsNull(a)) return Truth::kUnknown;
   char buffer[64];
   std::string_view text;
@@ -287,6 +321,12 @@ class Compiler {
         const bool fits = (n.a.category == Category::kText && n.b.category == Category::kText) ||
                           (numeric(n.a.category) && numeric(n.b.category));
         if (!fits) throw ParameterError("Несовместимые типы в сравнении" + Where(c.a.position));
+        if (IntegerColumn(n.b) && n.a.column < 0) {  // 5 < x reads as x > 5
+          std::swap(n.a, n.b);
+          n.op = Mirrored(n.op);
+        }
+        n.integers = IntegerColumn(n.a) && n.b.column < 0 && std::holds_alternative<std::int64_t>(n.b.constant);
+        if (n.integers) n.integer = std::get<std::int64_t>(n.b.constant);
         n.cost = TermCost(n.a) + TermCost(n.b) + 1;
         break;
       }
@@ -308,9 +348,12 @@ class Compiler {
           n.pattern = std::make_unique<LikePattern>(pattern);
         }
         n.cost = TermCost(n.a) + TermCost(n.b) + (n.pattern ? 2 : 20);
-        // "%" rejects only nulls: run it after the tests that can reject a row, so that a
-        // rejected row never has that text decoded.
-        if (n.pattern && n.pattern->MatchesEverything()) n.cost += 1000;
+        // "%" rejects only nulls (every text and number matches it), and a null needs no
+        // decoding: it costs a look at the row, after the integer tests.
+        if (n.pattern && n.pattern->MatchesEverything()) {
+          n.only_nulls = n.a.column >= 0;
+          n.cost = n.only_nulls ? 3 : n.cost + 1000;
+        }
         break;
       }
     }
@@ -326,6 +369,23 @@ class Compiler {
     }
     Flatten(*c.left, kind, out);
     Flatten(*c.right, kind, out);
+  }
+
+  bool IntegerColumn(const SelectRunner::Program::Term& t) const {
+    if (t.column < 0) return false;
+    const jet::ColumnType type = table_.columns()[static_cast<std::size_t>(t.column)].type;
+    return type == jet::ColumnType::kByte || type == jet::ColumnType::kInteger ||
+           type == jet::ColumnType::kLongInteger;
+  }
+
+  static CompareOp Mirrored(CompareOp op) {
+    switch (op) {
+      case CompareOp::kLess: return CompareOp::kGreater;
+      case CompareOp::kLessEqual: return CompareOp::kGreaterEqual;
+      case CompareOp::kGreater: return CompareOp::kLess;
+      case CompareOp::kGreaterEqual: return CompareOp::kLessEqual;
+      default: return op;
+    }
   }
 
   // Decoding a text costs far more than reading a number, and a long column more than a
@@ -398,14 +458,37 @@ ResultSet SelectRunner::Run(const std::vector<BoundParameter>& parameters) const
 
   ResultSet result;
   result.columns = result_columns_;
-  const auto cursor = table_.Rows();
+  std::shared_ptr<jet::RowCursor> cursor = table_.Rows();
   RowValues row(*cursor, table_.columns().size());
   while (row.Next()) {
     if (program.root >= 0 && program.Eval(program.root, row) != Truth::kTrue) continue;
-    for (std::size_t i : result_indexes_) result.cells.push_back(row.Take(i));
+    const std::uint64_t position = cursor->Position();
+    if (position != jet::RowCursor::kNoPosition && result.cells_.empty()) {
+      for (std::size_t i : result_indexes_) cursor->Check(i);
+      result.positions_.push_back(position);
+    } else {
+      if (!result.positions_.empty()) throw jet::Error("A cursor stopped giving row positions");
+      for (std::size_t i : result_indexes_) result.cells_.push_back(row.Get(i));
+    }
     ++result.row_count;
   }
+  if (!result.positions_.empty()) {
+    result.table_columns_ = result_indexes_;
+    result.cursor_ = std::move(cursor);
+    result.decoded_.resize(result.row_count);
+  }
   return result;
+}
+
+const jet::Value* ResultSet::Decoded(std::size_t row) const {
+  std::unique_ptr<jet::Value[]>& values = decoded_[row];
+  if (!values) {
+    auto fresh = std::make_unique<jet::Value[]>(columns.size());
+    cursor_->Seek(positions_[row]);
+    for (std::size_t i = 0; i < columns.size(); ++i) cursor_->Read(table_columns_[i], fresh[i]);
+    values = std::move(fresh);
+  }
+  return values.get();
 }
 
 }  // namespace db

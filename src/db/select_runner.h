@@ -1,6 +1,7 @@
 // Runs a parsed SELECT over one table: the WHERE condition is evaluated on the table's row
 // cursor, decoding only the columns it needs and only as far as it needs them; only the rows
-// that match are kept.
+// that match are kept. The result reads rows through a cursor of `table`, so the table must
+// outlive it.
 #pragma once
 
 #include <memory>
@@ -12,15 +13,28 @@
 
 namespace db {
 
-// The matching rows, kept in memory: a static snapshot.
-struct ResultSet {
+// The matching rows: a static snapshot. Over a cursor that can return to a row, only where
+// each row is is kept, and its values are decoded the first time one of them is read (every
+// value was checked while the table was read, so a read throws nothing but bad_alloc).
+class ResultSet {
+ public:
   std::vector<jet::Column> columns;
   std::size_t row_count = 0;
-  std::vector<jet::Value> cells;  // row after row, columns.size() values each
 
   const jet::Value& at(std::size_t row, std::size_t column) const {
-    return cells[row * columns.size() + column];
+    if (positions_.empty()) return cells_[row * columns.size() + column];
+    return Decoded(row)[column];
   }
+
+ private:
+  friend class SelectRunner;
+  const jet::Value* Decoded(std::size_t row) const;
+
+  std::vector<jet::Value> cells_;  // row after row, columns.size() values each
+  std::vector<std::uint64_t> positions_;
+  std::vector<std::size_t> table_columns_;   // of each result column
+  std::shared_ptr<jet::RowCursor> cursor_;
+  mutable std::vector<std::unique_ptr<jet::Value[]>> decoded_;
 };
 
 struct BoundParameter {

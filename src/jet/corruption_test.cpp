@@ -34,8 +34,27 @@ bool ReadEverything(const std::uint8_t* data, std::size_t size) {
       try {
         auto table = db->OpenTable(name);
         auto rows = table->Rows();
+        std::vector<std::uint64_t> positions;
         while (rows->Next()) {
-          for (std::size_t i = 0; i < table->columns().size(); ++i) rows->Get(i);
+          for (std::size_t i = 0; i < table->columns().size(); ++i) {
+            rows->Check(i);
+            // A value that passed its check must decode: query results rely on it.
+            try {
+              rows->Get(i);
+            } catch (const Error& e) {
+              ADD_FAILURE() << name << " column " << i << " passed its check, then: " << e.what();
+            }
+          }
+          positions.push_back(rows->Position());
+        }
+        // Every row read once can be read again from where it was.
+        for (std::uint64_t position : positions) {
+          try {
+            rows->Seek(position);
+            for (std::size_t i = 0; i < table->columns().size(); ++i) rows->Get(i);
+          } catch (const Error& e) {
+            ADD_FAILURE() << name << ": a row read before fails when returned to: " << e.what();
+          }
         }
       } catch (const NotFoundError&) {
       }

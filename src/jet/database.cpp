@@ -1,5 +1,6 @@
 #include "jet/database.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -18,6 +19,7 @@ namespace jet {
 namespace {
 
 constexpr std::uint32_t kCatalogPage = 2;
+constexpr std::size_t kHeaderBytes = 4096;  // page 0 in either format; the header reads no further
 constexpr int kObjectTypeTable = 1;
 constexpr std::uint32_t kSystemObjectFlags = 0x80000002u;
 // An overflow row points at its data; a longer chain than this is a damaged page.
@@ -26,7 +28,7 @@ constexpr int kMaxOverflowHops = 16;
 // The file's bytes and what every table of it needs.
 struct Store {
   Store(std::unique_ptr<FileSource> s, const Header& h)
-      : source(std::move(s)), header(h), pages(source->data(), source->size(), header),
+      : source(std::move(s)), header(h), pages(*source, header),
         code_page(TextCodePage(header)) {}
   std::unique_ptr<FileSource> source;
   Header header;
@@ -74,60 +76,173 @@ class TableCursor final : public RowCursor {
       : store_(std::move(store)), table_(std::move(table)) {}
 
   bool Next() override {
-    const Pages& pages = store_->pages;
     on_row_ = false;
     for (;;) {
       if (!page_) {
         if (next_page_ >= table_->data_pages.size()) return false;
-        page_.emplace(pages, table_->data_pages[next_page_++]);
+        page_.emplace(store_->pages, table_->data_pages[next_page_++]);
         next_row_ = 0;
+        if (next_page_ < table_->data_pages.size()) Prefetch(table_->data_pages[next_page_]);
       }
       if (next_row_ >= page_->row_count()) {
         page_.reset();
         continue;
       }
-      std::uint16_t index = next_row_++;
-      std::uint16_t flags = page_->flags(index);
-      // Deleted rows, and overflow targets (read through their header row instead).
-      if (flags & kRowDeleted) continue;
-      RowSpan row = page_->Row(index);
-      bool deleted = false;
-      for (int hops = 0; flags & kRowOverflow; ++hops) {
-        if (hops == kMaxOverflowHops) throw FormatError("Overflow rows point at each other in a loop");
-        if (row.length < 4) throw FormatError("An overflow row is too short for its pointer");
-        row = RowAtPointer(pages, LoadU32(row.data));
-        // The target carries 0x8000 alone; with 0x4000 too it was deleted.
-        deleted = (row.flags & kRowDeleted) && (row.flags & kRowOverflow);
-        flags = (row.flags & kRowDeleted) ? 0 : row.flags;
-      }
-      if (deleted) continue;
-      reader_.Parse(pages.version(), row.data, row.length, table_->def.var_columns > 0);
-      on_row_ = true;
-      return true;
+      if (Load(next_row_++)) return true;
     }
   }
 
   Value Get(std::size_t index) override {
+    Value out;
+    Read(index, out);
+    return out;
+  }
+
+  void Read(std::size_t index, Value& out) override {
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    switch (Locate(index, data, length)) {
+      case Found::kNull: out = Null{}; return;
+      case Found::kTrue: out = true; return;
+      case Found::kFalse: out = false; return;
+      case Found::kBytes: break;
+    }
+    const ColumnLayout& layout = table_->def.layouts[index];
+    DecodeValueInto(store_->pages, table_->def.columns[index], layout, layout.code_page, data,
+                    length, out);
+  }
+
+  void ReadPrefix(std::size_t index, std::size_t characters, Value& out) override {
+    const ColumnLayout& layout = table_->def.layouts[index];
+    if (layout.type != ColumnType::kText || !layout.known_type) return Read(index, out);
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    if (Locate(index, data, length) != Found::kBytes) return Read(index, out);
+    const bool compressed = length >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+    if (store_->pages.version() == Version::kJet3) {
+      length = std::min(length, characters);
+    } else if (!compressed && length / 4 > characters) {
+      length = 4 * characters;  // two units for each character at most
+    }
+    DecodeValueInto(store_->pages, table_->def.columns[index], layout, layout.code_page, data,
+                    length, out);
+  }
+
+  void Check(std::size_t index) override {
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    if (Locate(index, data, length) != Found::kBytes) return;
+    CheckValue(store_->pages, table_->def.columns[index], table_->def.layouts[index], data, length);
+  }
+
+  bool IsNull(std::size_t index) override {
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    return Locate(index, data, length) == Found::kNull;
+  }
+
+  bool ReadInteger(std::size_t index, std::int64_t& out) override {
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    const Found found = Locate(index, data, length);
+    if (found != Found::kBytes) return false;
+    const ColumnLayout& layout = table_->def.layouts[index];
+    if (layout.known_type) {
+      switch (layout.type) {  // the checks DecodeValue makes, without building a Value
+        case ColumnType::kLongInteger:
+          if (length < 4) break;
+          out = static_cast<std::int32_t>(LoadU32(data));
+          return true;
+        case ColumnType::kInteger:
+          if (length < 2) break;
+          out = static_cast<std::int16_t>(LoadU16(data));
+          return true;
+        case ColumnType::kByte:
+          if (length < 1) break;
+          out = data[0];
+          return true;
+        default:
+          return false;
+      }
+    }
+    return RowCursor::ReadInteger(index, out);  // throws for a short value, as Get does
+  }
+
+  std::uint64_t Position() const override {
+    if (!on_row_) return kNoPosition;
+    return (static_cast<std::uint64_t>(next_page_ - 1) << 16) | (next_row_ - 1u);
+  }
+
+  void Seek(std::uint64_t position) override {
+    on_row_ = false;
+    const std::uint64_t page_index = position >> 16;
+    const auto row = static_cast<std::uint16_t>(position & 0xFFFF);
+    if (page_index >= table_->data_pages.size()) throw Error("No such row position in the table");
+    if (!page_ || next_page_ != page_index + 1) {
+      page_.emplace(store_->pages, table_->data_pages[page_index]);
+      next_page_ = static_cast<std::size_t>(page_index) + 1;
+    }
+    next_row_ = static_cast<std::uint16_t>(row + 1);
+    if (row >= page_->row_count() || !Load(row)) throw Error("No such row position in the table");
+  }
+
+ private:
+  enum class Found { kNull, kTrue, kFalse, kBytes };
+
+  // Asks for the next page while this one is read: a scan waits on memory, not on work.
+  void Prefetch(std::uint32_t number) const {
+#if defined(__GNUC__)
+    const Pages& pages = store_->pages;
+    const std::uint8_t* page = pages.Page(number);
+    for (std::size_t at = 0; at < pages.page_size(); at += 64) __builtin_prefetch(page + at);
+#else
+    (void)number;
+#endif
+  }
+
+  // Makes row `index` of the current page current; false for a deleted row or an overflow
+  // target (read through its header row instead).
+  bool Load(std::uint16_t index) {
+    const Pages& pages = store_->pages;
+    std::uint16_t flags = page_->flags(index);
+    if (flags & kRowDeleted) return false;
+    RowSpan row = page_->Row(index);
+    bool deleted = false;
+    for (int hops = 0; flags & kRowOverflow; ++hops) {
+      if (hops == kMaxOverflowHops) throw FormatError("Overflow rows point at each other in a loop");
+      if (row.length < 4) throw FormatError("An overflow row is too short for its pointer");
+      row = RowAtPointer(pages, LoadU32(row.data));
+      // The target carries 0x8000 alone; with 0x4000 too it was deleted.
+      deleted = (row.flags & kRowDeleted) && (row.flags & kRowOverflow);
+      flags = (row.flags & kRowDeleted) ? 0 : row.flags;
+    }
+    if (deleted) return false;
+    reader_.Parse(pages.version(), row.data, row.length, table_->def.var_columns > 0);
+    on_row_ = true;
+    return true;
+  }
+
+  // The stored bytes of column `index` of the current row (checked to lie in the row).
+  Found Locate(std::size_t index, const std::uint8_t*& data, std::size_t& length) const {
     const TableDef& def = table_->def;
     if (index >= def.columns.size()) throw std::out_of_range("Column index out of range");
     if (!on_row_) throw Error("The cursor is not on a row");
-    const Column& column = def.columns[index];
     const ColumnLayout& layout = def.layouts[index];
-    bool bit = reader_.Bit(layout.number);
-    if (layout.type == ColumnType::kBoolean && layout.known_type) return bit;
-    if (!bit) return Null{};
+    const bool bit = reader_.Bit(layout.number);
+    if (layout.type == ColumnType::kBoolean && layout.known_type) return bit ? Found::kTrue : Found::kFalse;
+    if (!bit) return Found::kNull;
     std::size_t start = 0;
     std::size_t end = 0;
     if (layout.fixed) {
       reader_.FixedSpan(layout, start, end);
     } else if (!reader_.VarSpan(layout.var_index, start, end)) {
-      return Null{};
+      return Found::kNull;
     }
-    return DecodeValue(store_->pages, column, layout, layout.code_page, reader_.row() + start,
-                       end - start);
+    data = reader_.row() + start;
+    length = end - start;
+    return Found::kBytes;
   }
 
- private:
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> table_;
   std::size_t next_page_ = 0;
@@ -182,7 +297,8 @@ std::int64_t IntegerOf(const Value& v) {
 }
 
 Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view password) {
-  Header header = ReadHeader(source->data(), source->size());
+  const std::size_t head = std::min<std::size_t>(source->size(), kHeaderBytes);
+  Header header = ReadHeader(source->Range(0, head), head);
   if (!header.password.empty() && header.password != password) {
     throw PasswordError(password.empty() ? "The database is protected by a password"
                                          : "The database password is wrong");

@@ -1,8 +1,10 @@
 // Read-only access to a Jet 3 or Jet 4 database file (.mdb).
 //
-// A Database holds the file's bytes (read or mapped once) and its catalog. Nothing is
-// ever written to the file and no lock file is made. Every offset, length and count taken
-// from the file is checked: a malformed file raises FormatError, never reads out of bounds.
+// A Database holds the file's bytes (each part read from the file once, when first needed)
+// and its catalog. Nothing is ever written to the file and no lock file is made. Every
+// offset, length and count taken from the file is checked: a malformed file raises
+// FormatError, never reads out of bounds. A file changed by another program after it was
+// opened is not mixed with what was read before: reading on raises IoError until Refresh.
 // Not thread-safe: use one Database from one thread at a time.
 #pragma once
 
@@ -17,13 +19,20 @@
 
 namespace jet {
 
-// The bytes of a database file. Implementations: a whole file read or mapped once
-// (OpenFileSource), or bytes already in memory (tests, fuzzing).
+// The bytes of a database file. Implementations: a file read in pieces as they are first
+// needed (OpenFileSource), or bytes already in memory (tests, fuzzing).
 class FileSource {
  public:
   virtual ~FileSource() = default;
+  // All the bytes (a source that reads lazily reads the rest of the file first).
   virtual const std::uint8_t* data() const = 0;
   virtual std::size_t size() const = 0;
+  // The bytes [offset, offset + length), which lie within size(); they stay valid as long
+  // as the source. A lazy source reads them on first use and throws IoError when it cannot
+  // (the file has changed since it was opened, for one).
+  virtual const std::uint8_t* Range(std::size_t offset, std::size_t /*length*/) const {
+    return data() + offset;
+  }
   // True when the file on disk may differ from these bytes (size or time changed).
   virtual bool Changed() const { return false; }
 };
@@ -83,6 +92,34 @@ class RowCursor {
   // FormatError for a malformed value, jet::Error when there is no current row and
   // std::out_of_range for an index beyond the columns.
   virtual Value Get(std::size_t index) = 0;
+
+  // As Get, into `out`, reusing the storage it holds (a text keeps its buffer): for scans
+  // that read the same column of many rows.
+  virtual void Read(std::size_t index, Value& out) { out = Get(index); }
+  // As Read, except that a text may stop after its first `characters` characters: enough
+  // to test how it begins.
+  virtual void ReadPrefix(std::size_t index, std::size_t /*characters*/, Value& out) { Read(index, out); }
+  // Throws what Get would throw for this column of the current row, at less cost (a text
+  // is not decoded).
+  virtual void Check(std::size_t index) { (void)Get(index); }
+  // IsNull(Get(index)) without decoding the value (its place in the row is still checked).
+  virtual bool IsNull(std::size_t index) { return jet::IsNull(Get(index)); }
+  // True with the value in `out` when Get would give an integer (Byte, Integer, Long
+  // Integer); false for a null or any other value.
+  virtual bool ReadInteger(std::size_t index, std::int64_t& out) {
+    const Value v = Get(index);
+    const auto* i = std::get_if<std::int64_t>(&v);
+    if (i != nullptr) out = *i;
+    return i != nullptr;
+  }
+
+  // Where the current row is, to come back to it with Seek; kNoPosition from a cursor that
+  // cannot come back.
+  static constexpr std::uint64_t kNoPosition = ~std::uint64_t{0};
+  virtual std::uint64_t Position() const { return kNoPosition; }
+  // Makes the row at `position` (from Position() of a cursor over the same table of the
+  // same database) the current one. Throws jet::Error for a position it cannot have given.
+  virtual void Seek(std::uint64_t /*position*/) { throw Error("This cursor cannot return to a row"); }
 };
 
 class Table {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +192,40 @@ TEST(DatabaseFilesTest, DeletedAndAddedColumnsAndOverflowRows) {
   EXPECT_TRUE(IsNull(rows[0][7]));
 }
 
+// Reading into reused values, and coming back to rows by position, give what a plain scan
+// gives: overflow rows, Jet 3 offsets and memo chains included.
+TEST(DatabaseFilesTest, CursorReadsIntoReusedValuesAndReturnsToRows) {
+  SKIP_WITHOUT_TEST_FILES();
+  const std::pair<const char*, const char*> tables[] = {
+      {"jet4-overflow.mdb", "Table1"}, {"jet4-512rows.mdb", "Table1"}, {"jet3-memo-ole.mdb", "MSP_PROJECTS"},
+      {"jet4-memo-ole.mdb", "MSP_PROJECTS"}, {"jet4-unicode.mdb", "Table"}, {"jet3-indexcodes.mdb", "Table1"}};
+  for (const auto& [file, name] : tables) {
+    auto db = Database::Open(TestFile(file));
+    auto table = db->OpenTable(name);
+    const auto expected = ReadAll(*table);
+    const std::size_t columns = table->columns().size();
+    auto cursor = table->Rows();
+    std::vector<Value> reused(columns);
+    std::vector<std::uint64_t> positions;
+    for (std::size_t r = 0; cursor->Next(); ++r) {
+      ASSERT_LT(r, expected.size()) << file;
+      for (std::size_t i = 0; i < columns; ++i) {
+        cursor->Check(i);
+        cursor->Read(i, reused[i]);
+        EXPECT_EQ(reused[i], expected[r][i]) << file << " row " << r << " column " << i;
+      }
+      positions.push_back(cursor->Position());
+    }
+    ASSERT_EQ(positions.size(), expected.size()) << file;
+    for (std::size_t r = positions.size(); r-- > 0;) {
+      cursor->Seek(positions[r]);
+      for (std::size_t i = 0; i < columns; ++i) EXPECT_EQ(cursor->Get(i), expected[r][i]) << file << " row " << r;
+    }
+    EXPECT_THROW(cursor->Seek(std::uint64_t{1} << 40), Error) << file;
+    EXPECT_THROW(cursor->Seek(0xFFFF), Error) << file;
+  }
+}
+
 TEST(DatabaseFilesTest, MemoAndOleInlineSinglePageAndChained) {
   SKIP_WITHOUT_TEST_FILES();
   auto jet3 = Database::Open(TestFile("jet3-memo-ole.mdb"));
@@ -304,6 +339,35 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
   }
   fs::remove_all(dir);
   EXPECT_THROW(Database::Open(Utf8Of(file)), IoError);
+}
+
+// The file is read in pieces as they are asked for: what was read stays, and a file that
+// another program changed since it was opened gives no mixture of old and new, but IoError.
+TEST(DatabaseFileTest, FileSourceReadsPiecesAndNoticesChanges) {
+  SKIP_WITHOUT_TEST_FILES();
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / "kaldora-jet-lazy.mdb";
+  CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
+  const std::vector<std::uint8_t> bytes = ReadTestFile("jet4-types.mdb");
+  ASSERT_GT(bytes.size(), 1000000u);
+  {
+    auto source = OpenFileSource(Utf8Of(file));
+    ASSERT_EQ(source->size(), bytes.size());
+    const std::size_t at[] = {0, 4096 * 3 + 17, bytes.size() / 2 - 100, bytes.size() - 300};
+    for (std::size_t offset : at) {
+      EXPECT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + 300, source->Range(offset, 300))) << offset;
+    }
+    const std::uint8_t* early = source->Range(0, 4096);
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+    EXPECT_TRUE(source->Changed());
+    EXPECT_EQ(source->Range(0, 4096), early);  // read before the change: still there
+    EXPECT_THROW(source->Range(bytes.size() / 4, 4096), IoError);
+  }
+  {
+    auto source = OpenFileSource(Utf8Of(file));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), source->data()));
+  }
+  fs::remove(file);
 }
 
 TEST(DatabaseFilesTest, SingleDamagedBytesGiveFormatErrors) {

@@ -1,15 +1,15 @@
-// Reads the whole file once: a mapping would turn a file truncated by another program
-// into a crash, and the files are small.
+// Reads the file in pieces, with pread, as they are first needed: a mapping would turn a
+// file truncated by another program into a crash.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "jet/database.h"
+#include "jet/lazy_file_source.h"
 
 namespace jet {
 namespace {
@@ -39,62 +39,69 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-class PosixFileSource final : public FileSource {
- public:
-  PosixFileSource(std::string path, std::unique_ptr<std::uint8_t[]> bytes, std::size_t size,
-                  FileStamp stamp)
-      : path_(std::move(path)), bytes_(std::move(bytes)), size_(size), stamp_(stamp) {}
-  const std::uint8_t* data() const override { return bytes_.get(); }
-  std::size_t size() const override { return size_; }
-  bool Changed() const override {
-    struct stat st;
-    if (::stat(path_.c_str(), &st) != 0) return true;
-    return !(StampOf(st) == stamp_);
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
   }
 
  private:
-  std::string path_;
-  std::unique_ptr<std::uint8_t[]> bytes_;
-  std::size_t size_;
-  FileStamp stamp_;
+  int fd_;
 };
 
 [[noreturn]] void ThrowIo(const std::string& what, const std::string& path, int error) {
   throw IoError(what + " \"" + path + "\": " + std::strerror(error));
 }
 
+class PosixFileSource final : public LazyFileSource {
+ public:
+  PosixFileSource(const std::string& path, int fd, FileStamp stamp)
+      : LazyFileSource(path, static_cast<std::size_t>(stamp.size)), fd_(fd), stamp_(stamp) {}
+
+  bool Changed() const override {
+    struct stat st;
+    if (::stat(path().c_str(), &st) != 0) return true;
+    return !(StampOf(st) == stamp_);
+  }
+
+ protected:
+  std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) const override {
+    // The same file (the descriptor keeps it even when renamed over), unchanged in place.
+    struct stat st;
+    if (::fstat(fd_.get(), &st) != 0) ThrowIo("Cannot read the database file", path(), errno);
+    if (!(StampOf(st) == stamp_)) {
+      throw IoError("The database file \"" + path() + "\" was changed by another program while open");
+    }
+    std::size_t done = 0;
+    while (done < length) {
+      ssize_t n = ::pread(fd_.get(), into + done, length - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ThrowIo("Cannot read the database file", path(), errno);
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+ private:
+  FileDescriptor fd_;
+  FileStamp stamp_;
+};
+
 }  // namespace
 
 std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) ThrowIo("Cannot open the database file", path, errno);
+  int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (raw < 0) ThrowIo("Cannot open the database file", path, errno);
+  FileDescriptor fd(raw);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) ThrowIo("Cannot read the database file", path, errno);
   if (!S_ISREG(st.st_mode)) throw IoError("The database path \"" + path + "\" is not a file");
-  // Left uninitialised: read() fills it, and zeroing 2 GiB first would cost as much again.
-  const std::size_t size = static_cast<std::size_t>(st.st_size);
-  std::unique_ptr<std::uint8_t[]> bytes;
-  try {
-    bytes.reset(new std::uint8_t[size == 0 ? 1 : size]);
-  } catch (const std::bad_alloc&) {
-    throw IoError("The database file \"" + path + "\" is too large to read into memory");
-  }
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::read(fd.get(), bytes.get() + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowIo("Cannot read the database file", path, errno);
-    }
-    if (n == 0) break;  // shortened while we read: decode what is there
-    done += static_cast<std::size_t>(n);
-  }
-  return std::make_unique<PosixFileSource>(path, std::move(bytes), done, StampOf(st));
+  auto source = std::make_unique<PosixFileSource>(path, raw, StampOf(st));
+  fd.release();
+  return source;
 }
 
 }  // namespace jet

@@ -1,4 +1,5 @@
-// Reads the whole file once, sharing it with every other program (Access may have it open).
+// Reads the file in pieces as they are first needed, sharing it with every other program
+// (Access may have it open).
 #include <windows.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <utility>
 
 #include "jet/database.h"
+#include "jet/lazy_file_source.h"
 
 namespace jet {
 namespace {
@@ -42,38 +44,76 @@ class UniqueHandle {
   HANDLE h_;
 };
 
-class WinFileSource final : public FileSource {
+std::string ErrorText(DWORD code) {
+  return "Windows error " + std::to_string(code);
+}
+
+FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileStamp stamp;
+  stamp.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  stamp.modified = info.ftLastWriteTime;
+  return stamp;
+}
+
+HANDLE OpenShared(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The file is opened again for each piece read, so that no handle is held between reads
+// and another program can replace or delete the file at any time.
+class WinFileSource final : public LazyFileSource {
  public:
-  WinFileSource(std::wstring path, std::vector<std::uint8_t> bytes, FileStamp stamp)
-      : path_(std::move(path)), bytes_(std::move(bytes)), stamp_(stamp) {}
-  const std::uint8_t* data() const override { return bytes_.data(); }
-  std::size_t size() const override { return bytes_.size(); }
+  WinFileSource(const std::string& path, std::wstring wide, FileStamp stamp)
+      : LazyFileSource(path, static_cast<std::size_t>(stamp.size)), wide_(std::move(wide)), stamp_(stamp) {}
+
   bool Changed() const override {
     WIN32_FILE_ATTRIBUTE_DATA info;
-    if (!GetFileAttributesExW(path_.c_str(), GetFileExInfoStandard, &info)) return true;
+    if (!GetFileAttributesExW(wide_.c_str(), GetFileExInfoStandard, &info)) return true;
     FileStamp now;
     now.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     now.modified = info.ftLastWriteTime;
     return !(now == stamp_);
   }
 
+ protected:
+  std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) const override {
+    UniqueHandle file(OpenShared(wide_));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file.get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.get(), &info)) {
+      throw IoError("Cannot read the database file \"" + path() + "\": " + ErrorText(GetLastError()));
+    }
+    if (!(StampOf(info) == stamp_)) {
+      throw IoError("The database file \"" + path() + "\" was changed by another program while open");
+    }
+    std::size_t done = 0;
+    while (done < length) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset + done);
+      at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length - done, 1u << 24));
+      DWORD got = 0;
+      if (!ReadFile(file.get(), into + done, chunk, &got, &at)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;
+        throw IoError("Cannot read the database file \"" + path() + "\": " + ErrorText(error));
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
  private:
-  std::wstring path_;
-  std::vector<std::uint8_t> bytes_;
+  std::wstring wide_;
   FileStamp stamp_;
 };
-
-std::string ErrorText(DWORD code) {
-  return "Windows error " + std::to_string(code);
-}
 
 }  // namespace
 
 std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   std::wstring wide = WideFromUtf8(path);
-  UniqueHandle file(CreateFileW(wide.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file(OpenShared(wide));
   if (file.get() == INVALID_HANDLE_VALUE) {
     throw IoError("Cannot open the database file \"" + path + "\": " + ErrorText(GetLastError()));
   }
@@ -84,28 +124,9 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     throw IoError("The database path \"" + path + "\" is not a file");
   }
-  FileStamp stamp;
-  stamp.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  stamp.modified = info.ftLastWriteTime;
+  const FileStamp stamp = StampOf(info);
   if (stamp.size > 0x7FFFFFFFull) throw IoError("The database file \"" + path + "\" is too large");
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes.resize(static_cast<std::size_t>(stamp.size));
-  } catch (const std::bad_alloc&) {
-    throw IoError("The database file \"" + path + "\" is too large to read into memory");
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
-    DWORD got = 0;
-    if (!ReadFile(file.get(), bytes.data() + done, chunk, &got, nullptr)) {
-      throw IoError("Cannot read the database file \"" + path + "\": " + ErrorText(GetLastError()));
-    }
-    if (got == 0) break;  // shortened while we read: decode what is there
-    done += got;
-  }
-  bytes.resize(done);
-  return std::make_unique<WinFileSource>(std::move(wide), std::move(bytes), stamp);
+  return std::make_unique<WinFileSource>(path, std::move(wide), stamp);
 }
 
 }  // namespace jet

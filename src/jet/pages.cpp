@@ -10,10 +10,10 @@
 
 namespace jet {
 
-Pages::Pages(const std::uint8_t* data, std::size_t size, const Header& header)
-    : data_(data),
+Pages::Pages(const FileSource& source, const Header& header)
+    : source_(source),
       page_size_(header.page_size),
-      count_(static_cast<std::uint32_t>(std::min<std::size_t>(size / header.page_size, 0xFFFFFFFFu))),
+      count_(static_cast<std::uint32_t>(std::min<std::size_t>(source.size() / header.page_size, 0xFFFFFFFFu))),
       version_(header.version),
       key_(header.database_key) {
   if (key_ != 0) {
@@ -27,7 +27,7 @@ const std::uint8_t* Pages::Page(std::uint32_t number) const {
     throw FormatError("Page " + std::to_string(number) + " lies beyond the end of the file (" +
                       std::to_string(count_) + " pages): the file is damaged or truncated");
   }
-  const std::uint8_t* raw = data_ + static_cast<std::size_t>(number) * page_size_;
+  const std::uint8_t* raw = source_.Range(static_cast<std::size_t>(number) * page_size_, page_size_);
   if (key_ == 0 || number == 0) return raw;
   std::uint8_t* plain = plain_.get() + static_cast<std::size_t>(number) * page_size_;
   if (!decrypted_[number]) {

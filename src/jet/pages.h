@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "jet/database.h"
 #include "jet/header.h"
 
 namespace jet {
@@ -13,7 +14,8 @@ namespace jet {
 // The file's pages, decrypted on first use when the file uses page encryption.
 class Pages {
  public:
-  Pages(const std::uint8_t* data, std::size_t size, const Header& header);
+  // `source` must outlive the pages.
+  Pages(const FileSource& source, const Header& header);
 
   std::size_t page_size() const { return page_size_; }
   std::uint32_t count() const { return count_; }
@@ -22,7 +24,7 @@ class Pages {
   const std::uint8_t* Page(std::uint32_t number) const;
 
  private:
-  const std::uint8_t* data_;
+  const FileSource& source_;
   std::size_t page_size_;
   std::uint32_t count_;
   Version version_;

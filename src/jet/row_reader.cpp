@@ -202,3 +202,29 @@ Value DecodeValue(const Pages& pages, const Column& column, const ColumnLayout& 
 }
 
 }  // namespace jet
+
+namespace jet {
+
+void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayout& layout,
+                     std::uint16_t code_page, const std::uint8_t* data, std::size_t length,
+                     Value& out) {
+  if (layout.known_type && layout.type == ColumnType::kText) {
+    auto* text = std::get_if<std::string>(&out);
+    if (text == nullptr) text = &out.emplace<std::string>();
+    if (pages.version() == Version::kJet3) {
+      DecodeCodePageTextInto(*text, data, length, code_page);
+    } else {
+      DecodeJet4TextInto(*text, data, length);
+    }
+    return;
+  }
+  out = DecodeValue(pages, column, layout, code_page, data, length);
+}
+
+void CheckValue(const Pages& pages, const Column& column, const ColumnLayout& layout,
+                const std::uint8_t* data, std::size_t length) {
+  if (layout.known_type && layout.type == ColumnType::kText) return;  // any bytes are a text
+  (void)DecodeValue(pages, column, layout, 0, data, length);
+}
+
+}  // namespace jet

@@ -54,6 +54,15 @@ class RowReader {
 Value DecodeValue(const Pages& pages, const Column& column, const ColumnLayout& layout,
                   std::uint16_t code_page, const std::uint8_t* data, std::size_t length);
 
+// As DecodeValue, into `out`; a text reuses the buffer of a text `out` holds.
+void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayout& layout,
+                     std::uint16_t code_page, const std::uint8_t* data, std::size_t length,
+                     Value& out);
+
+// Throws what DecodeValue would throw for these bytes, decoding no text held in the row.
+void CheckValue(const Pages& pages, const Column& column, const ColumnLayout& layout,
+                const std::uint8_t* data, std::size_t length);
+
 // The data of a memo or OLE value from its 12-byte header (and what follows it inline).
 Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t length);
 

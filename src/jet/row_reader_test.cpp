@@ -39,11 +39,20 @@ struct MemoryFile {
       end = start;
     }
   }
-  Pages MakePages() const { return Pages(bytes.data(), bytes.size(), header); }
+  // Pages over the bytes themselves, so that later changes to them show.
+  Pages MakePages() const { return Pages(source, header); }
 
   std::size_t page_size;
   ByteList bytes;
   Header header;
+
+ private:
+  struct Borrowed final : FileSource {
+    explicit Borrowed(const ByteList& b) : bytes(b) {}
+    const std::uint8_t* data() const override { return bytes.data(); }
+    std::size_t size() const override { return bytes.size(); }
+    const ByteList& bytes;
+  } source{bytes};
 };
 
 ByteList LongValueHeader(std::uint32_t length, std::uint8_t kind, std::uint32_t pointer) {

@@ -27,45 +27,72 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 namespace {
 
-// Appends UTF-16 units, joining surrogate pairs; `pending` carries a high surrogate
-// across calls so pieces of one string can be fed separately.
-void AppendUnit(std::string& out, char16_t unit, char32_t& pending) {
-  if (pending != 0) {
-    if (unit >= 0xDC00 && unit < 0xE000) {
-      AppendUtf8(out, 0x10000 + ((pending - 0xD800) << 10) + (unit - 0xDC00));
-      pending = 0;
+// Writes `c` (below 0x110000, not a surrogate) at `p` and returns the end.
+inline char* PutUtf8(char* p, char32_t c) {
+  if (c < 0x80) {
+    *p++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *p++ = static_cast<char>(0xC0 | (c >> 6));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *p++ = static_cast<char>(0xF0 | (c >> 18));
+    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return p;
+}
+
+// UTF-16 units into a buffer sized beforehand: no unit needs more than three bytes, since
+// a surrogate pair (two units) needs four. Pairs are joined; a lone surrogate is U+FFFD.
+class Utf16Writer {
+ public:
+  explicit Utf16Writer(char* p) : p_(p) {}
+  void Unit(char16_t unit) {
+    if (unit < 0x80 && pending_ == 0) {
+      *p_++ = static_cast<char>(unit);
       return;
     }
-    AppendUtf8(out, 0xFFFD);
-    pending = 0;
+    if (pending_ != 0) {
+      if (unit >= 0xDC00 && unit < 0xE000) {
+        p_ = PutUtf8(p_, 0x10000 + ((pending_ - 0xD800) << 10) + (unit - 0xDC00));
+        pending_ = 0;
+        return;
+      }
+      p_ = PutUtf8(p_, 0xFFFD);
+      pending_ = 0;
+    }
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      pending_ = unit;
+    } else if (unit >= 0xDC00 && unit < 0xE000) {
+      p_ = PutUtf8(p_, 0xFFFD);
+    } else {
+      p_ = PutUtf8(p_, unit);
+    }
   }
-  if (unit >= 0xD800 && unit < 0xDC00) {
-    pending = unit;
-  } else if (unit >= 0xDC00 && unit < 0xE000) {
-    AppendUtf8(out, 0xFFFD);
-  } else if (unit < 0x80) {
-    out.push_back(static_cast<char>(unit));
-  } else {
-    AppendUtf8(out, unit);
+  char* Finish() {
+    if (pending_ != 0) p_ = PutUtf8(p_, 0xFFFD);
+    pending_ = 0;
+    return p_;
   }
+
+ private:
+  char* p_;
+  char32_t pending_ = 0;
+};
+
+// Grows `out` by room for `units` units and returns where to write.
+char* Room(std::string& out, std::size_t units) {
+  const std::size_t at = out.size();
+  out.resize(at + 3 * units + 4);
+  return out.data() + at;
 }
 
-void FlushPending(std::string& out, char32_t& pending) {
-  if (pending != 0) AppendUtf8(out, 0xFFFD);
-  pending = 0;
-}
-
-}  // namespace
-
-void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length) {
-  char32_t pending = 0;
-  for (std::size_t i = 0; i + 1 < length; i += 2) {
-    AppendUnit(out, static_cast<char16_t>(data[i] | (data[i + 1] << 8)), pending);
-  }
-  FlushPending(out, pending);
-}
-
-namespace {
+void Trim(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
 
 // The common case: compressed text that is all ASCII, copied in one go.
 bool AllAsciiWithoutZero(const std::uint8_t* data, std::size_t length) {
@@ -77,51 +104,56 @@ bool AllAsciiWithoutZero(const std::uint8_t* data, std::size_t length) {
 
 }  // namespace
 
-std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {
-  std::string out;
-  DecodeJet4TextInto(out, data, length);
-  return out;
+void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length) {
+  // Room for exactly what the units need (a pair of surrogates gets six bytes for four): a
+  // short text then stays in the string's own storage, without a heap block.
+  std::size_t bytes = 0;
+  for (std::size_t i = 1; i < length; i += 2) {
+    const std::uint8_t high = data[i];
+    bytes += high >= 0x08 ? 3 : (high != 0 || data[i - 1] >= 0x80 ? 2 : 1);
+  }
+  const std::size_t at = out.size();
+  out.resize(at + bytes);
+  Utf16Writer w(out.data() + at);
+  for (std::size_t i = 0; i + 1 < length; i += 2) {
+    w.Unit(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  }
+  Trim(out, w.Finish());
 }
 
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {
   out.clear();
-  if (length >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
-    if (AllAsciiWithoutZero(data + 2, length - 2)) {
-      out.assign(reinterpret_cast<const char*>(data + 2), length - 2);
-      return;
-    }
-    out.reserve(length);
-    bool compressed = true;
-    char32_t pending = 0;
-    std::size_t i = 2;
-    while (i < length) {
-      if (data[i] == 0x00) {
-        compressed = !compressed;
-        ++i;
-      } else if (compressed) {
-        if (data[i] < 0x80 && pending == 0) {
-          out.push_back(static_cast<char>(data[i]));
-        } else {
-          AppendUnit(out, data[i], pending);
-        }
-        ++i;
-      } else {
-        if (i + 1 >= length) break;
-        AppendUnit(out, static_cast<char16_t>(data[i] | (data[i + 1] << 8)), pending);
-        i += 2;
-      }
-    }
-    FlushPending(out, pending);
+  if (length < 2 || data[0] != 0xFF || data[1] != 0xFE) {
+    AppendUcs2AsUtf8(out, data, length);
     return;
   }
-  out.reserve(length / 2);
-  AppendUcs2AsUtf8(out, data, length);
+  if (AllAsciiWithoutZero(data + 2, length - 2)) {
+    out.assign(reinterpret_cast<const char*>(data + 2), length - 2);
+    return;
+  }
+  // Every input byte yields at most one unit.
+  Utf16Writer w(Room(out, length));
+  bool compressed = true;
+  std::size_t i = 2;
+  while (i < length) {
+    if (data[i] == 0x00) {
+      compressed = !compressed;
+      ++i;
+    } else if (compressed) {
+      w.Unit(data[i]);
+      ++i;
+    } else {
+      if (i + 1 >= length) break;
+      w.Unit(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+      i += 2;
+    }
+  }
+  Trim(out, w.Finish());
 }
 
-std::string DecodeCodePageText(const std::uint8_t* data, std::size_t length,
-                               std::uint16_t code_page) {
+std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {
   std::string out;
-  DecodeCodePageTextInto(out, data, length, code_page);
+  DecodeJet4TextInto(out, data, length);
   return out;
 }
 
@@ -130,17 +162,25 @@ void DecodeCodePageTextInto(std::string& out, const std::uint8_t* data, std::siz
   const char16_t* high = CodePageHighHalf(code_page);
   if (high == nullptr) high = CodePageHighHalf(1252);
   out.clear();
-  out.reserve(length);
+  char* p = Room(out, length);
   for (std::size_t i = 0; i < length; ++i) {
     std::uint8_t b = data[i];
     if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
+      *p++ = static_cast<char>(b);
       continue;
     }
     char32_t c = high[b - 0x80];
     if (c == 0) c = b < 0xA0 ? b : 0xFFFD;
-    AppendUtf8(out, c);
+    p = PutUtf8(p, c);
   }
+  Trim(out, p);
+}
+
+std::string DecodeCodePageText(const std::uint8_t* data, std::size_t length,
+                               std::uint16_t code_page) {
+  std::string out;
+  DecodeCodePageTextInto(out, data, length, code_page);
+  return out;
 }
 
 char32_t FoldCase(char32_t c) {

@@ -30,7 +30,12 @@ TEST(Jet4TextTest, DecodesPlainAndCompressedForms) {
       {{'A', 0, 'B'}, "A"},
       {{0xFF, 0xFE, 'a', 0x00, 0x1C}, "a"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Jet4(c.bytes), c.utf8);
+  for (const Case& c : cases) {
+    EXPECT_EQ(Jet4(c.bytes), c.utf8);
+    std::string reused = "held before";
+    DecodeJet4TextInto(reused, c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(reused, c.utf8);
+  }
 }
 
 TEST(CodePageTextTest, DecodesTheCodePagesJet3FilesUse) {

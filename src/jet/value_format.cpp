@@ -65,11 +65,20 @@ std::string ShortestText(T value) {
 
 void AppendQuoted(std::string& out, std::string_view text) {
   out.push_back('"');
-  for (char c : text) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+    out.append(text.data(), quote + 1);
+    out.push_back('"');
+    text.remove_prefix(quote + 1);
   }
+  out.append(text);
   out.push_back('"');
+}
+
+// `value` (0-99) as two digits.
+char* PutTwo(char* p, unsigned value) {
+  *p++ = static_cast<char>('0' + value / 10);
+  *p++ = static_cast<char>('0' + value % 10);
+  return p;
 }
 
 }  // namespace
@@ -88,11 +97,26 @@ std::string FormatDateTime(DateTime value) {
   std::int64_t year;
   unsigned month, mday;
   CivilFromDays(day - 25569, year, month, mday);
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02u:%02u:%02u", static_cast<long long>(year),
-                month, mday, static_cast<unsigned>(seconds / 3600), static_cast<unsigned>(seconds / 60 % 60),
-                static_cast<unsigned>(seconds % 60));
-  return buffer;
+  // YYYY-MM-DD hh:mm:ss (a second rounded up on 9999-12-31 makes the year 10000).
+  char buffer[24];
+  char* p = buffer;
+  if (year >= 0 && year <= 9999) {
+    p = PutTwo(p, static_cast<unsigned>(year / 100));
+    p = PutTwo(p, static_cast<unsigned>(year % 100));
+  } else {
+    p = std::to_chars(p, buffer + 8, year).ptr;
+  }
+  *p++ = '-';
+  p = PutTwo(p, month);
+  *p++ = '-';
+  p = PutTwo(p, mday);
+  *p++ = ' ';
+  p = PutTwo(p, static_cast<unsigned>(seconds / 3600));
+  *p++ = ':';
+  p = PutTwo(p, static_cast<unsigned>(seconds / 60 % 60));
+  *p++ = ':';
+  p = PutTwo(p, static_cast<unsigned>(seconds % 60));
+  return std::string(buffer, p);
 }
 
 std::string FormatCurrency(Currency value) {
@@ -150,6 +174,11 @@ void AppendCsvField(std::string& out, const Value& value) {
   if (IsNull(value)) return;
   if (const auto* text = std::get_if<std::string>(&value)) {
     AppendQuoted(out, *text);
+    return;
+  }
+  if (const auto* i = std::get_if<std::int64_t>(&value)) {
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *i).ptr);
     return;
   }
   if (const auto* bytes = std::get_if<Bytes>(&value)) {

@@ -25,6 +25,8 @@ TEST(ValueFormatTest, DatesIncludingNegativeAndFarOnes) {
       {60, "1900-02-28 00:00:00"},
       {61, "1900-03-01 00:00:00"},
       {2958465.999988426, "9999-12-31 23:59:59"},
+      {2958465.99999999, "10000-01-01 00:00:00"},      // the last second rounds past the year
+      {-693593.0, "0001-01-01 00:00:00"},
       {1e10, "1e+10"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatDateTime(DateTime{c.days}), c.text) << c.days;

@@ -142,11 +142,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   std::vector<std::pair<std::string, bool>> registries;
   for (const auto& f : sources.registry_files) registries.emplace_back(f, false);
   for (const auto& f : sources.undated_registry_files) registries.emplace_back(f, true);
-  // Named copies rather than a structured binding: lambdas capture them (clang 14 cannot
-  // capture bindings).
-  for (const auto& entry : registries) {
-    const std::string& file = entry.first;
-    const bool undated = entry.second;
+  for (const auto& registry : registries) {
+    // Named copies: clang before 16 cannot capture structured bindings in the lambdas below.
+    const std::string& file = registry.first;
+    const bool undated = registry.second;
     const std::string bytes = ReadWholeFile(file);
     log << EncodingNote(file, bytes);
     ReadNumberingRegistry(

@@ -1,5 +1,6 @@
 // tables and dump: the engine's own view of a file.
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "jet/database.h"
@@ -37,10 +38,12 @@ int RunDump(const Arguments& args) {
   }
   out.push_back('\n');
   auto rows = table->Rows();
+  std::vector<jet::Value> values(columns.size());  // kept from row to row, texts keep their buffers
   while (rows->Next()) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (i > 0) out.push_back(',');
-      jet::AppendCsvField(out, rows->Get(i));
+      rows->Read(i, values[i]);
+      jet::AppendCsvField(out, values[i]);
     }
     out.push_back('\n');
     if (out.size() > (1u << 16)) {
