@@ -43,6 +43,18 @@ Outcome StartAndSee(const ProgramFolder& folder) {
   return outcome;
 }
 
+TEST(Connection, TheBuiltProgramFolderOpensItsDemoDatabase) {
+  // The folder a user copies: the program with the demo database and its config.ini.
+  const std::wstring exe = KaldoraExe();
+  const std::wstring built = exe.substr(0, exe.find_last_of(L'\\') + 1);
+  ProgramFolder folder;
+  folder.CopyIn(built + L"codes.mdb", L"codes.mdb");
+  folder.CopyIn(built + L"config.ini", L"config.ini");
+  Outcome outcome = StartAndSee(folder);
+  EXPECT_FALSE(outcome.message) << outcome.message_text;
+  EXPECT_TRUE(outcome.buttons_on);
+}
+
 TEST(Connection, RealDatabaseByAbsoluteAndRelativePath) {
   SKIP_WITHOUT_JET_TEST_FILES();
   ProgramFolder folder;
