@@ -17,22 +17,12 @@
 #include "db/query.h"
 #include "jet/database.h"
 #include "jet/writer.h"
+#include "refdata/reference_database.h"
 #include "lookup/city_search.h"
 #include "lookup/operator_columns.h"
 #include "lookup/operator_search.h"
 
 namespace {
-
-std::vector<jet::ColumnDef> OperatorColumns() {
-  return {{"Код1", jet::ColumnType::kLongInteger, 0, true},
-          {"Округ", jet::ColumnType::kText, 50},
-          {"Оператор", jet::ColumnType::kText, 255},
-          {"Регион", jet::ColumnType::kText, 255},
-          {"Код", jet::ColumnType::kLongInteger},
-          {"Номер1", jet::ColumnType::kLongInteger},
-          {"Номер2", jet::ColumnType::kLongInteger},
-          {"Дата", jet::ColumnType::kDateTime}};
-}
 
 constexpr double kFebruary2023 = 44958;  // 2023-02-01
 
@@ -47,7 +37,7 @@ void BuildLarge(const std::string& out, long rows) {
   static const char* kDistricts[] = {"Центральный", "Северо-Западный", "Южный", "Приволжский", "Уральский",
                                      "Сибирский", "Дальневосточный"};
   jet::DatabaseWriter writer(out);
-  writer.BeginTable("Table2", OperatorColumns());
+  writer.BeginTable("Table2", refdata::OperatorTableColumns());
   const long per_code = std::max(1L, rows / 100);
   const long width = std::max(1L, 10000000 / per_code);
   for (long i = 0; i < rows; ++i) {

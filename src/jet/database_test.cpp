@@ -17,6 +17,7 @@
 namespace jet {
 namespace {
 
+using testing::ReadAll;
 using testing::ReadTestFile;
 using testing::TestFile;
 
@@ -59,17 +60,6 @@ const FileTables kFiles[] = {
     {"jet4-password-2000.mdb", {{"Table1", 3}}},
     {"jet4-nopw-2003.mdb", {{"Table1", 3}}},
 };
-
-std::vector<std::vector<Value>> ReadAll(const Table& table) {
-  std::vector<std::vector<Value>> rows;
-  auto cursor = table.Rows();
-  while (cursor->Next()) {
-    std::vector<Value> row;
-    for (std::size_t i = 0; i < table.columns().size(); ++i) row.push_back(cursor->Get(i));
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
 
 std::vector<std::vector<Value>> ReadAll(const Database& db, const std::string& name) {
   return ReadAll(*db.OpenTable(name));

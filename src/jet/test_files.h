@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "jet/database.h"
+
 namespace jet::testing {
 
 inline std::string TestFile(const std::string& name) {
@@ -21,6 +23,18 @@ inline bool TestFilesPresent() {
 inline std::vector<std::uint8_t> ReadTestFile(const std::string& name) {
   std::ifstream in(TestFile(name), std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every value of every row of `table`, in cursor order.
+inline std::vector<std::vector<Value>> ReadAll(const Table& table) {
+  std::vector<std::vector<Value>> rows;
+  auto cursor = table.Rows();
+  while (cursor->Next()) {
+    std::vector<Value> row;
+    for (std::size_t i = 0; i < table.columns().size(); ++i) row.push_back(cursor->Get(i));
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 }  // namespace jet::testing

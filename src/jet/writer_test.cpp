@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "jet/database.h"
+#include "jet/test_files.h"
 #include "testing/mdbtools.h"
 
 namespace jet {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadAll;
 using testing_support::ExportLines;
 using testing_support::RunMdbTool;
 
@@ -99,17 +101,6 @@ TEST(DatabaseWriter, LargeTableKeepsEveryRow) {
   EXPECT_EQ(lines[1], "1,\"ПАО \"\"Оператор\"\" 0\",0,\"" + std::string(2000, 'x') + "\"");
   EXPECT_EQ(lines[kRows], "120000,\"ПАО \"\"Оператор\"\" 10\",119999,");
   EXPECT_EQ(*ExportLines(file, "Small"), (std::vector<std::string>{"A", "\"a\""}));
-}
-
-std::vector<std::vector<Value>> ReadAll(const Table& table) {
-  std::vector<std::vector<Value>> rows;
-  auto cursor = table.Rows();
-  while (cursor->Next()) {
-    std::vector<Value> row;
-    for (std::size_t i = 0; i < table.columns().size(); ++i) row.push_back(cursor->Get(i));
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
 
 // Our own reader gets back exactly what was written, for every type the writer takes,

@@ -9,13 +9,13 @@
 #include "lookup/city_search.h"
 #include "lookup/operator_columns.h"
 #include "lookup/operator_search.h"
+#include "refdata/reference_database.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
 namespace lookup {
 namespace {
 
-using jet::ColumnType;
 using jet::Null;
 using S = std::string;
 
@@ -31,11 +31,8 @@ class LookupFileTest : public ::testing::Test {
   std::string Write(bool with_city_code) {
     const std::string path = (dir_ / "codes.mdb").string();
     jet::DatabaseWriter writer(path, {.password = "пароль;\"x"});
-    std::vector<jet::ColumnDef> cities = {{"Key", ColumnType::kLongInteger, 0, true},
-                                          {"Страна", ColumnType::kText, 40},
-                                          {"Город", ColumnType::kText, 50},
-                                          {"Код_страны", ColumnType::kText, 10}};
-    if (with_city_code) cities.push_back({"Код_города", ColumnType::kText, 20});
+    std::vector<jet::ColumnDef> cities = refdata::CityTableColumns();
+    if (!with_city_code) cities.pop_back();  // Код_города
     writer.BeginTable("Table1", cities);
     const auto city = [&](jet::Value country, jet::Value name, jet::Value code, jet::Value area) {
       std::vector<jet::Value> row = {Null{}, country, name, code};
@@ -46,14 +43,7 @@ class LookupFileTest : public ::testing::Test {
     city(S("россия"), S("Мурманск"), S("7"), S("8152"));
     city(S("Германия"), S("Берлин"), S("49"), S("30"));
     city(S("Египет"), S("Каир"), Null{}, S("2"));
-    writer.BeginTable("Table2", {{"Код1", ColumnType::kLongInteger, 0, true},
-                                 {"Округ", ColumnType::kText, 50},
-                                 {"Оператор", ColumnType::kText, 50},
-                                 {"Регион", ColumnType::kText, 50},
-                                 {"Код", ColumnType::kLongInteger},
-                                 {"Номер1", ColumnType::kLongInteger},
-                                 {"Номер2", ColumnType::kLongInteger},
-                                 {"Дата", ColumnType::kDateTime}});
+    writer.BeginTable("Table2", refdata::OperatorTableColumns());
     writer.AddRow({Null{}, S("ЦФО"), S("МТС"), S("Москва"), std::int64_t{916}, std::int64_t{0},
                    std::int64_t{1999999}, jet::DateTime{44958.5}});
     writer.AddRow({Null{}, S("ЦФО"), S("МТС"), S("Москва"), std::int64_t{916}, std::int64_t{2000000},

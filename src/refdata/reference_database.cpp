@@ -68,6 +68,25 @@ std::optional<jet::DateTime> ParseIsoDate(const std::string& text) {
   return jet::DateTime{static_cast<double>(DaysFromCivil(y, m, d) + 25569)};
 }
 
+std::vector<jet::ColumnDef> CityTableColumns() {
+  return {{"Key", jet::ColumnType::kLongInteger, 0, true},
+          {"Страна", jet::ColumnType::kText, 100},
+          {"Город", jet::ColumnType::kText, 100},
+          {"Код_страны", jet::ColumnType::kText, 20},
+          {"Код_города", jet::ColumnType::kText, 20}};
+}
+
+std::vector<jet::ColumnDef> OperatorTableColumns() {
+  return {{"Код1", jet::ColumnType::kLongInteger, 0, true},
+          {"Округ", jet::ColumnType::kText, 50},
+          {"Оператор", jet::ColumnType::kText, 255},
+          {"Регион", jet::ColumnType::kText, 255},
+          {"Код", jet::ColumnType::kLongInteger},
+          {"Номер1", jet::ColumnType::kLongInteger},
+          {"Номер2", jet::ColumnType::kLongInteger},
+          {"Дата", jet::ColumnType::kDateTime}};
+}
+
 BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::string& out_path,
                                     const std::string& password, std::ostream& log) {
   BuildSummary summary;
@@ -82,11 +101,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   jet::DatabaseWriter writer(out_path, options);
 
   using jet::ColumnType;
-  writer.BeginTable("Table1", {{"Key", ColumnType::kLongInteger, 0, true},
-                               {"Страна", ColumnType::kText, 100},
-                               {"Город", ColumnType::kText, 100},
-                               {"Код_страны", ColumnType::kText, 20},
-                               {"Код_города", ColumnType::kText, 20}});
+  writer.BeginTable("Table1", CityTableColumns());
   std::set<std::tuple<std::string, std::string, std::optional<std::string>,
                       std::optional<std::string>>>
       places;
@@ -129,14 +144,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   }
   log << "Table1: " << summary.places << " rows\n";
 
-  writer.BeginTable("Table2", {{"Код1", ColumnType::kLongInteger, 0, true},
-                               {"Округ", ColumnType::kText, 50},
-                               {"Оператор", ColumnType::kText, 255},
-                               {"Регион", ColumnType::kText, 255},
-                               {"Код", ColumnType::kLongInteger},
-                               {"Номер1", ColumnType::kLongInteger},
-                               {"Номер2", ColumnType::kLongInteger},
-                               {"Дата", ColumnType::kDateTime}});
+  writer.BeginTable("Table2", OperatorTableColumns());
   const jet::Value date =
       sources.registry_date ? jet::Value{*sources.registry_date} : jet::Value{jet::Null{}};
   std::vector<std::pair<std::string, bool>> registries;

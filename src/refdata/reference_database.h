@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "jet/value.h"
+#include "jet/writer.h"
 
 namespace refdata {
 
@@ -27,6 +28,11 @@ struct BuildSummary {
   std::size_t warnings = 0;
   std::size_t merged_duplicates = 0;  // Table1 rows equal to an earlier one
 };
+
+// The columns of Table1 (Key, Страна, Город, Код_страны, Код_города) and of Table2 (Код1,
+// Округ, Оператор, Регион, Код, Номер1, Номер2, Дата), in this order, as they are written.
+std::vector<jet::ColumnDef> CityTableColumns();
+std::vector<jet::ColumnDef> OperatorTableColumns();
 
 // Writes the database to `out_path` (replaced only when everything succeeded). Every line
 // that gives no row or a doubtful one is reported on `log` as "FILE:LINE: skipped: ..." or

@@ -118,10 +118,8 @@ LRESULT TForm4::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd(), &ps);
-      FormPaint(dc);
-      EndPaint(hwnd(), &ps);
+      ui::PaintScope paint(hwnd());
+      FormPaint(paint.dc());
       return 0;
     }
     case WM_MOUSEMOVE:

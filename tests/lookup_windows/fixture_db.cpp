@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "jet/writer.h"
+#include "refdata/reference_database.h"
 
 namespace e2e {
 namespace {
 
-using jet::ColumnType;
 using jet::Value;
 
 Value T(const char* text) { return text == nullptr ? Value(jet::Null{}) : Value(std::string(text)); }
@@ -31,13 +31,8 @@ double JetDate(int year, int month, int day) {
 
 void WriteFixtureDatabase(const std::string& utf8_path, bool with_city_code) {
   jet::DatabaseWriter writer(utf8_path);
-  std::vector<jet::ColumnDef> cities = {
-      {"Key", ColumnType::kLongInteger, 0, true},
-      {"Страна", ColumnType::kText, 40},
-      {"Город", ColumnType::kText, 50},
-      {"Код_страны", ColumnType::kText, 10},
-  };
-  if (with_city_code) cities.push_back({"Код_города", ColumnType::kText, 20});
+  std::vector<jet::ColumnDef> cities = refdata::CityTableColumns();
+  if (!with_city_code) cities.pop_back();  // Код_города
   writer.BeginTable("Table1", cities);
   const std::vector<std::vector<Value>> city_rows = {
       {kNull, T("Россия"), T("Москва"), T("7"), T("495")},
@@ -54,16 +49,7 @@ void WriteFixtureDatabase(const std::string& utf8_path, bool with_city_code) {
     writer.AddRow(row);
   }
 
-  writer.BeginTable("Table2", {
-                                  {"Код1", ColumnType::kLongInteger, 0, true},
-                                  {"Округ", ColumnType::kText, 50},
-                                  {"Оператор", ColumnType::kText, 50},
-                                  {"Регион", ColumnType::kText, 50},
-                                  {"Код", ColumnType::kLongInteger},
-                                  {"Номер1", ColumnType::kLongInteger},
-                                  {"Номер2", ColumnType::kLongInteger},
-                                  {"Дата", ColumnType::kDateTime},
-                              });
+  writer.BeginTable("Table2", refdata::OperatorTableColumns());
   const std::vector<std::vector<Value>> operator_rows = {
       {kNull, T("ЦФО"), T("МТС"), T("Москва"), N(916), N(1000000), N(1999999), D(2020, 5, 1)},
       {kNull, T("ЦФО"), T("МТС"), T("Москва"), N(916), N(2000000), N(2999999), D(2021, 1, 15)},

@@ -2,6 +2,7 @@
 
 #include "ui/win/controls_win.h"
 #include "ui/win/form_win.h"
+#include "ui/win/unique_handle_win.h"
 
 namespace ui {
 namespace {
@@ -75,10 +76,8 @@ LRESULT Label::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills the whole label
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd(), &ps);
-      Paint(dc);
-      EndPaint(hwnd(), &ps);
+      ui::PaintScope paint(hwnd());
+      Paint(paint.dc());
       return 0;
     }
     case WM_MOUSEMOVE:

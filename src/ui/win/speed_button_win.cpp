@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include "ui/win/unique_handle_win.h"
+
 namespace ui {
 
 void SpeedButton::Create(const Args& args) {
@@ -96,10 +98,8 @@ void SpeedButton::Paint(HDC dc) {
 LRESULT SpeedButton::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd(), &ps);
-      Paint(dc);
-      EndPaint(hwnd(), &ps);
+      ui::PaintScope paint(hwnd());
+      Paint(paint.dc());
       return 0;
     }
     case WM_ERASEBKGND:

@@ -70,4 +70,20 @@ class UniqueFile {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
+// BeginPaint for the scope's length; EndPaint when it ends.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND hwnd) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &paint_)) {}
+  ~PaintScope() { EndPaint(hwnd_, &paint_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+
+  HDC dc() const { return dc_; }
+
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT paint_ = {};
+  HDC dc_;
+};
+
 }  // namespace ui
