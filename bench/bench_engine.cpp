@@ -93,10 +93,13 @@ double MedianMs(const std::function<void()>& pass, double min_seconds) {
 int main(int argc, char** argv) {
   double min_seconds = 0.5;
   std::string password;
+  bool ours_only = false;  // for profiling our side alone
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--min-seconds") == 0 && i + 1 < argc) {
       min_seconds = std::stod(argv[++i]);
+    } else if (std::strcmp(argv[i], "--ours-only") == 0) {
+      ours_only = true;
     } else if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
       password = argv[++i];
     } else {
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
     }
   }
   if (files.empty()) {
-    std::fprintf(stderr, "usage: kaldora_bench_engine [--min-seconds S] [--password PW] FILE...\n");
+    std::fprintf(stderr, "usage: kaldora_bench_engine [--min-seconds S] [--password PW] [--ours-only] FILE...\n");
     return 2;
   }
   int status = 0;
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
     try {
       const std::uint64_t rows = ReadAllOurs(file, password);
       const double ours = MedianMs([&] { ReadAllOurs(file, password); }, min_seconds);
-      const std::int64_t libmdb_rows = ReadAllLibmdb(file);
+      const std::int64_t libmdb_rows = ours_only ? -1 : ReadAllLibmdb(file);
       std::string libmdb = "-";
       if (libmdb_rows >= 0) {
         char text[32];

@@ -76,10 +76,22 @@ class TableCursor final : public RowCursor {
       : store_(std::move(store)), table_(std::move(table)) {}
 
   bool Next() override {
+    try {
+      return Advance();
+    } catch (const FormatError&) {
+      store_->source->CheckUnchanged();  // damage that another program's write explains
+      throw;
+    }
+  }
+
+  bool Advance() {
     on_row_ = false;
     for (;;) {
       if (!page_) {
-        if (next_page_ >= table_->data_pages.size()) return false;
+        if (next_page_ >= table_->data_pages.size()) {
+          store_->source->CheckUnchanged();
+          return false;
+        }
         page_.emplace(store_->pages, table_->data_pages[next_page_++]);
         next_row_ = 0;
         if (next_page_ < table_->data_pages.size()) Prefetch(table_->data_pages[next_page_]);

@@ -15,6 +15,10 @@ LazyFileSource::LazyFileSource(std::string path, std::size_t size)
   }
 }
 
+void LazyFileSource::CheckUnchanged() const {
+  if (Changed()) throw IoError("The database file \"" + path_ + "\" was changed by another program while open");
+}
+
 const std::uint8_t* LazyFileSource::data() const {
   if (size_ != 0) Load(0, size_);
   return bytes_.get();

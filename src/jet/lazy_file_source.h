@@ -17,6 +17,7 @@ class LazyFileSource : public FileSource {
  public:
   const std::uint8_t* data() const override;  // reads whatever is not read yet
   std::size_t size() const override { return size_; }
+  void CheckUnchanged() const override;
   const std::uint8_t* Range(std::size_t offset, std::size_t length) const override {
     const std::size_t first = offset / kChunk;
     if (length != 0 && first == (offset + length - 1) / kChunk && loaded_[first]) {

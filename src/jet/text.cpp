@@ -105,20 +105,28 @@ bool AllAsciiWithoutZero(const std::uint8_t* data, std::size_t length) {
 }  // namespace
 
 void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length) {
-  // Room for exactly what the units need (a pair of surrogates gets six bytes for four): a
-  // short text then stays in the string's own storage, without a heap block.
-  std::size_t bytes = 0;
-  for (std::size_t i = 1; i < length; i += 2) {
-    const std::uint8_t high = data[i];
-    bytes += high >= 0x08 ? 3 : (high != 0 || data[i - 1] >= 0x80 ? 2 : 1);
+  // Room for exactly what the units need (a surrogate counts three bytes, so a pair gets six
+  // for four): a short text then stays in the string's own storage, without a heap block.
+  // Both loops are plain enough for the compiler to vectorise the first and keep the second
+  // free of the pairing logic that only surrogates need.
+  const std::size_t units = length / 2;
+  std::size_t bytes = units;
+  bool surrogates = false;
+  for (std::size_t i = 0; i < units; ++i) {
+    const unsigned unit = data[2 * i] | (data[2 * i + 1] << 8);
+    bytes += (unit >= 0x80) + (unit >= 0x800);
+    surrogates |= unit - 0xD800u < 0x800u;
   }
   const std::size_t at = out.size();
   out.resize(at + bytes);
-  Utf16Writer w(out.data() + at);
-  for (std::size_t i = 0; i + 1 < length; i += 2) {
-    w.Unit(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  char* p = out.data() + at;
+  if (surrogates) {
+    Utf16Writer w(p);
+    for (std::size_t i = 0; i < units; ++i) w.Unit(static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+    Trim(out, w.Finish());
+    return;
   }
-  Trim(out, w.Finish());
+  for (std::size_t i = 0; i < units; ++i) p = PutUtf8(p, data[2 * i] | (data[2 * i + 1] << 8));
 }
 
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {
