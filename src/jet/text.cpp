@@ -1,5 +1,6 @@
 #include "jet/text.h"
 
+#include "jet/byte_reader.h"
 #include "jet/code_pages.h"
 
 namespace jet {
@@ -107,26 +108,40 @@ bool AllAsciiWithoutZero(const std::uint8_t* data, std::size_t length) {
 void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length) {
   // Room for exactly what the units need (a surrogate counts three bytes, so a pair gets six
   // for four): a short text then stays in the string's own storage, without a heap block.
-  // Both loops are plain enough for the compiler to vectorise the first and keep the second
-  // free of the pairing logic that only surrogates need.
+  // The pairing logic is left to the rare text that has surrogates; the plain loops run at
+  // about twice its speed.
   const std::size_t units = length / 2;
   std::size_t bytes = units;
-  bool surrogates = false;
+  unsigned surrogates = 0;
   for (std::size_t i = 0; i < units; ++i) {
-    const unsigned unit = data[2 * i] | (data[2 * i + 1] << 8);
+    const std::uint16_t unit = LoadU16(data + 2 * i);
     bytes += (unit >= 0x80) + (unit >= 0x800);
-    surrogates |= unit - 0xD800u < 0x800u;
+    surrogates |= static_cast<std::uint16_t>(unit - 0xD800) < 0x800;
   }
   const std::size_t at = out.size();
   out.resize(at + bytes);
   char* p = out.data() + at;
-  if (surrogates) {
+  if (surrogates != 0) {
     Utf16Writer w(p);
-    for (std::size_t i = 0; i < units; ++i) w.Unit(static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+    for (std::size_t i = 0; i < units; ++i) w.Unit(static_cast<char16_t>(LoadU16(data + 2 * i)));
     Trim(out, w.Finish());
     return;
   }
-  for (std::size_t i = 0; i < units; ++i) p = PutUtf8(p, data[2 * i] | (data[2 * i + 1] << 8));
+  for (std::size_t i = 0; i < units; ++i) {
+    const std::uint16_t unit = LoadU16(data + 2 * i);
+    if (unit < 0x80) {
+      *p++ = static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      p[0] = static_cast<char>(0xC0 | (unit >> 6));
+      p[1] = static_cast<char>(0x80 | (unit & 0x3F));
+      p += 2;
+    } else {
+      p[0] = static_cast<char>(0xE0 | (unit >> 12));
+      p[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      p[2] = static_cast<char>(0x80 | (unit & 0x3F));
+      p += 3;
+    }
+  }
 }
 
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {

@@ -67,7 +67,8 @@ void WriteGrid(const db::Query& query) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].visible) shown.push_back(i);
   }
-  std::string out;
+  OutputBuffer output;
+  std::string& out = output.text();
   for (std::size_t k = 0; k < shown.size(); ++k) {
     if (k > 0) out.push_back(',');
     const db::FieldDef& f = fields[shown[k]];
@@ -80,12 +81,9 @@ void WriteGrid(const db::Query& query) {
       jet::AppendCsvField(out, query.value(row, shown[k]));
     }
     out.push_back('\n');
-    if (out.size() > (1u << 16)) {
-      WriteOut(out);
-      out.clear();
-    }
+    output.RowDone();
   }
-  WriteOut(out);
+  output.Flush();
 }
 
 }  // namespace
