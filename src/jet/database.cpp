@@ -105,9 +105,16 @@ class TableCursor final : public RowCursor {
   }
 
   Value Get(std::size_t index) override {
-    Value out;
-    Read(index, out);
-    return out;
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    switch (Locate(index, data, length)) {
+      case Found::kNull: return Null{};
+      case Found::kTrue: return true;
+      case Found::kFalse: return false;
+      case Found::kBytes: break;
+    }
+    const ColumnLayout& layout = table_->def.layouts[index];
+    return DecodeValue(store_->pages, table_->def.columns[index], layout, layout.code_page, data, length);
   }
 
   void Read(std::size_t index, Value& out) override {
