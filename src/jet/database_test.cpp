@@ -350,7 +350,6 @@ TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), source->data()));
     EXPECT_NO_THROW(source->CheckUnchanged());
   }
-  // A small file is read in pieces, a large one mapped: both notice.
   for (const char* name : {"jet4-types.mdb", "jet4-nopw-2000.mdb"}) {
     CopyWritable(fs::path(TestFile(name)), file);
     const std::size_t rows = ReadAll(*Database::Open(Utf8Of(file)), "Table1").size();

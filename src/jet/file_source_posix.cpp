@@ -139,9 +139,6 @@ class PosixFileSource final : public LazyFileSource {
 
 }  // namespace
 
-// Files up to this size are read: a mapping costs more to make and undo than a few reads.
-constexpr off_t kMapAbove = 256 * 1024;
-
 std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (raw < 0) ThrowIo("Cannot open the database file", path, errno);
@@ -149,7 +146,7 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) ThrowIo("Cannot read the database file", path, errno);
   if (!S_ISREG(st.st_mode)) throw IoError("The database path \"" + path + "\" is not a file");
-  if (st.st_size > kMapAbove) {
+  if (st.st_size > 0) {
     const auto size = static_cast<std::size_t>(st.st_size);
     void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
     if (bytes != MAP_FAILED) {
