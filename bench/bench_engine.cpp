@@ -28,18 +28,24 @@ using Clock = std::chrono::steady_clock;
 // Where decoded values go, so the compiler cannot leave the decoding out.
 volatile std::uint64_t g_sink = 0;
 
-// Every value is decoded (Get), as libmdb converts every bound column.
+// Every value is decoded, into one value per column kept from row to row, as libmdb
+// converts every column into the buffer bound to it.
 std::uint64_t ReadAllOurs(const std::string& path, const std::string& password) {
   auto db = jet::Database::Open(path, password);
   std::uint64_t rows = 0;
   std::uint64_t sink = 0;
+  std::vector<jet::Value> values;
   for (const std::string& name : db->TableNames()) {
     auto table = db->OpenTable(name);
     const std::size_t columns = table->columns().size();
+    values.resize(columns);
     auto cursor = table->Rows();
     while (cursor->Next()) {
       ++rows;
-      for (std::size_t i = 0; i < columns; ++i) sink += cursor->Get(i).index();
+      for (std::size_t i = 0; i < columns; ++i) {
+        cursor->Read(i, values[i]);
+        sink += values[i].index();
+      }
     }
   }
   g_sink = g_sink + sink;
