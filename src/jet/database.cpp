@@ -36,24 +36,18 @@ struct Store {
   std::uint16_t code_page;
 };
 
-// A table's definition and the data pages it owns.
+// A table's definition and the pages its usage map names.
 struct TableData {
   std::string name;
   TableDef def;
-  std::vector<std::uint32_t> data_pages;
+  // A map may name pages that were given to something else since: the cursor keeps to the
+  // table's own data pages as it comes to them, so opening a table reads none of them.
+  std::vector<std::uint32_t> mapped_pages;
 };
 
-std::vector<std::uint32_t> OwnedDataPages(const Pages& pages, const TableDef& def) {
-  std::vector<std::uint32_t> owned = ReadUsageMap(pages, def.owned_pages_map);
-  std::vector<std::uint32_t> out;
-  out.reserve(owned.size());
-  for (std::uint32_t p : owned) {
-    // A map may name pages that were given to something else since: keep only the
-    // table's own data pages.
-    const std::uint8_t* page = pages.Page(p);
-    if (page[0] == kPageData && LoadU32(page + 4) == def.page) out.push_back(p);
-  }
-  return out;
+bool OwnsDataPage(const Pages& pages, const TableDef& def, std::uint32_t number) {
+  const std::uint8_t* page = pages.Page(number);
+  return page[0] == kPageData && LoadU32(page + 4) == def.page;
 }
 
 std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name, std::uint32_t page) {
@@ -66,7 +60,7 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
       layout.code_page = store.code_page;
     }
   }
-  data->data_pages = OwnedDataPages(store.pages, data->def);
+  data->mapped_pages = ReadUsageMap(store.pages, data->def.owned_pages_map);
   return data;
 }
 
@@ -88,13 +82,16 @@ class TableCursor final : public RowCursor {
     on_row_ = false;
     for (;;) {
       if (!page_) {
-        if (next_page_ >= table_->data_pages.size()) {
+        const std::vector<std::uint32_t>& pages = table_->mapped_pages;
+        if (next_page_ >= pages.size()) {
           store_->source->CheckUnchanged();
           return false;
         }
-        page_.emplace(store_->pages, table_->data_pages[next_page_++]);
+        const std::uint32_t number = pages[next_page_++];
+        if (!OwnsDataPage(store_->pages, table_->def, number)) continue;
+        page_.emplace(store_->pages, number);
         next_row_ = 0;
-        if (next_page_ < table_->data_pages.size()) Prefetch(table_->data_pages[next_page_]);
+        if (next_page_ < pages.size()) Prefetch(pages[next_page_]);
       }
       if (next_row_ >= page_->row_count()) {
         page_.reset();
@@ -196,9 +193,12 @@ class TableCursor final : public RowCursor {
     on_row_ = false;
     const std::uint64_t page_index = position >> 16;
     const auto row = static_cast<std::uint16_t>(position & 0xFFFF);
-    if (page_index >= table_->data_pages.size()) throw Error("No such row position in the table");
+    const std::vector<std::uint32_t>& pages = table_->mapped_pages;
+    if (page_index >= pages.size() || !OwnsDataPage(store_->pages, table_->def, pages[page_index])) {
+      throw Error("No such row position in the table");
+    }
     if (!page_ || next_page_ != page_index + 1) {
-      page_.emplace(store_->pages, table_->data_pages[page_index]);
+      page_.emplace(store_->pages, pages[page_index]);
       next_page_ = static_cast<std::size_t>(page_index) + 1;
     }
     next_row_ = static_cast<std::uint16_t>(row + 1);

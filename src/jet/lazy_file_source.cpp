@@ -29,8 +29,9 @@ const std::uint8_t* LazyFileSource::Load(std::size_t offset, std::size_t length)
     throw FormatError("A read past the end of the database file was asked for");
   }
   if (length == 0) return bytes_.get() + offset;
-  const std::size_t last = (offset + length - 1) / kChunk;
-  for (std::size_t chunk = offset / kChunk; chunk <= last;) {
+  const bool whole = size_ <= kWholeFileUpTo;
+  const std::size_t last = whole ? loaded_.size() - 1 : (offset + length - 1) / kChunk;
+  for (std::size_t chunk = whole ? 0 : offset / kChunk; chunk <= last;) {
     if (loaded_[chunk]) {
       ++chunk;
       continue;
