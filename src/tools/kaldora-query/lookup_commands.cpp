@@ -90,14 +90,14 @@ void WriteGrid(const db::Query& query) {
 
 int RunCities(const Arguments& args) {
   const LookupArguments a = ParseLookup(args, {"country", "country-code", "city", "city-code"});
-  const auto database = jet::Database::Open(a.file, a.password);
-  db::Query query;
+  jet::Database& database = KeptToExit(jet::Database::Open(a.file, a.password));
+  db::Query& query = KeptToExit(std::make_unique<db::Query>());
   lookup::SetUpCityQuery(query);
   lookup::ComposeCitySearch(query, {.country = a["country"],
                                     .country_code = a["country-code"],
                                     .city = a["city"],
                                     .city_code = a["city-code"]});
-  query.Open(*database);
+  query.Open(database);
   WriteGrid(query);
   return 0;
 }
@@ -108,14 +108,13 @@ int RunOperators(const Arguments& args) {
                                           .number = MaskedValue(a["number"], 7, "--number"),
                                           .operator_name = a["operator"],
                                           .region = a["region"]};
-  db::Query query;
+  db::Query& query = KeptToExit(std::make_unique<db::Query>());
   lookup::SetUpOperatorQuery(query, lookup::IsoDate);
   if (const auto error = lookup::ComposeOperatorSearch(query, criteria)) {
     std::fprintf(stderr, "%s\n", error->text);
     return 1;
   }
-  const auto database = jet::Database::Open(a.file, a.password);
-  query.Open(*database);
+  query.Open(KeptToExit(jet::Database::Open(a.file, a.password)));
   WriteGrid(query);
   return 0;
 }
