@@ -66,8 +66,11 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
 
 class TableCursor final : public RowCursor {
  public:
-  TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table)
-      : store_(std::move(store)), table_(std::move(table)) {}
+  // `check_at_end`: whether the end of the scan checks that the file did not change under
+  // it (the catalog, read right after the file's state was taken, leaves that to later scans).
+  TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table,
+              bool check_at_end = true)
+      : store_(std::move(store)), table_(std::move(table)), check_at_end_(check_at_end) {}
 
   bool Next() override {
     try {
@@ -84,7 +87,7 @@ class TableCursor final : public RowCursor {
       if (!page_) {
         const std::vector<std::uint32_t>& pages = table_->mapped_pages;
         if (next_page_ >= pages.size()) {
-          store_->source->CheckUnchanged();
+          if (check_at_end_) store_->source->CheckUnchanged();
           return false;
         }
         const std::uint32_t number = pages[next_page_++];
@@ -268,6 +271,7 @@ class TableCursor final : public RowCursor {
   std::optional<DataPage> page_;
   std::uint16_t next_row_ = 0;
   bool on_row_ = false;
+  bool check_at_end_;
   RowReader reader_;
 };
 
@@ -335,7 +339,7 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
   if (id_col < 0 || name_col < 0 || type_col < 0) {
     throw FormatError("The catalog (MSysObjects) lacks its Id, Name or Type column");
   }
-  auto rows = objects.Rows();
+  auto rows = std::make_unique<TableCursor>(store, catalog, false);
   while (rows->Next()) {
     int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & 0x7F);
     if (type != kObjectTypeTable) continue;
