@@ -1,5 +1,7 @@
 #include "db/like_pattern.h"
 
+#include "jet/text.h"
+
 #include "db/query_error.h"
 #include "db/text_fold.h"
 
@@ -58,7 +60,10 @@ LikePattern::LikePattern(std::string_view pattern) {
   std::size_t literals = 0;
   while (literals < elements_.size() && elements_[literals].op == Op::kLiteral) ++literals;
   const auto literal_text = [&] {
-    for (std::size_t k = 0; k < literals; ++k) AppendUtf8(folded_literal_, elements_[k].c);
+    for (std::size_t k = 0; k < literals; ++k) {
+      AppendUtf8(folded_literal_, elements_[k].c);
+      folded_chars_.push_back(elements_[k].c);
+    }
   };
   if (elements_.size() == 1 && elements_[0].op == Op::kAnyRun) {
     shape_ = Shape::kAll;
@@ -99,11 +104,35 @@ bool LikePattern::Matches(std::string_view text) const {
   return MatchGeneral(text);
 }
 
+// Comparing code points gives what comparing the decoded UTF-8 gives: the decoder yields
+// code points that encode and decode back to themselves.
+bool LikePattern::MatchesJet4(const std::uint8_t* data, std::size_t length) const {
+  jet::Jet4TextReader reader(data, length);
+  char32_t c = 0;
+  switch (shape_) {
+    case Shape::kAll:
+      return true;
+    case Shape::kPrefix:
+    case Shape::kExact:
+      for (const char32_t p : folded_chars_) {
+        if (!reader.Next(c) || FoldCase(c) != p) return false;
+      }
+      return shape_ == Shape::kPrefix || !reader.Next(c);
+    case Shape::kGeneral:
+      break;
+  }
+  scratch_.clear();
+  while (reader.Next(c)) scratch_.push_back(FoldCase(c));
+  return MatchFolded(scratch_);
+}
+
 bool LikePattern::MatchGeneral(std::string_view text) const {
   scratch_.clear();
   for (std::size_t pos = 0; pos < text.size();) scratch_.push_back(FoldCase(DecodeUtf8(text, pos)));
-  const std::vector<char32_t>& s = scratch_;
+  return MatchFolded(scratch_);
+}
 
+bool LikePattern::MatchFolded(const std::vector<char32_t>& s) const {
   // Greedy match that backs up to the last % on a mismatch: linear per % in practice.
   std::size_t si = 0;
   std::size_t pi = 0;

@@ -237,6 +237,19 @@ Truth SelectRunner::Program::Like(const Node& n, RowValues& row) const {
     if (row.cursor().IsNull(static_cast<std::size_t>(n.a.column))) return Truth::kUnknown;
     return n.negated ? Truth::kFalse : Truth::kTrue;
   }
+  if (n.pattern && n.a.column >= 0 && n.a.category == Category::kText) {
+    // Tested on the stored bytes: most rows are rejected by their first characters.
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    switch (row.cursor().ReadStoredText(static_cast<std::size_t>(n.a.column), data, length)) {
+      case jet::RowCursor::StoredText::kNull:
+        return Truth::kUnknown;
+      case jet::RowCursor::StoredText::kJet4:
+        return (n.pattern->MatchesJet4(data, length) != n.negated) ? Truth::kTrue : Truth::kFalse;
+      case jet::RowCursor::StoredText::kOther:
+        break;
+    }
+  }
   const std::size_t needed = n.pattern ? n.pattern->CharactersNeeded() : std::string_view::npos;
   const jet::Value& a = n.a.column >= 0 && needed != std::string_view::npos
                             ? row.GetPrefix(static_cast<std::size_t>(n.a.column), needed)

@@ -141,6 +141,15 @@ class TableCursor final : public RowCursor {
     return Locate(index, data, length) == Found::kNull;
   }
 
+  StoredText ReadStoredText(std::size_t index, const std::uint8_t*& data, std::size_t& length) override {
+    if (index >= table_->def.layouts.size()) throw std::out_of_range("Column index out of range");
+    const ColumnLayout& layout = table_->def.layouts[index];
+    if (layout.type != ColumnType::kText || !layout.known_type || store_->pages.version() != Version::kJet4) {
+      return StoredText::kOther;
+    }
+    return Locate(index, data, length) == Found::kNull ? StoredText::kNull : StoredText::kJet4;
+  }
+
   bool ReadInteger(std::size_t index, std::int64_t& out) override {
     const std::uint8_t* data = nullptr;
     std::size_t length = 0;

@@ -104,6 +104,14 @@ class RowCursor {
   virtual void Check(std::size_t index) { (void)Get(index); }
   // IsNull(Get(index)) without decoding the value (its place in the row is still checked).
   virtual bool IsNull(std::size_t index) { return jet::IsNull(Get(index)); }
+  // The stored bytes of a text value, for reading with Jet4TextReader without decoding:
+  // kJet4 with `data` and `length` set for a Jet 4 Text value held in the row, kNull for a
+  // null, kOther when the value is to be read with Read (another type, a Jet 3 file).
+  enum class StoredText { kNull, kJet4, kOther };
+  virtual StoredText ReadStoredText(std::size_t /*index*/, const std::uint8_t*& /*data*/,
+                                    std::size_t& /*length*/) {
+    return StoredText::kOther;
+  }
   // True with the value in `out` when Get would give an integer (Byte, Integer, Long
   // Integer); false for a null or any other value.
   virtual bool ReadInteger(std::size_t index, std::int64_t& out) {
