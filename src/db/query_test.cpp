@@ -4,7 +4,11 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
+#include <filesystem>
+#include <random>
+
 #include "db/memory_database.h"
+#include "jet/writer.h"
 #include "jet/test_files.h"
 
 namespace db {
@@ -28,18 +32,44 @@ class QueryTest : public ::testing::Test {
     rows.push_back({std::int64_t{3}, std::string("boris"), Null{}, Null{}, Null{}});
     rows.push_back({std::int64_t{4}, Null{}, std::int64_t{25}, Null{}, 3.0});
     rows.push_back({std::int64_t{5}, std::string(""), std::int64_t{50}, Null{}, 0.5});
+    people_ = rows;
   }
 
-  std::vector<std::int64_t> Ids(const std::string& where) {
+  ~QueryTest() override {
+    if (!file_.empty()) std::filesystem::remove(file_);
+  }
+
+  std::vector<std::int64_t> Ids(const std::string& where) { return Ids(db_, where); }
+  // The same rows in a Jet file, where tests take the ways a file allows (stored text, row facts).
+  std::vector<std::int64_t> FileIds(const std::string& where) {
+    if (!file_db_) {
+      // Other test runs may share the folder.
+      const std::string unique = std::to_string(std::random_device{}());
+      file_ = (std::filesystem::temp_directory_path() / ("kaldora-query-people-" + unique + ".mdb")).string();
+      jet::DatabaseWriter writer(file_);
+      writer.BeginTable("People", {{"Id", ColumnType::kLongInteger}, {"Имя", ColumnType::kText, 50},
+                                   {"Age", ColumnType::kInteger}, {"Born", ColumnType::kDateTime},
+                                   {"Score", ColumnType::kDouble}});
+      for (const auto& row : people_) writer.AddRow(row);
+      writer.Finish();
+      file_db_ = jet::Database::Open(file_);
+    }
+    return Ids(*file_db_, where);
+  }
+
+  static std::vector<std::int64_t> Ids(const jet::Database& database, const std::string& where) {
     Query q;
     q.SetText({"SELECT Id FROM people", where.empty() ? "" : "WHERE " + where});
-    q.Open(db_);
+    q.Open(database);
     std::vector<std::int64_t> ids;
     for (std::size_t r = 0; r < q.record_count(); ++r) ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
     return ids;
   }
 
   MemoryDatabase db_;
+  std::vector<MemoryDatabase::Row> people_;
+  std::string file_;
+  std::unique_ptr<jet::Database> file_db_;
 };
 
 TEST_F(QueryTest, ConditionsWithThreeValuedLogic) {
@@ -66,9 +96,16 @@ TEST_F(QueryTest, ConditionsWithThreeValuedLogic) {
       {"Score = 1", V{2}},
       {"Born = 1", V{1}},
       {"Age LIKE '2%'", V{4}},
+      {"Age <= 30 AND Имя LIKE '%'", V{1}},
+      {"Имя NOT LIKE '%' AND Id > 0", V{}},
+      {"Id >= 2 AND Age IS NULL", V{3}},
+      {"5 > Id AND Id <> 2 AND Born IS NULL", V{3, 4}},
+      {"Age = 40 AND Имя = 'антон'", V{2}},
+      {"Имя LIKE 'АН_О%' OR Имя LIKE 'B%'", V{2, 3}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Ids(c.where), c.ids) << c.where;
+    EXPECT_EQ(FileIds(c.where), c.ids) << c.where;
   }
 }
 

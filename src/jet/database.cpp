@@ -36,11 +36,17 @@ struct Store {
   std::uint16_t code_page;
 };
 
+// Row facts of one table take at most this much memory.
+constexpr std::size_t kFactsBudget = std::size_t{64} << 20;
+
 // A table's definition and the data pages it owns.
 struct TableData {
   std::string name;
   TableDef def;
   std::vector<std::uint32_t> data_pages;
+  // Gathered on first use (the snapshot is used from one thread).
+  mutable std::shared_ptr<const RowFacts> facts;
+  mutable bool facts_tried = false;
 };
 
 std::vector<std::uint32_t> OwnedDataPages(const Pages& pages, const TableDef& def) {
@@ -261,6 +267,60 @@ class TableCursor final : public RowCursor {
   RowReader reader_;
 };
 
+bool IntegerLayout(const ColumnLayout& layout) {
+  return layout.known_type && (layout.type == ColumnType::kByte || layout.type == ColumnType::kInteger ||
+                               layout.type == ColumnType::kLongInteger);
+}
+
+// One pass over the rows. A column whose value cannot be read in some row is left out (a
+// scan reads that row itself, and fails as it would have); a row that does not parse, or a
+// table too big for the budget, leaves the table without facts.
+std::shared_ptr<const RowFacts> GatherFacts(std::shared_ptr<const Store> store,
+                                            std::shared_ptr<const TableData> table) {
+  const std::size_t column_count = table->def.columns.size();
+  std::size_t integer_columns = 0;
+  for (const ColumnLayout& layout : table->def.layouts) integer_columns += IntegerLayout(layout) ? 1 : 0;
+  const std::size_t row_bytes = 8 + 4 * integer_columns + (column_count + 7) / 8;
+  const std::size_t max_rows = kFactsBudget / row_bytes;
+
+  auto facts = std::make_shared<RowFacts>();
+  facts->columns.resize(column_count);
+  for (auto& column : facts->columns) column.kept = true;
+  TableCursor cursor(std::move(store), table);
+  std::size_t row = 0;
+  try {
+    while (cursor.Next()) {
+      if (row == max_rows) return nullptr;
+      if ((row & 63) == 0) {
+        for (auto& column : facts->columns) column.present.push_back(0);
+      }
+      facts->positions.push_back(cursor.Position());
+      for (std::size_t c = 0; c < column_count; ++c) {
+        RowFacts::ColumnFacts& column = facts->columns[c];
+        if (!column.kept) continue;
+        try {
+          bool present = false;
+          std::int64_t value = 0;
+          if (IntegerLayout(table->def.layouts[c])) {
+            present = cursor.ReadInteger(c, value);
+            column.integers.push_back(static_cast<std::int32_t>(value));
+          } else {
+            present = !cursor.IsNull(c);
+          }
+          if (present) column.present[row >> 6] |= std::uint64_t{1} << (row & 63);
+        } catch (const FormatError&) {
+          column = RowFacts::ColumnFacts{};
+        }
+      }
+      ++row;
+    }
+  } catch (const FormatError&) {
+    return nullptr;
+  }
+  facts->row_count = row;
+  return facts;
+}
+
 class TableImpl final : public Table {
  public:
   TableImpl(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> data)
@@ -277,6 +337,13 @@ class TableImpl final : public Table {
   std::uint32_t row_count_hint() const override { return data_->def.row_count; }
   std::unique_ptr<RowCursor> Rows() const override {
     return std::make_unique<TableCursor>(store_, data_);
+  }
+  std::shared_ptr<const RowFacts> Facts() const override {
+    if (!data_->facts_tried) {
+      data_->facts = GatherFacts(store_, data_);  // an IoError leaves it to the next try
+      data_->facts_tried = true;
+    }
+    return data_->facts;
   }
 
  private:

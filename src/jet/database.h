@@ -130,6 +130,24 @@ class RowCursor {
   virtual void Seek(std::uint64_t /*position*/) { throw Error("This cursor cannot return to a row"); }
 };
 
+// What a scan that tests only integers and nulls needs of every row of a table, gathered by
+// one pass over it and kept with the database's snapshot (dropped by Refresh), so later
+// scans of such tests read arrays instead of rows.
+struct RowFacts {
+  struct ColumnFacts {
+    bool kept = false;                   // false: some row's value cannot be read (read rows then)
+    std::vector<std::uint64_t> present;  // one bit per row: the value is not null
+    std::vector<std::int32_t> integers;  // Byte, Integer, Long Integer: the value (0 for null)
+  };
+  std::size_t row_count = 0;
+  std::vector<std::uint64_t> positions;  // of each row, for RowCursor::Seek
+  std::vector<ColumnFacts> columns;      // parallel to Table::columns()
+
+  bool Present(std::size_t column, std::size_t row) const {
+    return (columns[column].present[row >> 6] >> (row & 63)) & 1;
+  }
+};
+
 class Table {
  public:
   virtual ~Table() = default;
@@ -140,6 +158,9 @@ class Table {
   // Row count from the table definition (a hint; the cursor is the truth).
   virtual std::uint32_t row_count_hint() const = 0;
   virtual std::unique_ptr<RowCursor> Rows() const = 0;
+  // The table's row facts, gathered on first use; null when the table cannot have them (a
+  // row that does not parse, more rows than the memory set aside for them allows).
+  virtual std::shared_ptr<const RowFacts> Facts() const { return nullptr; }
 };
 
 }  // namespace jet
