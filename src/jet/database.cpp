@@ -44,9 +44,9 @@ struct TableData {
   std::string name;
   TableDef def;
   std::vector<std::uint32_t> data_pages;
-  // Gathered on first use (the snapshot is used from one thread).
+  // Gathered on the second request (the snapshot is used from one thread).
   mutable std::shared_ptr<const RowFacts> facts;
-  mutable bool facts_tried = false;
+  mutable int facts_requests = 0;
 };
 
 std::vector<std::uint32_t> OwnedDataPages(const Pages& pages, const TableDef& def) {
@@ -183,6 +183,73 @@ class TableCursor final : public RowCursor {
     return RowCursor::ReadInteger(index, out);  // throws for a short value, as Get does
   }
 
+  // One pass over the rows for RowFacts: what IsNull and ReadInteger would give for every
+  // column, without a call per value. A column whose value cannot be read in some row is left
+  // out (a scan reads that row itself, and fails as it would); a row that does not parse, or
+  // more than `max_rows` rows, leaves the table without facts.
+  std::shared_ptr<const RowFacts> Gather(std::size_t max_rows) {
+    const TableDef& def = table_->def;
+    const std::size_t column_count = def.columns.size();
+    auto facts = std::make_shared<RowFacts>();
+    facts->columns.resize(column_count);
+    const std::size_t expected = std::min<std::size_t>(def.row_count, max_rows);
+    facts->positions.reserve(expected);
+    std::vector<std::size_t> need(column_count, 0);  // integer columns: bytes the value needs
+    for (std::size_t c = 0; c < column_count; ++c) {
+      const ColumnLayout& layout = def.layouts[c];
+      RowFacts::ColumnFacts& column = facts->columns[c];
+      column.kept = true;
+      column.present.reserve((expected + 63) / 64);
+      if (!layout.known_type) continue;
+      if (layout.type == ColumnType::kByte) need[c] = 1;
+      if (layout.type == ColumnType::kInteger) need[c] = 2;
+      if (layout.type == ColumnType::kLongInteger) need[c] = 4;
+      if (need[c] != 0) column.integers.reserve(expected);
+    }
+    std::size_t row = 0;
+    try {
+      while (Next()) {
+        if (row == max_rows) return nullptr;
+        if ((row & 63) == 0) {
+          for (auto& column : facts->columns) column.present.push_back(0);
+        }
+        facts->positions.push_back(Position());
+        const std::uint64_t bit = std::uint64_t{1} << (row & 63);
+        for (std::size_t c = 0; c < column_count; ++c) {
+          RowFacts::ColumnFacts& column = facts->columns[c];
+          if (!column.kept) continue;
+          const std::uint8_t* data = nullptr;
+          std::size_t length = 0;
+          bool present = false;
+          try {
+            present = Locate(c, data, length) != Found::kNull;
+          } catch (const FormatError&) {
+            column = RowFacts::ColumnFacts{};
+            continue;
+          }
+          if (need[c] != 0) {
+            std::int32_t value = 0;
+            if (present) {
+              if (length < need[c]) {  // Get throws for it: a scan reads the row instead
+                column = RowFacts::ColumnFacts{};
+                continue;
+              }
+              value = need[c] == 4 ? static_cast<std::int32_t>(LoadU32(data))
+                                   : (need[c] == 2 ? static_cast<std::int16_t>(LoadU16(data)) : data[0]);
+            }
+            column.integers.push_back(value);
+          }
+          if (present) column.present[row >> 6] |= bit;
+        }
+        ++row;
+      }
+    } catch (const FormatError&) {
+      return nullptr;
+    }
+    facts->row_count = row;
+    return facts;
+  }
+
   std::uint64_t Position() const override {
     if (!on_row_) return kNoPosition;
     return (static_cast<std::uint64_t>(next_page_ - 1) << 16) | (next_row_ - 1u);
@@ -267,60 +334,6 @@ class TableCursor final : public RowCursor {
   RowReader reader_;
 };
 
-bool IntegerLayout(const ColumnLayout& layout) {
-  return layout.known_type && (layout.type == ColumnType::kByte || layout.type == ColumnType::kInteger ||
-                               layout.type == ColumnType::kLongInteger);
-}
-
-// One pass over the rows. A column whose value cannot be read in some row is left out (a
-// scan reads that row itself, and fails as it would have); a row that does not parse, or a
-// table too big for the budget, leaves the table without facts.
-std::shared_ptr<const RowFacts> GatherFacts(std::shared_ptr<const Store> store,
-                                            std::shared_ptr<const TableData> table) {
-  const std::size_t column_count = table->def.columns.size();
-  std::size_t integer_columns = 0;
-  for (const ColumnLayout& layout : table->def.layouts) integer_columns += IntegerLayout(layout) ? 1 : 0;
-  const std::size_t row_bytes = 8 + 4 * integer_columns + (column_count + 7) / 8;
-  const std::size_t max_rows = kFactsBudget / row_bytes;
-
-  auto facts = std::make_shared<RowFacts>();
-  facts->columns.resize(column_count);
-  for (auto& column : facts->columns) column.kept = true;
-  TableCursor cursor(std::move(store), table);
-  std::size_t row = 0;
-  try {
-    while (cursor.Next()) {
-      if (row == max_rows) return nullptr;
-      if ((row & 63) == 0) {
-        for (auto& column : facts->columns) column.present.push_back(0);
-      }
-      facts->positions.push_back(cursor.Position());
-      for (std::size_t c = 0; c < column_count; ++c) {
-        RowFacts::ColumnFacts& column = facts->columns[c];
-        if (!column.kept) continue;
-        try {
-          bool present = false;
-          std::int64_t value = 0;
-          if (IntegerLayout(table->def.layouts[c])) {
-            present = cursor.ReadInteger(c, value);
-            column.integers.push_back(static_cast<std::int32_t>(value));
-          } else {
-            present = !cursor.IsNull(c);
-          }
-          if (present) column.present[row >> 6] |= std::uint64_t{1} << (row & 63);
-        } catch (const FormatError&) {
-          column = RowFacts::ColumnFacts{};
-        }
-      }
-      ++row;
-    }
-  } catch (const FormatError&) {
-    return nullptr;
-  }
-  facts->row_count = row;
-  return facts;
-}
-
 class TableImpl final : public Table {
  public:
   TableImpl(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> data)
@@ -339,9 +352,14 @@ class TableImpl final : public Table {
     return std::make_unique<TableCursor>(store_, data_);
   }
   std::shared_ptr<const RowFacts> Facts() const override {
-    if (!data_->facts_tried) {
-      data_->facts = GatherFacts(store_, data_);  // an IoError leaves it to the next try
-      data_->facts_tried = true;
+    if (data_->facts_requests < 2 && ++data_->facts_requests == 2) {
+      const std::size_t row_bytes = 8 + 4 * data_->def.columns.size() + (data_->def.columns.size() + 7) / 8;
+      try {
+        data_->facts = TableCursor(store_, data_).Gather(kFactsBudget / row_bytes);
+      } catch (...) {
+        data_->facts_requests = 1;  // an IoError, say: the next request tries again
+        throw;
+      }
     }
     return data_->facts;
   }

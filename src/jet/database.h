@@ -158,8 +158,10 @@ class Table {
   // Row count from the table definition (a hint; the cursor is the truth).
   virtual std::uint32_t row_count_hint() const = 0;
   virtual std::unique_ptr<RowCursor> Rows() const = 0;
-  // The table's row facts, gathered on first use; null when the table cannot have them (a
-  // row that does not parse, more rows than the memory set aside for them allows).
+  // The table's row facts, gathered the second time they are asked for in this snapshot (a
+  // table queried once is read once: gathering costs about two scans). Null before that, and
+  // when the table cannot have them (a row that does not parse, more rows than the memory set
+  // aside for them allows).
   virtual std::shared_ptr<const RowFacts> Facts() const { return nullptr; }
 };
 
