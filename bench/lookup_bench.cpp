@@ -3,7 +3,8 @@
 // ratios (the reference database comes from kaldora-mkdb).
 //
 //   kaldora_bench_lookups build-large OUT.mdb [ROWS]         a generated Table2 (default 1,000,000 rows)
-//   kaldora_bench_lookups run FILE [--min-seconds S]         one line per lookup case:
+//   kaldora_bench_lookups run FILE [--min-seconds S] [--case NAME]
+//                                                            one line per lookup case (or the one named):
 //                                                            name rows median_ms first_ms second_ms
 // first_ms and second_ms are the case run twice over the file just opened (what a database
 // reads or gathers once is in them); median_ms is over a database kept open, as the program
@@ -101,11 +102,12 @@ void SetUp(const Case& c, db::Query& query) {
   }
 }
 
-int Run(const std::string& file, double min_seconds) {
+int Run(const std::string& file, double min_seconds, const std::string& only) {
   const auto database = jet::Database::Open(file);
   bool cities = false;
   for (const auto& name : database->TableNames()) cities = cities || name == "Table1";
   for (const Case& c : Cases(cities)) {
+    if (!only.empty() && c.name != only) continue;
     std::size_t rows = 0;
     // The first two queries over a database just opened: what it reads or gathers once is in them.
     double first = 0;
@@ -140,11 +142,20 @@ int main(int argc, char** argv) {
       BuildLarge(args[1], args.size() == 3 ? std::atol(args[2].c_str()) : 1000000);
       return 0;
     }
-    if ((args.size() == 2 || args.size() == 4) && args[0] == "run") {
-      return Run(args[1], args.size() == 4 && args[2] == "--min-seconds" ? std::atof(args[3].c_str()) : 0.5);
+    if (args.size() >= 2 && args[0] == "run") {
+      double min_seconds = 0.5;
+      std::string only;
+      bool ok = true;
+      for (std::size_t i = 2; ok && i < args.size(); i += 2) {
+        ok = i + 1 < args.size();
+        if (ok && args[i] == "--min-seconds") min_seconds = std::atof(args[i + 1].c_str());
+        else if (ok && args[i] == "--case") only = args[i + 1];
+        else ok = false;
+      }
+      if (ok) return Run(args[1], min_seconds, only);
     }
     std::cerr << "usage: kaldora_bench_lookups build-large OUT.mdb [ROWS] | "
-                 "run FILE [--min-seconds S]\n";
+                 "run FILE [--min-seconds S] [--case NAME]\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "kaldora_bench_lookups: " << e.what() << '\n';

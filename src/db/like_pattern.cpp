@@ -107,6 +107,30 @@ bool LikePattern::Matches(std::string_view text) const {
 // Comparing code points gives what comparing the decoded UTF-8 gives: the decoder yields
 // code points that encode and decode back to themselves.
 bool LikePattern::MatchesJet4(const std::uint8_t* data, std::size_t length) const {
+  if (shape_ == Shape::kAll) return true;
+  if (shape_ == Shape::kPrefix || shape_ == Shape::kExact) {
+    // Most texts are decided by units that stand for themselves: no surrogate, and in the
+    // compressed form no 00 switching to two-byte units. Anything else goes to the reader.
+    const bool compressed = length >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+    const std::size_t step = compressed ? 1 : 2;
+    std::size_t at = compressed ? 2 : 0;
+    bool plain = true;
+    for (const char32_t p : folded_chars_) {
+      if (at + step > length) return false;
+      const char32_t unit = compressed ? data[at] : static_cast<char32_t>(data[at] | (data[at + 1] << 8));
+      if (compressed ? unit == 0 : (unit >= 0xD800 && unit < 0xE000)) {
+        plain = false;
+        break;
+      }
+      if (FoldCase(unit) != p) return false;
+      at += step;
+    }
+    if (plain) {
+      if (shape_ == Shape::kPrefix) return true;
+      if (!compressed) return at + 1 >= length;  // an odd last byte is no character
+      if (at == length) return true;
+    }
+  }
   jet::Jet4TextReader reader(data, length);
   char32_t c = 0;
   switch (shape_) {

@@ -1,6 +1,7 @@
 #include "db/select_runner.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -253,8 +254,22 @@ template <typename Order>
 void KeepIntegers(std::vector<std::uint32_t>& rows, bool all, const jet::RowFacts& facts,
                   std::size_t column, Order order) {
   const std::int32_t* values = facts.columns[column].integers.data();
-  KeepRows(rows, all, facts.row_count,
-           [&](std::size_t r) { return facts.Present(column, r) && order(values[r]); });
+  if (!all) {
+    KeepRows(rows, all, facts.row_count,
+             [&](std::size_t r) { return facts.Present(column, r) && order(values[r]); });
+    return;
+  }
+  // Over every row, 64 at a time: the tests make a word of bits without a branch.
+  const std::uint64_t* present = facts.columns[column].present.data();
+  for (std::size_t word = 0; word * 64 < facts.row_count; ++word) {
+    const std::size_t first = word * 64;
+    const std::size_t count = std::min<std::size_t>(64, facts.row_count - first);
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < count; ++k) bits |= std::uint64_t{order(values[first + k])} << k;
+    for (bits &= present[word]; bits != 0; bits &= bits - 1) {
+      rows.push_back(static_cast<std::uint32_t>(first + static_cast<std::size_t>(std::countr_zero(bits))));
+    }
+  }
 }
 
 }  // namespace

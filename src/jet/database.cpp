@@ -1,6 +1,7 @@
 #include "jet/database.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -76,6 +77,28 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   return data;
 }
 
+// The bytes a value of a fixed-size type needs (any more are ignored); texts and binary
+// values take any length. SIZE_MAX for the long values, which need their own check.
+std::size_t FixedValueSize(ColumnType type) {
+  switch (type) {
+    case ColumnType::kBoolean:
+    case ColumnType::kText:
+    case ColumnType::kBinary: return 0;
+    case ColumnType::kByte: return 1;
+    case ColumnType::kInteger: return 2;
+    case ColumnType::kLongInteger:
+    case ColumnType::kSingle: return 4;
+    case ColumnType::kCurrency:
+    case ColumnType::kDouble:
+    case ColumnType::kDateTime: return 8;
+    case ColumnType::kGuid: return 16;
+    case ColumnType::kNumeric: return 17;
+    case ColumnType::kMemo:
+    case ColumnType::kOle: break;
+  }
+  return SIZE_MAX;
+}
+
 class TableCursor final : public RowCursor {
  public:
   TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table)
@@ -138,7 +161,9 @@ class TableCursor final : public RowCursor {
     const std::uint8_t* data = nullptr;
     std::size_t length = 0;
     if (Locate(index, data, length) != Found::kBytes) return;
-    CheckValue(store_->pages, table_->def.columns[index], table_->def.layouts[index], data, length);
+    const ColumnLayout& layout = table_->def.layouts[index];
+    if (layout.known_type && length >= FixedValueSize(layout.type)) return;  // nothing can fail
+    CheckValue(store_->pages, table_->def.columns[index], layout, data, length);
   }
 
   bool IsNull(std::size_t index) override {
