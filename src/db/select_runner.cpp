@@ -604,7 +604,8 @@ ResultSet SelectRunner::Run(const std::vector<BoundParameter>& parameters) const
 }
 
 // Integer and null tests over the table's row facts, one operand at a time over the rows
-// still in; only the rows that match are read, to check their values as a scan would.
+// still in; a matching row whose values are not known to be sound is read, to check them as
+// a scan would.
 bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result) const {
   const std::vector<int> operands = program.FactOperands();
   if (operands.empty()) return false;
@@ -618,8 +619,10 @@ bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, 
   result.positions_.reserve(rows.size());
   for (std::uint32_t r : rows) {
     const std::uint64_t position = facts->positions[r];
-    cursor.Seek(position);
-    for (std::size_t i : result_indexes_) cursor.Check(i);
+    if (!facts->Sound(r)) {
+      cursor.Seek(position);
+      for (std::size_t i : result_indexes_) cursor.Check(i);
+    }
     result.positions_.push_back(position);
   }
   result.row_count = rows.size();

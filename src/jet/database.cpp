@@ -220,10 +220,14 @@ class TableCursor final : public RowCursor {
     const std::size_t expected = std::min<std::size_t>(def.row_count, max_rows);
     facts->positions.reserve(expected);
     std::vector<std::size_t> need(column_count, 0);  // integer columns: bytes the value needs
+    std::vector<std::size_t> check_size(column_count, 0);  // fewer bytes fail Check
+    bool checks = true;  // false: some Check needs more than the value's size (a long value)
     for (std::size_t c = 0; c < column_count; ++c) {
       const ColumnLayout& layout = def.layouts[c];
       RowFacts::ColumnFacts& column = facts->columns[c];
       column.kept = true;
+      if (layout.known_type) check_size[c] = FixedValueSize(layout.type);
+      if (check_size[c] == SIZE_MAX) checks = false;
       column.present.reserve((expected + 63) / 64);
       if (!layout.known_type) continue;
       if (layout.type == ColumnType::kByte) need[c] = 1;
@@ -240,18 +244,22 @@ class TableCursor final : public RowCursor {
         }
         facts->positions.push_back(Position());
         const std::uint64_t bit = std::uint64_t{1} << (row & 63);
+        bool sound = checks;
         for (std::size_t c = 0; c < column_count; ++c) {
           RowFacts::ColumnFacts& column = facts->columns[c];
           if (!column.kept) continue;
           const std::uint8_t* data = nullptr;
           std::size_t length = 0;
-          bool present = false;
+          Found found = Found::kNull;
           try {
-            present = Locate(c, data, length) != Found::kNull;
+            found = Locate(c, data, length);
           } catch (const FormatError&) {
             column = RowFacts::ColumnFacts{};
+            checks = sound = false;  // the column's later rows are not looked at
             continue;
           }
+          const bool present = found != Found::kNull;
+          if (found == Found::kBytes && length < check_size[c]) sound = false;
           if (need[c] != 0) {
             std::int32_t value = 0;
             if (present) {
@@ -266,12 +274,15 @@ class TableCursor final : public RowCursor {
           }
           if (present) column.present[row >> 6] |= bit;
         }
+        if ((row & 63) == 0) facts->sound.push_back(0);
+        if (sound) facts->sound[row >> 6] |= bit;
         ++row;
       }
     } catch (const FormatError&) {
       return nullptr;
     }
     facts->row_count = row;
+    if (!checks) facts->sound.clear();
     return facts;
   }
 

@@ -142,10 +142,14 @@ struct RowFacts {
   std::size_t row_count = 0;
   std::vector<std::uint64_t> positions;  // of each row, for RowCursor::Seek
   std::vector<ColumnFacts> columns;      // parallel to Table::columns()
+  // One bit per row: RowCursor::Check passes for every column (empty when not known, as for
+  // a table with long values).
+  std::vector<std::uint64_t> sound;
 
   bool Present(std::size_t column, std::size_t row) const {
     return (columns[column].present[row >> 6] >> (row & 63)) & 1;
   }
+  bool Sound(std::size_t row) const { return !sound.empty() && (sound[row >> 6] >> (row & 63)) & 1; }
 };
 
 class Table {
