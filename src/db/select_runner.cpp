@@ -221,6 +221,8 @@ std::vector<int> SelectRunner::Program::FactOperands() const {
     const Node& n = nodes[index];
     const bool answered = (n.kind == Condition::Kind::kCompare && n.integers) ||
                           (n.kind == Condition::Kind::kLike && n.only_nulls) ||
+                          (n.kind == Condition::Kind::kLike && n.pattern && n.a.column >= 0 &&
+                           n.a.category == Category::kText) ||
                           (n.kind == Condition::Kind::kIsNull && n.a.column >= 0);
     if (!answered) return {};
   }
@@ -232,6 +234,8 @@ bool SelectRunner::Program::FactsHave(const jet::RowFacts& facts, const std::vec
     const auto column = static_cast<std::size_t>(nodes[index].a.column);
     if (column >= facts.columns.size() || !facts.columns[column].kept) return false;
     if (nodes[index].integers && facts.columns[column].integers.size() != facts.row_count) return false;
+    const bool text_test = nodes[index].kind == Condition::Kind::kLike && !nodes[index].only_nulls;
+    if (text_test && facts.columns[column].text_ids.size() != facts.row_count) return false;
   }
   return true;
 }
@@ -291,12 +295,25 @@ void SelectRunner::Program::KeepTrue(const Node& n, const jet::RowFacts& facts, 
       }
       return;
     }
-    case Condition::Kind::kLike:  // "%": true for every value, unknown for a null
-      if (n.negated) {
-        rows.clear();
-        return;
+    case Condition::Kind::kLike: {
+      if (n.only_nulls) {  // "%": true for every value, unknown for a null
+        if (n.negated) {
+          rows.clear();
+          return;
+        }
+        return KeepRows(rows, all, facts.row_count, [&](std::size_t r) { return facts.Present(column, r); });
       }
-      return KeepRows(rows, all, facts.row_count, [&](std::size_t r) { return facts.Present(column, r); });
+      // The pattern is tested once per distinct stored value.
+      const jet::RowFacts::ColumnFacts& texts = facts.columns[column];
+      std::vector<std::uint8_t> accepted(texts.texts.size());
+      for (std::size_t i = 0; i < accepted.size(); ++i) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(texts.texts[i].data());
+        accepted[i] = n.pattern->MatchesJet4(bytes, texts.texts[i].size()) != n.negated;
+      }
+      const std::uint16_t* ids = texts.text_ids.data();
+      return KeepRows(rows, all, facts.row_count,
+                      [&](std::size_t r) { return facts.Present(column, r) && accepted[ids[r]] != 0; });
+    }
     case Condition::Kind::kIsNull:
       return KeepRows(rows, all, facts.row_count,
                       [&](std::size_t r) { return facts.Present(column, r) == n.negated; });

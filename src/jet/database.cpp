@@ -222,6 +222,10 @@ class TableCursor final : public RowCursor {
     std::vector<std::size_t> need(column_count, 0);  // integer columns: bytes the value needs
     std::vector<std::size_t> check_size(column_count, 0);  // fewer bytes fail Check
     bool checks = true;  // false: some Check needs more than the value's size (a long value)
+    // Jet 4 text columns: the distinct stored values so far (views of the pages, which stay).
+    std::vector<std::optional<std::unordered_map<std::string_view, std::uint16_t>>> texts(column_count);
+    std::vector<std::string_view> last_text(column_count);  // of the last row with a value
+    std::vector<std::uint16_t> last_id(column_count, 0);
     for (std::size_t c = 0; c < column_count; ++c) {
       const ColumnLayout& layout = def.layouts[c];
       RowFacts::ColumnFacts& column = facts->columns[c];
@@ -234,6 +238,10 @@ class TableCursor final : public RowCursor {
       if (layout.type == ColumnType::kInteger) need[c] = 2;
       if (layout.type == ColumnType::kLongInteger) need[c] = 4;
       if (need[c] != 0) column.integers.reserve(expected);
+      if (layout.type == ColumnType::kText && store_->pages.version() == Version::kJet4) {
+        texts[c].emplace();
+        column.text_ids.reserve(expected);
+      }
     }
     std::size_t row = 0;
     try {
@@ -265,12 +273,32 @@ class TableCursor final : public RowCursor {
             if (present) {
               if (length < need[c]) {  // Get throws for it: a scan reads the row instead
                 column = RowFacts::ColumnFacts{};
+                checks = sound = false;
                 continue;
               }
               value = need[c] == 4 ? static_cast<std::int32_t>(LoadU32(data))
                                    : (need[c] == 2 ? static_cast<std::int16_t>(LoadU16(data)) : data[0]);
             }
             column.integers.push_back(value);
+          }
+          if (texts[c]) {
+            std::uint16_t id = 0;
+            const std::string_view text(reinterpret_cast<const char*>(data), length);
+            if (present && last_text[c].data() != nullptr && text == last_text[c]) {
+              id = last_id[c];  // sorted tables repeat a value for many rows
+            } else if (present) {
+              const auto [at, added] = texts[c]->try_emplace(text, column.texts.size());
+              if (added && column.texts.size() == RowFacts::kMaxTexts) {
+                column.texts.clear();  // too many: the rows are read instead
+                column.text_ids.clear();
+                texts[c].reset();
+              } else {
+                if (added) column.texts.emplace_back(at->first);
+                id = last_id[c] = at->second;
+                last_text[c] = text;
+              }
+            }
+            if (texts[c]) column.text_ids.push_back(id);
           }
           if (present) column.present[row >> 6] |= bit;
         }

@@ -138,7 +138,12 @@ struct RowFacts {
     bool kept = false;                   // false: some row's value cannot be read (read rows then)
     std::vector<std::uint64_t> present;  // one bit per row: the value is not null
     std::vector<std::int32_t> integers;  // Byte, Integer, Long Integer: the value (0 for null)
+    // Jet 4 Text with at most kMaxTexts distinct values: each row's value as an index into
+    // `texts`, the distinct values as stored (0 for a null); both empty for other columns.
+    std::vector<std::uint16_t> text_ids;
+    std::vector<std::string> texts;
   };
+  static constexpr std::size_t kMaxTexts = 4096;
   std::size_t row_count = 0;
   std::vector<std::uint64_t> positions;  // of each row, for RowCursor::Seek
   std::vector<ColumnFacts> columns;      // parallel to Table::columns()
