@@ -60,6 +60,10 @@ class SelectRunner {
   struct Program;  // the compiled condition; defined with the runner
 
  private:
+  // Runs the program over the table's row facts when it tests nothing else; false (and
+  // nothing done) when it cannot.
+  bool RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result) const;
+
   const jet::Table& table_;
   const SelectStatement& statement_;
   std::vector<jet::Column> result_columns_;

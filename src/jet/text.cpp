@@ -174,6 +174,75 @@ void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t 
   Trim(out, w.Finish());
 }
 
+Jet4TextReader::Jet4TextReader(const std::uint8_t* data, std::size_t length)
+    : data_(data), length_(length) {
+  if (length >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
+    switching_ = one_byte_ = true;
+    at_ = 2;
+  }
+}
+
+bool Jet4TextReader::NextUnit(char16_t& unit) {
+  if (!switching_) {
+    if (at_ + 1 >= length_) return false;
+    unit = static_cast<char16_t>(data_[at_] | (data_[at_ + 1] << 8));
+    at_ += 2;
+    return true;
+  }
+  while (at_ < length_) {
+    if (data_[at_] == 0x00) {
+      one_byte_ = !one_byte_;
+      ++at_;
+    } else if (one_byte_) {
+      unit = data_[at_++];
+      return true;
+    } else {
+      if (at_ + 1 >= length_) break;
+      unit = static_cast<char16_t>(data_[at_] | (data_[at_ + 1] << 8));
+      at_ += 2;
+      return true;
+    }
+  }
+  at_ = length_;
+  return false;
+}
+
+// The same joining of pairs and replacing of lone surrogates as Utf16Writer.
+bool Jet4TextReader::Next(char32_t& c) {
+  for (;;) {
+    char16_t unit = 0;
+    if (has_held_) {
+      unit = held_;
+      has_held_ = false;
+    } else if (!NextUnit(unit)) {
+      if (pending_ == 0) return false;
+      pending_ = 0;
+      c = 0xFFFD;
+      return true;
+    }
+    const bool high = unit >= 0xD800 && unit < 0xDC00;
+    const bool low = unit >= 0xDC00 && unit < 0xE000;
+    if (pending_ != 0) {
+      if (low) {
+        c = 0x10000 + ((static_cast<char32_t>(pending_) - 0xD800) << 10) + (unit - 0xDC00);
+        pending_ = 0;
+        return true;
+      }
+      pending_ = 0;
+      held_ = unit;
+      has_held_ = true;
+      c = 0xFFFD;
+      return true;
+    }
+    if (high) {
+      pending_ = unit;
+      continue;
+    }
+    c = low ? 0xFFFD : unit;
+    return true;
+  }
+}
+
 std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {
   std::string out;
   DecodeJet4TextInto(out, data, length);
