@@ -292,6 +292,12 @@ const jet::Value& Query::value(std::size_t row, std::string_view field_name) con
   return value(row, static_cast<std::size_t>(field));
 }
 
+void Query::ForgetRow(std::size_t row) const {
+  const Result& r = RequireOpen();
+  r.set.Forget(row);
+  if (row < r.calculated.size()) r.calculated[row].reset();
+}
+
 std::string Query::DisplayText(std::size_t row, std::size_t field) const {
   return jet::FormatValue(value(row, field));
 }

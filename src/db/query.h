@@ -107,6 +107,9 @@ class Query {
   const jet::Value& value(std::size_t row, std::string_view field_name) const;
   // The value as a grid cell shows it (jet::FormatValue): text as it is, integers in decimal,
   // a date-time as YYYY-MM-DD hh:mm:ss, null as an empty text.
+  // Lets go of what reading row `row` kept (its decoded and calculated values), for a
+  // caller that reads each row once: the next read makes them again.
+  void ForgetRow(std::size_t row) const;
   std::string DisplayText(std::size_t row, std::size_t field) const;
 
  private:

@@ -25,6 +25,10 @@ class ResultSet {
     if (positions_.empty()) return cells_[row * columns.size() + column];
     return Decoded(row)[column];
   }
+  // Lets go of the values of `row` decoded so far; the next at() decodes them again.
+  void Forget(std::size_t row) const {
+    if (row < decoded_.size()) decoded_[row].reset();
+  }
 
  private:
   friend class SelectRunner;

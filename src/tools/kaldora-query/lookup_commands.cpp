@@ -82,6 +82,7 @@ void WriteGrid(const db::Query& query) {
     }
     out.push_back('\n');
     output.RowDone();
+    query.ForgetRow(row);  // each row is written once: its memory serves the next
   }
   output.Flush();
 }
