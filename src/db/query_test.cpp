@@ -155,6 +155,11 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
   EXPECT_EQ(std::get<std::string>(q.value(2, "label")), "25");
   EXPECT_EQ(q.DisplayText(2, 3), "25");
   EXPECT_EQ(calls, 1);
+  q.ForgetRow(0);  // a row let go of is made anew when read again
+  EXPECT_EQ(q.DisplayText(0, 0), "Анна");
+  q.ForgetRow(2);
+  EXPECT_EQ(q.DisplayText(2, 3), "25");
+  EXPECT_EQ(calls, 2);
 
   struct Case {
     FieldDef field;
@@ -258,6 +263,8 @@ TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
     ASSERT_EQ(all.record_count(), expected.size()) << file;
     for (std::size_t r = expected.size(); r-- > 0;) {
       for (std::size_t f = 0; f < expected[r].size(); ++f) EXPECT_EQ(all.value(r, f), expected[r][f]) << file;
+      all.ForgetRow(r);
+      EXPECT_EQ(all.value(r, 0), expected[r][0]) << file;
     }
     std::size_t k = 0;
     for (const auto& row : expected) {
