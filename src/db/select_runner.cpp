@@ -167,7 +167,8 @@ struct SelectRunner::Program {
 
   Truth Eval(int index, RowValues& row) const;
   // The operands of the top-level AND (or the root alone) when every one is a test that row
-  // facts answer: an integer column against a constant, or a column's nulls.
+  // facts answer: an integer column against a constant, a text column against a LIKE
+  // pattern, or a column's nulls.
   std::vector<int> FactOperands() const;
   bool FactsHave(const jet::RowFacts& facts, const std::vector<int>& operands) const;
   void KeepTrue(const Node& n, const jet::RowFacts& facts, bool all, std::vector<std::uint32_t>& rows) const;
