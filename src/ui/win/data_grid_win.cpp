@@ -16,6 +16,38 @@ constexpr int kIndicatorWidth = 12;  // at 96 dpi
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+// What a window's scroll bars show.
+struct ScrollBars {
+  LONG_PTR shown = 0;  // WS_HSCROLL, WS_VSCROLL
+  SCROLLINFO horizontal = {};
+  SCROLLINFO vertical = {};
+};
+
+ScrollBars ReadScrollBars(HWND window) {
+  ScrollBars bars;
+  bars.shown = GetWindowLongPtrW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+  for (SCROLLINFO* info : {&bars.horizontal, &bars.vertical}) {
+    info->cbSize = sizeof(SCROLLINFO);
+    info->fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  }
+  GetScrollInfo(window, SB_HORZ, &bars.horizontal);
+  GetScrollInfo(window, SB_VERT, &bars.vertical);
+  return bars;
+}
+
+bool SameScrollBar(const SCROLLINFO& a, const SCROLLINFO& b) {
+  return a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
+}
+
+// Draws one scroll bar again as it stands.
+void RedrawScrollBar(HWND window, int bar, const SCROLLINFO& now) {
+  SCROLLINFO position = {};
+  position.cbSize = sizeof position;
+  position.fMask = SIF_POS;
+  position.nPos = now.nPos;
+  SetScrollInfo(window, bar, &position, TRUE);
+}
+
 }  // namespace
 
 DataGrid::~DataGrid() {
@@ -110,6 +142,15 @@ void DataGrid::DataChanged() {
   std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
   // A virtual list view counts its items in an int.
   rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
+  // Wine's list view draws its scroll bars each time it sets them, four times for a new
+  // count, and a themed scroll bar takes milliseconds to draw. So the list view changes
+  // while marked hidden (what WM_SETREDRAW does for a plain window) and what changed is drawn
+  // once after. Showing it again exposes all of it under Wine; that exposure is dropped, so
+  // whatever waited to be painted before (a frame just uncovered, say) is painted first.
+  const bool shown = (GetWindowLongPtrW(list_, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (shown) RedrawWindow(list_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const ScrollBars before = ReadScrollBars(list_);
+  if (shown) DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
   ClearSelection();
   SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
   LVITEMW state = {};
@@ -120,9 +161,26 @@ void DataGrid::DataChanged() {
     SendMessageW(list_, LVM_SETSELECTIONMARK, 0, 0);
     SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
   }
-  InvalidateRect(list_, nullptr, TRUE);
+  if (shown) {
+    DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_ALLCHILDREN);
+  }
+
+  const ScrollBars after = ReadScrollBars(list_);
+  // The header keeps its look: only the rows (and a frame whose scroll bars came or went).
+  UINT redraw = RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN;
+  if (after.shown != before.shown) {
+    redraw |= RDW_FRAME;
+  } else {
+    if ((after.shown & WS_HSCROLL) && !SameScrollBar(before.horizontal, after.horizontal)) {
+      RedrawScrollBar(list_, SB_HORZ, after.horizontal);
+    }
+    if ((after.shown & WS_VSCROLL) && !SameScrollBar(before.vertical, after.vertical)) {
+      RedrawScrollBar(list_, SB_VERT, after.vertical);
+    }
+  }
   // Show the new rows now rather than after whatever else is queued.
-  UpdateWindow(list_);
+  RedrawWindow(list_, nullptr, nullptr, redraw | RDW_UPDATENOW);
 }
 
 void DataGrid::ClearSelection() {
