@@ -1,6 +1,8 @@
 // Measures how long the operator window takes from the release of Enter to the end of the
-// grid's first paint of the result, over a given database, with every field empty (the
-// search that lists the most rows). Not a test: scripts/bench-ui runs it.
+// grid's first paint of the result, over a given database: first with every field empty (the
+// search that lists the most rows) again and again, then alternating with a search on an
+// operator prefix, so that each result has another row count. Not a test: scripts/bench-ui
+// runs it.
 //   bench_ui DATABASE.mdb [RUNS]
 #include <windows.h>
 #include <commctrl.h>
@@ -35,11 +37,10 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "bench_ui: no operator window\n");
     return 1;
   }
-  HWND field = e2e::Children(form, L"Edit").at(2);
+  HWND field = e2e::Children(form, L"Edit").at(2);  // Оператор
   HWND list = e2e::Children(form, WC_LISTVIEWW).at(0);
-  std::vector<double> ms;
-  int rows = 0;
-  for (int i = 0; i < runs; ++i) {
+  // One search from Enter; false when no paint came.
+  auto search = [&](double& ms, int& rows) {
     e2e::Send(list, ui::kGridMessagePaintLatency, 1);
     e2e::Key(field, VK_RETURN);
     LRESULT us = 0;
@@ -47,17 +48,40 @@ int wmain(int argc, wchar_t** argv) {
       us = e2e::Send(list, ui::kGridMessagePaintLatency);
       return us > 0;
     }, 120000);
-    if (!done) {
+    rows = static_cast<int>(e2e::Send(list, LVM_GETITEMCOUNT));
+    ms = static_cast<double>(us) / 1000.0;
+    return done;
+  };
+  auto report = [](const char* what, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    std::printf("%s  min %.1f ms  median %.1f ms  max %.1f ms\n", what, ms.front(),
+                ms[ms.size() / 2], ms.back());
+  };
+  std::vector<double> same, changing;
+  int rows = 0;
+  for (int i = 0; i < runs; ++i) {
+    double ms = 0;
+    if (!search(ms, rows)) {
       std::fprintf(stderr, "bench_ui: no paint after the search\n");
       return 1;
     }
-    rows = static_cast<int>(e2e::Send(list, LVM_GETITEMCOUNT));
-    ms.push_back(static_cast<double>(us) / 1000.0);
-    std::printf("run %d: %.1f ms (%d rows)\n", i + 1, ms.back(), rows);
+    same.push_back(ms);
+    std::printf("run %d: %.1f ms (%d rows)\n", i + 1, ms, rows);
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("rows %d  min %.1f ms  median %.1f ms  max %.1f ms\n", rows, ms.front(),
-              ms[ms.size() / 2], ms.back());
+  char summary[64];
+  std::snprintf(summary, sizeof summary, "rows %d", rows);
+  report(summary, same);
+  for (int i = 0; i < 2 * runs; ++i) {
+    SetWindowTextW(field, i % 2 == 0 ? L"ПАО" : L"");
+    double ms = 0;
+    if (!search(ms, rows)) {
+      std::fprintf(stderr, "bench_ui: no paint after the search\n");
+      return 1;
+    }
+    changing.push_back(ms);
+    std::printf("alternating run %d: %.1f ms (%d rows)\n", i + 1, ms, rows);
+  }
+  report("alternating", changing);
   program.End(main);
   return 0;
 }
