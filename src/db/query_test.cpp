@@ -153,6 +153,66 @@ TEST_F(QueryTest, UnknownNamesAndBadTextFailTheOpen) {
   }
 }
 
+// Every value of every row, as record_count() stands.
+std::vector<std::vector<Value>> AllValues(const Query& q) {
+  std::vector<std::vector<Value>> rows(q.record_count());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t f = 0; f < q.fields().size(); ++f) rows[r].push_back(q.value(r, f));
+  }
+  return rows;
+}
+
+// Opened a part at a time, a query ends with Open()'s rows in Open()'s order, whatever the
+// steps; rows read early are decoded while the scan goes on, and calculated fields follow.
+TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
+  const std::vector<std::string> text = {"SELECT * FROM People WHERE Age IS NOT NULL OR Id = 3"};
+  Query whole;
+  whole.SetText(text);
+  whole.Open(db_);
+  const auto expected = AllValues(whole);
+  ASSERT_EQ(expected.size(), 5u);
+  EXPECT_FALSE(whole.fetching());
+
+  struct Case {
+    std::size_t first_rows;
+    std::size_t step;
+    std::size_t rows_after_open;
+  };
+  for (const Case& c : {Case{1, 1, 1}, Case{2, 3, 2}, Case{0, 2, 0}, Case{4, 100, 4}, Case{9, 1, 5}}) {
+    SCOPED_TRACE(std::to_string(c.first_rows) + "/" + std::to_string(c.step));
+    Query q;
+    q.SetText(text);
+    q.OpenFirst(db_, c.first_rows);
+    ASSERT_TRUE(q.active());
+    EXPECT_EQ(q.record_count(), c.rows_after_open);
+    EXPECT_EQ(q.fetching(), c.first_rows < 5);
+    std::size_t before = q.record_count();
+    while (q.FetchMore(c.step)) {
+      EXPECT_LE(q.record_count() - before, c.step);
+      before = q.record_count();
+    }
+    EXPECT_FALSE(q.fetching());
+    EXPECT_EQ(AllValues(q), expected);
+    EXPECT_FALSE(q.FetchMore(1));
+  }
+
+  Query calc;
+  calc.SetText({"SELECT * FROM People"});
+  calc.SetFields({{.name = "Id", .kind = FieldKind::kInteger, .header = ""},
+                  {.name = "Twice", .kind = FieldKind::kText, .header = "", .calculated = true}});
+  calc.set_calc_fields_handler([](CalcRecord& r) {
+    r.Set("Twice", std::to_string(2 * std::get<std::int64_t>(r.Get("Id"))));
+  });
+  calc.OpenFirst(db_, 2);
+  EXPECT_EQ(calc.DisplayText(1, 1), "4");
+  while (calc.FetchMore(1)) {}
+  ASSERT_EQ(calc.record_count(), 5u);
+  EXPECT_EQ(calc.DisplayText(4, 1), "10");
+  calc.Close();
+  EXPECT_FALSE(calc.fetching());
+  EXPECT_FALSE(calc.FetchMore(1));
+}
+
 // Over a Jet file the result keeps where its rows are and decodes them when read: in any
 // order, as often as asked, and after the database object is gone.
 TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
@@ -189,6 +249,22 @@ TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
       ++k;
     }
     EXPECT_EQ(k, some.record_count()) << file;
+
+    // A part at a time, with rows read between the steps.
+    Query parts;
+    parts.SetText({"SELECT * FROM " + name});
+    auto again = jet::Database::Open(jet::testing::TestFile(file));
+    parts.OpenFirst(*again, 3);
+    ASSERT_EQ(parts.record_count(), std::min<std::size_t>(3, expected.size())) << file;
+    do {
+      const std::size_t last = parts.record_count() - 1;
+      if (!expected.empty()) EXPECT_EQ(parts.value(last, 0), expected[last][0]) << file;
+    } while (parts.FetchMore(50));
+    again.reset();
+    ASSERT_EQ(parts.record_count(), expected.size()) << file;
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+      for (std::size_t f = 0; f < expected[r].size(); ++f) EXPECT_EQ(parts.value(r, f), expected[r][f]) << file;
+    }
   }
 }
 
