@@ -39,15 +39,23 @@ int wmain(int argc, wchar_t** argv) {
   }
   HWND field = e2e::Children(form, L"Edit").at(2);  // Оператор
   HWND list = e2e::Children(form, WC_LISTVIEWW).at(0);
-  // One search from Enter; false when no paint came.
+  LARGE_INTEGER frequency = {};
+  QueryPerformanceFrequency(&frequency);
+  double all_ms = 0;  // from posting Enter until the grid has every row, as seen from here
+  // One search from Enter, waiting until the grid has all its rows; false when no paint came.
   auto search = [&](double& ms, int& rows) {
     e2e::Send(list, ui::kGridMessagePaintLatency, 1);
+    LARGE_INTEGER start = {}, end = {};
+    QueryPerformanceCounter(&start);
     e2e::Key(field, VK_RETURN);
     LRESULT us = 0;
     bool done = e2e::WaitUntil([&] {
       us = e2e::Send(list, ui::kGridMessagePaintLatency);
       return us > 0;
     }, 120000);
+    done = done && e2e::WaitUntil([&] { return e2e::Send(list, ui::kGridMessageFetching) == 0; }, 120000);
+    QueryPerformanceCounter(&end);
+    all_ms = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
     rows = static_cast<int>(e2e::Send(list, LVM_GETITEMCOUNT));
     ms = static_cast<double>(us) / 1000.0;
     return done;
@@ -66,7 +74,7 @@ int wmain(int argc, wchar_t** argv) {
       return 1;
     }
     same.push_back(ms);
-    std::printf("run %d: %.1f ms (%d rows)\n", i + 1, ms, rows);
+    std::printf("run %d: %.1f ms (%d rows, all after %.0f ms)\n", i + 1, ms, rows, all_ms);
   }
   char summary[64];
   std::snprintf(summary, sizeof summary, "rows %d", rows);
@@ -79,7 +87,7 @@ int wmain(int argc, wchar_t** argv) {
       return 1;
     }
     changing.push_back(ms);
-    std::printf("alternating run %d: %.1f ms (%d rows)\n", i + 1, ms, rows);
+    std::printf("alternating run %d: %.1f ms (%d rows, all after %.0f ms)\n", i + 1, ms, rows, all_ms);
   }
   report("alternating", changing);
   program.End(main);

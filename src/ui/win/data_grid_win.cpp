@@ -13,6 +13,9 @@ namespace {
 
 constexpr UINT_PTR kListSubclassId = 1;
 constexpr int kIndicatorWidth = 12;  // at 96 dpi
+constexpr UINT_PTR kFetchTimer = 1;
+// Long enough to read many rows, short enough that keys and clicks in between are answered.
+constexpr int kFetchSliceMs = 25;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -110,7 +113,7 @@ int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const
                   static_cast<int>(title.cx) + Scale(16));
 }
 
-void DataGrid::SetSource(const GridSource* source) {
+void DataGrid::SetSource(GridSource* source) {
   source_ = source;
   while (column_count_ > 0) {
     SendMessageW(list_, LVM_DELETECOLUMN, column_count_, 0);
@@ -138,10 +141,8 @@ void DataGrid::SetSource(const GridSource* source) {
   DataChanged();
 }
 
-void DataGrid::DataChanged() {
-  std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
-  // A virtual list view counts its items in an int.
-  rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
+template <typename Change>
+void DataGrid::ChangeQuietly(Change change, bool rows) {
   // Wine's list view draws its scroll bars each time it sets them, four times for a new
   // count, and a themed scroll bar takes milliseconds to draw. So the list view changes
   // while marked hidden (what WM_SETREDRAW does for a plain window) and what changed is drawn
@@ -151,16 +152,7 @@ void DataGrid::DataChanged() {
   if (shown) RedrawWindow(list_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   const ScrollBars before = ReadScrollBars(list_);
   if (shown) DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
-  ClearSelection();
-  SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
-  LVITEMW state = {};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  if (rows > 0) {
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list_, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
-    SendMessageW(list_, LVM_SETSELECTIONMARK, 0, 0);
-    SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
-  }
+  change();
   if (shown) {
     DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(list_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_ALLCHILDREN);
@@ -168,9 +160,9 @@ void DataGrid::DataChanged() {
 
   const ScrollBars after = ReadScrollBars(list_);
   // The header keeps its look: only the rows (and a frame whose scroll bars came or went).
-  UINT redraw = RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN;
+  UINT redraw = rows ? RDW_INVALIDATE | RDW_ERASE : 0;
   if (after.shown != before.shown) {
-    redraw |= RDW_FRAME;
+    redraw |= RDW_INVALIDATE | RDW_ERASE | RDW_FRAME;
   } else {
     if ((after.shown & WS_HSCROLL) && !SameScrollBar(before.horizontal, after.horizontal)) {
       RedrawScrollBar(list_, SB_HORZ, after.horizontal);
@@ -180,7 +172,65 @@ void DataGrid::DataChanged() {
     }
   }
   // Show the new rows now rather than after whatever else is queued.
-  RedrawWindow(list_, nullptr, nullptr, redraw | RDW_UPDATENOW);
+  if (redraw != 0) RedrawWindow(list_, nullptr, nullptr, redraw | RDW_NOCHILDREN | RDW_UPDATENOW);
+}
+
+void DataGrid::DataChanged() {
+  std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
+  // A virtual list view counts its items in an int.
+  rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
+  ChangeQuietly([&] {
+    ClearSelection();
+    SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
+    LVITEMW state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    if (rows > 0) {
+      state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageW(list_, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+      SendMessageW(list_, LVM_SETSELECTIONMARK, 0, 0);
+      SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
+    }
+  }, true);
+  if (source_ != nullptr && source_->fetching()) {
+    // The first slice waits a moment: the thread goes idle and the rows reach the screen.
+    SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
+  } else {
+    KillTimer(hwnd(), kFetchTimer);
+  }
+}
+
+void DataGrid::RowsAdded() {
+  const std::size_t rows = std::min<std::size_t>(source_->row_count(), 0x7FFFFFFF);
+  const auto old = static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+  if (rows == old) return;
+  const auto top = static_cast<std::size_t>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0));
+  ChangeQuietly([&] {
+    SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  }, old < top + visible_rows());
+}
+
+void DataGrid::FetchMore() {
+  if (source_ == nullptr || !source_->fetching() || !IsWindowVisible(hwnd())) {
+    KillTimer(hwnd(), kFetchTimer);
+    return;
+  }
+  bool more = false;
+  try {
+    more = source_->FetchMore(kFetchSliceMs);
+  } catch (...) {
+    DataChanged();  // empty before the error report shows
+    throw;
+  }
+  RowsAdded();
+  if (!more) KillTimer(hwnd(), kFetchTimer);
+}
+
+void DataGrid::ResumeFetching() {
+  if (source_ != nullptr && source_->fetching()) SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+std::size_t DataGrid::visible_rows() const {
+  return static_cast<std::size_t>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
 }
 
 void DataGrid::ClearSelection() {
@@ -407,6 +457,12 @@ LRESULT DataGrid::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lp));
+    case WM_TIMER:
+      if (wp == kFetchTimer) {
+        FetchMore();
+        return 0;
+      }
+      break;
     case WM_NCDESTROY:
       if (list_ != nullptr) RemoveWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId);
       list_ = nullptr;
@@ -448,6 +504,8 @@ LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
     case WM_KILLFOCUS:
       self->InvalidateRow(self->current_row());
       break;
+    case kGridMessageFetching:
+      return self->source_ != nullptr && self->source_->fetching() ? 1 : 0;
     case kGridMessagePaintLatency:
       if (wp == 1) {
         self->timing_pending_ = false;
