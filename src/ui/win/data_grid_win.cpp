@@ -16,6 +16,7 @@ constexpr int kIndicatorWidth = 12;  // at 96 dpi
 constexpr UINT_PTR kFetchTimer = 1;
 // Long enough to read many rows, short enough that keys and clicks in between are answered.
 constexpr int kFetchSliceMs = 25;
+constexpr ULONGLONG kRowsAddedEveryMs = 100;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -221,7 +222,13 @@ void DataGrid::FetchMore() {
     DataChanged();  // empty before the error report shows
     throw;
   }
-  RowsAdded();
+  // Each new count redraws the scroll bar: not after every slice while the screen is full.
+  const ULONGLONG now = GetTickCount64();
+  if (!more || now - rows_added_at_ >= kRowsAddedEveryMs ||
+      static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) < visible_rows()) {
+    RowsAdded();
+    rows_added_at_ = now;
+  }
   if (!more) KillTimer(hwnd(), kFetchTimer);
 }
 

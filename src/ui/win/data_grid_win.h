@@ -113,6 +113,7 @@ class DataGrid : public Window {
   LARGE_INTEGER timing_start_ = {};
   bool timing_pending_ = false;
   long long latency_us_ = 0;
+  ULONGLONG rows_added_at_ = 0;  // GetTickCount64 of the last count change while fetching
 };
 
 }  // namespace ui
