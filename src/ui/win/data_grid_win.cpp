@@ -139,6 +139,19 @@ void DataGrid::SetSource(GridSource* source) {
     int title_width = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, column_count_, 0));
     SendMessageW(list_, LVM_SETCOLUMNWIDTH, column_count_, std::max(lvc.cx, title_width));
   }
+  // Wine's list view measures its rows at its first paint with rows, setting its scroll bars
+  // four times over then, each a drawing of milliseconds: a row printed off screen now, while
+  // the form is not shown, spares the first search that.
+  HDC screen = GetDC(list_);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP pixel = CreateCompatibleBitmap(screen, 1, 1);
+  HGDIOBJ old = SelectObject(memory, pixel);
+  SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
+  SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+  SelectObject(memory, old);
+  DeleteObject(pixel);
+  DeleteDC(memory);
+  ReleaseDC(list_, screen);
   DataChanged();
 }
 
