@@ -585,40 +585,84 @@ SelectRunner::SelectRunner(const jet::Table& table, const SelectStatement& state
 SelectRunner::~SelectRunner() = default;
 
 ResultSet SelectRunner::Run(const std::vector<BoundParameter>& parameters) const {
-  Program program;
-  Compiler compiler(table_, parameters, program);
-  if (statement_.where) program.root = compiler.Compile(*statement_.where);
-
   ResultSet result;
-  result.columns = result_columns_;
-  std::shared_ptr<jet::RowCursor> cursor = table_.Rows();
-  if (RunOverFacts(program, *cursor, result)) {
-    if (result.row_count != 0) {
-      result.table_columns_ = result_indexes_;
-      result.cursor_ = std::move(cursor);
-      result.decoded_.resize(result.row_count);
+  SelectScan scan(*this, parameters, result);
+  scan.Step(static_cast<std::size_t>(-1), static_cast<std::size_t>(-1));
+  return result;
+}
+
+struct SelectScan::State {
+  State(const jet::Table& table, std::shared_ptr<jet::RowCursor> rows)
+      : cursor(std::move(rows)), row(*cursor, table.columns().size()) {}
+  SelectRunner::Program program;
+  std::shared_ptr<jet::RowCursor> cursor;
+  RowValues row;
+};
+
+SelectScan::SelectScan(const SelectRunner& runner, const std::vector<BoundParameter>& parameters,
+                       ResultSet& result)
+    : runner_(runner), result_(result) {
+  state_ = std::make_unique<State>(runner.table_, runner.table_.Rows());
+  Compiler compiler(runner.table_, parameters, state_->program);
+  if (runner.statement_.where) state_->program.root = compiler.Compile(*runner.statement_.where);
+  result_ = ResultSet();
+  result_.columns = runner.result_columns_;
+}
+
+SelectScan::~SelectScan() = default;
+
+bool SelectScan::Step(std::size_t matches, std::size_t rows) {
+  if (done_) return false;
+  const SelectRunner::Program& program = state_->program;
+  RowValues& row = state_->row;
+  jet::RowCursor& cursor = *state_->cursor;
+  ResultSet& result = result_;
+  const std::vector<std::size_t>& result_indexes = runner_.result_indexes_;
+  if (!started_) {
+    started_ = true;
+    // Over row facts every row is found at once, in less time than a step of reading rows.
+    if (runner_.RunOverFacts(program, cursor, result)) {
+      done_ = true;
+      if (result.row_count != 0) {
+        result.table_columns_ = result_indexes;
+        result.cursor_ = std::move(state_->cursor);
+        result.decoded_.resize(result.row_count);
+      }
+      state_.reset();
+      return false;
     }
-    return result;
   }
-  RowValues row(*cursor, table_.columns().size());
-  while (row.Next()) {
+  const std::size_t first = result.row_count;
+  std::size_t read = 0;
+  while (result.row_count - first < matches && read < rows) {
+    ++read;
+    if (!row.Next()) {
+      done_ = true;
+      break;
+    }
     if (program.root >= 0 && program.Eval(program.root, row) != Truth::kTrue) continue;
-    const std::uint64_t position = cursor->Position();
+    const std::uint64_t position = cursor.Position();
     if (position != jet::RowCursor::kNoPosition && result.cells_.empty()) {
-      for (std::size_t i : result_indexes_) cursor->Check(i);
+      for (std::size_t i : result_indexes) cursor.Check(i);
       result.positions_.push_back(position);
     } else {
       if (!result.positions_.empty()) throw jet::Error("A cursor stopped giving row positions");
-      for (std::size_t i : result_indexes_) result.cells_.push_back(row.Get(i));
+      for (std::size_t i : result_indexes) result.cells_.push_back(row.Get(i));
     }
     ++result.row_count;
   }
   if (!result.positions_.empty()) {
-    result.table_columns_ = result_indexes_;
-    result.cursor_ = std::move(cursor);
+    result.table_columns_ = result_indexes;
+    // The result reads its rows through the scan's cursor once the scan needs it no more.
+    if (done_ && !result.cursor_) {
+      result.cursor_ = std::move(state_->cursor);
+    } else if (!result.cursor_) {
+      result.cursor_ = runner_.table_.Rows();
+    }
     result.decoded_.resize(result.row_count);
   }
-  return result;
+  if (done_) state_.reset();
+  return !done_;
 }
 
 // Integer and null tests over the table's row facts, one operand at a time over the rows
