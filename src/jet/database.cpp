@@ -1,7 +1,9 @@
 #include "jet/database.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -107,27 +109,52 @@ class TextNumbering {
 
   void Add(bool present, std::string_view text) {
     if (stopped_) return;
-    if (present && !(last_.data() != nullptr && text == last_)) {  // sorted tables repeat values
-      const auto [at, added] = ids_.try_emplace(text, column_.texts.size());
-      if (added && column_.texts.size() == RowFacts::kMaxTexts) {
-        column_.texts.clear();
-        column_.text_ids.clear();
-        ids_.clear();
-        stopped_ = true;
-        return;
+    std::uint16_t id = 0;
+    if (present) {
+      // Most rows repeat a value seen lately: a few bytes of it pick where it would be.
+      Recent& recent = recent_[Pick(text)];
+      if (recent.text.data() != nullptr && recent.text == text) {
+        id = recent.id;
+      } else {
+        const auto [at, added] = ids_.try_emplace(text, column_.texts.size());
+        if (added && column_.texts.size() == RowFacts::kMaxTexts) {
+          column_.texts.clear();
+          column_.text_ids.clear();
+          ids_.clear();
+          stopped_ = true;
+          return;
+        }
+        if (added) column_.texts.emplace_back(text);
+        id = at->second;
+        recent = {text, id};
       }
-      if (added) column_.texts.emplace_back(text);
-      last_ = text;
-      last_id_ = at->second;
     }
-    column_.text_ids.push_back(present ? last_id_ : 0);
+    column_.text_ids.push_back(id);
   }
 
  private:
+  struct Recent {
+    std::string_view text;
+    std::uint16_t id = 0;
+  };
+  static std::size_t Pick(std::string_view text) {
+    std::uint64_t key = text.size();
+    if (text.size() >= 8) {
+      std::uint64_t head = 0;
+      std::uint64_t tail = 0;
+      std::memcpy(&head, text.data(), 8);
+      std::memcpy(&tail, text.data() + text.size() - 8, 8);
+      key ^= head * 0x9E3779B97F4A7C15u ^ tail * 0xC2B2AE3D27D4EB4Fu;
+    } else {
+      for (const char c : text) key = key * 131 + static_cast<std::uint8_t>(c);
+      key *= 0x9E3779B97F4A7C15u;
+    }
+    return static_cast<std::size_t>(key >> 58);  // 64 places
+  }
+
   RowFacts::ColumnFacts& column_;
   std::unordered_map<std::string_view, std::uint16_t> ids_;  // views of the pages, which stay
-  std::string_view last_;
-  std::uint16_t last_id_ = 0;
+  std::array<Recent, 64> recent_{};
   bool stopped_ = false;
 };
 
