@@ -652,16 +652,17 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   return !done_;
 }
 
-// Integer and null tests over the table's row facts, one operand at a time over the rows
-// still in; a matching row whose values are not known to be sound is read, to check them as
-// a scan would.
+// The operands over the table's row facts, each clearing the rows it rejects from a mask;
+// a matching row whose values are not known to be sound is read, to check them as a scan
+// would.
 bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result) const {
   const std::vector<int> operands = program.FactOperands();
   if (operands.empty()) return false;
   const std::shared_ptr<const jet::RowFacts> facts = table_.Facts();
   if (!facts || !program.FactsHave(*facts, operands)) return false;
 
-  // One bit per row, cleared by each operand in turn (cheapest first).
+  // One bit per row, cleared by each operand in turn (cheapest first, so that the later ones
+  // pass over the words the first have cleared).
   std::vector<std::uint64_t> keep((facts->row_count + 63) / 64, ~std::uint64_t{0});
   if (facts->row_count % 64 != 0) keep.back() = (std::uint64_t{1} << (facts->row_count % 64)) - 1;
   for (int operand : operands) program.KeepTrue(program.nodes[operand], *facts, keep);
