@@ -36,7 +36,9 @@ class QueryTest : public ::testing::Test {
   }
 
   ~QueryTest() override {
-    if (!file_.empty()) std::filesystem::remove(file_);
+    file_db_.reset();
+    std::error_code ignored;
+    if (!file_.empty()) std::filesystem::remove(file_, ignored);
   }
 
   std::vector<std::int64_t> Ids(const std::string& where) { return Ids(db_, where); }
@@ -213,7 +215,7 @@ TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
     }
     writer.Finish();
   }
-  const auto database = jet::Database::Open(file);
+  auto database = jet::Database::Open(file);
   const auto ids = [](const jet::Database& db, const std::string& where, bool in_parts) {
     Query q;
     q.SetText({"SELECT Id FROM T WHERE " + where});
@@ -237,6 +239,7 @@ TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
       EXPECT_EQ(ids(*database, where, run % 2 == 1), expected) << where << ", run " << run;
     }
   }
+  database.reset();
   std::filesystem::remove(file);
 }
 
