@@ -295,10 +295,11 @@ void SelectRunner::Program::KeepTrue(const Node& n, const jet::RowFacts& facts,
       }
       // The pattern is tested once per distinct stored value.
       const jet::RowFacts::ColumnFacts& texts = facts.columns[column];
-      std::vector<std::uint8_t> accepted(texts.texts.size());
+      std::vector<std::uint8_t> accepted(texts.text_count());
       for (std::size_t i = 0; i < accepted.size(); ++i) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(texts.texts[i].data());
-        accepted[i] = n.pattern->MatchesJet4(bytes, texts.texts[i].size()) != n.negated;
+        const std::string_view text = texts.Text(i);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        accepted[i] = n.pattern->MatchesJet4(bytes, text.size()) != n.negated;
       }
       const std::uint16_t* ids = texts.text_ids.data();
       return KeepWhere(keep, facts.row_count, [&](std::size_t r) { return accepted[ids[r]] != 0; });

@@ -105,7 +105,7 @@ std::size_t FixedValueSize(ColumnType type) {
 // past RowFacts::kMaxTexts values it empties them and stops.
 class TextNumbering {
  public:
-  explicit TextNumbering(RowFacts::ColumnFacts& column) : column_(column) {}
+  explicit TextNumbering(RowFacts::ColumnFacts& column) : column_(column), slots_(2 * RowFacts::kMaxTexts, 0) {}
 
   void Add(bool present, std::string_view text) {
     if (stopped_) return;
@@ -115,19 +115,14 @@ class TextNumbering {
       Recent& recent = recent_[Pick(text)];
       if (recent.text.data() != nullptr && recent.text == text) {
         id = recent.id;
-      } else {
-        const auto [at, added] = ids_.try_emplace(text, column_.texts.size());
-        if (added && column_.texts.size() == RowFacts::kMaxTexts) {
-          column_.texts.clear();
-          column_.text_ids.clear();
-          ids_.clear();
-          stopped_ = true;
-          return;
-        }
-        if (added) column_.texts.emplace_back(text);
-        id = at->second;
-        recent = {text, id};
+      } else if (!Find(text, id)) {
+        stopped_ = true;  // too many: the rows are read instead
+        column_.text_bytes.clear();
+        column_.text_ends.clear();
+        column_.text_ids.clear();
+        return;
       }
+      recent = {text, id};
     }
     column_.text_ids.push_back(id);
   }
@@ -152,8 +147,31 @@ class TextNumbering {
     return static_cast<std::size_t>(key >> 58);  // 64 places
   }
 
+  // The value's number, a new one for a new value; false when there would be too many.
+  // Open addressing over twice as many slots as values, so a free slot is always near.
+  bool Find(std::string_view text, std::uint16_t& id) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(text) & mask;; at = (at + 1) & mask) {
+      const std::uint16_t slot = slots_[at];
+      if (slot == 0) {
+        if (views_.size() == RowFacts::kMaxTexts) return false;
+        id = static_cast<std::uint16_t>(views_.size());
+        slots_[at] = static_cast<std::uint16_t>(id + 1);
+        views_.push_back(text);
+        column_.text_bytes.append(text);
+        column_.text_ends.push_back(static_cast<std::uint32_t>(column_.text_bytes.size()));
+        return true;
+      }
+      if (views_[slot - 1u] == text) {
+        id = static_cast<std::uint16_t>(slot - 1u);
+        return true;
+      }
+    }
+  }
+
   RowFacts::ColumnFacts& column_;
-  std::unordered_map<std::string_view, std::uint16_t> ids_;  // views of the pages, which stay
+  std::vector<std::uint16_t> slots_;     // a value's number + 1; 0 for a free slot
+  std::vector<std::string_view> views_;  // each value, in the pages (which stay)
   std::array<Recent, 64> recent_{};
   bool stopped_ = false;
 };

@@ -139,10 +139,18 @@ struct RowFacts {
     bool kept = false;                   // false: some row's value cannot be read (read rows then)
     std::vector<std::uint64_t> present;  // one bit per row: the value is not null
     std::vector<std::int32_t> integers;  // Byte, Integer, Long Integer: the value (0 for null)
-    // Jet 4 Text with at most kMaxTexts distinct values: each row's value as an index into
-    // `texts`, the distinct values as stored (0 for a null); both empty for other columns.
+    // Jet 4 Text with at most kMaxTexts distinct values: each row's value as the index of a
+    // distinct value (0 for a null), and those values as stored, one after another; all
+    // empty for other columns.
     std::vector<std::uint16_t> text_ids;
-    std::vector<std::string> texts;
+    std::string text_bytes;
+    std::vector<std::uint32_t> text_ends;  // where each value ends in text_bytes
+
+    std::size_t text_count() const { return text_ends.size(); }
+    std::string_view Text(std::size_t id) const {
+      const std::size_t begin = id == 0 ? 0 : text_ends[id - 1];
+      return std::string_view(text_bytes).substr(begin, text_ends[id] - begin);
+    }
   };
   static constexpr std::size_t kMaxTexts = 4096;
   std::size_t row_count = 0;
