@@ -42,27 +42,21 @@ struct Store {
 // Row facts of one table take at most this much memory.
 constexpr std::size_t kFactsBudget = std::size_t{64} << 20;
 
-// A table's definition and the data pages it owns.
+// A table's definition and the pages its usage map names.
 struct TableData {
   std::string name;
   TableDef def;
-  std::vector<std::uint32_t> data_pages;
+  // A map may name pages that were given to something else since: the cursor keeps to the
+  // table's own data pages as it comes to them, so opening a table reads none of them.
+  std::vector<std::uint32_t> mapped_pages;
   // Gathered on the second request (the snapshot is used from one thread).
   mutable std::shared_ptr<const RowFacts> facts;
   mutable int facts_requests = 0;
 };
 
-std::vector<std::uint32_t> OwnedDataPages(const Pages& pages, const TableDef& def) {
-  std::vector<std::uint32_t> owned = ReadUsageMap(pages, def.owned_pages_map);
-  std::vector<std::uint32_t> out;
-  out.reserve(owned.size());
-  for (std::uint32_t p : owned) {
-    // A map may name pages that were given to something else since: keep only the
-    // table's own data pages.
-    const std::uint8_t* page = pages.Page(p);
-    if (page[0] == kPageData && LoadU32(page + 4) == def.page) out.push_back(p);
-  }
-  return out;
+bool OwnsDataPage(const Pages& pages, const TableDef& def, std::uint32_t number) {
+  const std::uint8_t* page = pages.Page(number);
+  return page[0] == kPageData && LoadU32(page + 4) == def.page;
 }
 
 std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name, std::uint32_t page) {
@@ -75,7 +69,7 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
       layout.code_page = store.code_page;
     }
   }
-  data->data_pages = OwnedDataPages(store.pages, data->def);
+  data->mapped_pages = ReadUsageMap(store.pages, data->def.owned_pages_map);
   return data;
 }
 
@@ -178,17 +172,35 @@ class TextNumbering {
 
 class TableCursor final : public RowCursor {
  public:
-  TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table)
-      : store_(std::move(store)), table_(std::move(table)) {}
+  // `check_at_end`: whether the end of the scan checks that the file did not change under
+  // it (the catalog, read right after the file's state was taken, leaves that to later scans).
+  TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table,
+              bool check_at_end = true)
+      : store_(std::move(store)), table_(std::move(table)), check_at_end_(check_at_end) {}
 
   bool Next() override {
+    try {
+      return Advance();
+    } catch (const FormatError&) {
+      store_->source->CheckUnchanged();  // damage that another program's write explains
+      throw;
+    }
+  }
+
+  bool Advance() {
     on_row_ = false;
     for (;;) {
       if (!page_) {
-        if (next_page_ >= table_->data_pages.size()) return false;
-        page_.emplace(store_->pages, table_->data_pages[next_page_++]);
+        const std::vector<std::uint32_t>& pages = table_->mapped_pages;
+        if (next_page_ >= pages.size()) {
+          if (check_at_end_) store_->source->CheckUnchanged();
+          return false;
+        }
+        const std::uint32_t number = pages[next_page_++];
+        if (!OwnsDataPage(store_->pages, table_->def, number)) continue;
+        page_.emplace(store_->pages, number);
         next_row_ = 0;
-        if (next_page_ < table_->data_pages.size()) Prefetch(table_->data_pages[next_page_]);
+        if (next_page_ < pages.size()) Prefetch(pages[next_page_]);
       }
       if (next_row_ >= page_->row_count()) {
         page_.reset();
@@ -199,9 +211,16 @@ class TableCursor final : public RowCursor {
   }
 
   Value Get(std::size_t index) override {
-    Value out;
-    Read(index, out);
-    return out;
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    switch (Locate(index, data, length)) {
+      case Found::kNull: return Null{};
+      case Found::kTrue: return true;
+      case Found::kFalse: return false;
+      case Found::kBytes: break;
+    }
+    const ColumnLayout& layout = table_->def.layouts[index];
+    return DecodeValue(store_->pages, table_->def.columns[index], layout, layout.code_page, data, length);
   }
 
   void Read(std::size_t index, Value& out) override {
@@ -379,9 +398,12 @@ class TableCursor final : public RowCursor {
     on_row_ = false;
     const std::uint64_t page_index = position >> 16;
     const auto row = static_cast<std::uint16_t>(position & 0xFFFF);
-    if (page_index >= table_->data_pages.size()) throw Error("No such row position in the table");
+    const std::vector<std::uint32_t>& pages = table_->mapped_pages;
+    if (page_index >= pages.size() || !OwnsDataPage(store_->pages, table_->def, pages[page_index])) {
+      throw Error("No such row position in the table");
+    }
     if (!page_ || next_page_ != page_index + 1) {
-      page_.emplace(store_->pages, table_->data_pages[page_index]);
+      page_.emplace(store_->pages, pages[page_index]);
       next_page_ = static_cast<std::size_t>(page_index) + 1;
     }
     next_row_ = static_cast<std::uint16_t>(row + 1);
@@ -451,6 +473,7 @@ class TableCursor final : public RowCursor {
   std::optional<DataPage> page_;
   std::uint16_t next_row_ = 0;
   bool on_row_ = false;
+  bool check_at_end_;
   RowReader reader_;
 };
 
@@ -531,7 +554,7 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
   if (id_col < 0 || name_col < 0 || type_col < 0) {
     throw FormatError("The catalog (MSysObjects) lacks its Id, Name or Type column");
   }
-  auto rows = objects.Rows();
+  auto rows = std::make_unique<TableCursor>(store, catalog, false);
   while (rows->Next()) {
     int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & 0x7F);
     if (type != kObjectTypeTable) continue;

@@ -1,10 +1,11 @@
 // Read-only access to a Jet 3 or Jet 4 database file (.mdb).
 //
-// A Database holds the file's bytes (each part read from the file once, when first needed)
-// and its catalog. Nothing is ever written to the file and no lock file is made. Every
-// offset, length and count taken from the file is checked: a malformed file raises
-// FormatError, never reads out of bounds. A file changed by another program after it was
-// opened is not mixed with what was read before: reading on raises IoError until Refresh.
+// A Database holds the file's bytes (mapped, or each part read from the file once, when
+// first needed) and its catalog. Nothing is ever written to the file and no lock file is
+// made. Every offset, length and count taken from the file is checked: a malformed file
+// raises FormatError, never reads out of bounds. A file changed by another program after it
+// was opened is not mixed with what was read before: a scan over it raises IoError, until
+// Refresh.
 // Not thread-safe: use one Database from one thread at a time.
 #pragma once
 
@@ -35,6 +36,10 @@ class FileSource {
   }
   // True when the file on disk may differ from these bytes (size or time changed).
   virtual bool Changed() const { return false; }
+  // Throws IoError when bytes already handed out may have changed under the reader since
+  // the source was opened (a mapped file written in place or cut short): called when a scan
+  // ends, so that its rows are all of one version of the file.
+  virtual void CheckUnchanged() const {}
 };
 
 // Opens a file read-only, sharing read, write and delete with other programs.
