@@ -7,6 +7,7 @@
 
 #include "ui/win/form_win.h"
 #include "ui/win/text_win.h"
+#include "ui/win/unique_handle_win.h"
 
 namespace ui {
 namespace {
@@ -142,16 +143,12 @@ void DataGrid::SetSource(GridSource* source) {
   // Wine's list view measures its rows at its first paint with rows, setting its scroll bars
   // four times over then, each a drawing of milliseconds: a row printed off screen now, while
   // the form is not shown, spares the first search that.
-  HDC screen = GetDC(list_);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP pixel = CreateCompatibleBitmap(screen, 1, 1);
-  HGDIOBJ old = SelectObject(memory, pixel);
+  UniqueHandle<HDC, ::DeleteDC> memory(CreateCompatibleDC(nullptr));
+  UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
+  HGDIOBJ old = SelectObject(memory.get(), pixel.get());
   SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
-  SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-  SelectObject(memory, old);
-  DeleteObject(pixel);
-  DeleteDC(memory);
-  ReleaseDC(list_, screen);
+  SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+  SelectObject(memory.get(), old);
   DataChanged();
 }
 
