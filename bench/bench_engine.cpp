@@ -28,18 +28,24 @@ using Clock = std::chrono::steady_clock;
 // Where decoded values go, so the compiler cannot leave the decoding out.
 volatile std::uint64_t g_sink = 0;
 
-// Every value is decoded (Get), as libmdb converts every bound column.
+// Every value is decoded, into one value per column kept from row to row, as libmdb
+// converts every column into the buffer bound to it.
 std::uint64_t ReadAllOurs(const std::string& path, const std::string& password) {
   auto db = jet::Database::Open(path, password);
   std::uint64_t rows = 0;
   std::uint64_t sink = 0;
+  std::vector<jet::Value> values;
   for (const std::string& name : db->TableNames()) {
     auto table = db->OpenTable(name);
     const std::size_t columns = table->columns().size();
+    values.resize(columns);
     auto cursor = table->Rows();
     while (cursor->Next()) {
       ++rows;
-      for (std::size_t i = 0; i < columns; ++i) sink += cursor->Get(i).index();
+      for (std::size_t i = 0; i < columns; ++i) {
+        cursor->Read(i, values[i]);
+        sink += values[i].index();
+      }
     }
   }
   g_sink = g_sink + sink;
@@ -93,10 +99,13 @@ double MedianMs(const std::function<void()>& pass, double min_seconds) {
 int main(int argc, char** argv) {
   double min_seconds = 0.5;
   std::string password;
+  bool ours_only = false;  // for profiling our side alone
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--min-seconds") == 0 && i + 1 < argc) {
       min_seconds = std::stod(argv[++i]);
+    } else if (std::strcmp(argv[i], "--ours-only") == 0) {
+      ours_only = true;
     } else if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
       password = argv[++i];
     } else {
@@ -104,7 +113,7 @@ int main(int argc, char** argv) {
     }
   }
   if (files.empty()) {
-    std::fprintf(stderr, "usage: kaldora_bench_engine [--min-seconds S] [--password PW] FILE...\n");
+    std::fprintf(stderr, "usage: kaldora_bench_engine [--min-seconds S] [--password PW] [--ours-only] FILE...\n");
     return 2;
   }
   int status = 0;
@@ -112,7 +121,7 @@ int main(int argc, char** argv) {
     try {
       const std::uint64_t rows = ReadAllOurs(file, password);
       const double ours = MedianMs([&] { ReadAllOurs(file, password); }, min_seconds);
-      const std::int64_t libmdb_rows = ReadAllLibmdb(file);
+      const std::int64_t libmdb_rows = ours_only ? -1 : ReadAllLibmdb(file);
       std::string libmdb = "-";
       if (libmdb_rows >= 0) {
         char text[32];

@@ -3,8 +3,12 @@
 // ratios (the reference database comes from kaldora-mkdb).
 //
 //   kaldora_bench_lookups build-large OUT.mdb [ROWS]         a generated Table2 (default 1,000,000 rows)
-//   kaldora_bench_lookups run FILE [--min-seconds S]         one line per lookup case:
-//                                                            name rows median_ms
+//   kaldora_bench_lookups run FILE [--min-seconds S] [--case NAME]
+//                                                            one line per lookup case (or the one named):
+//                                                            name rows median_ms first_ms second_ms
+// first_ms and second_ms are the case run twice over the file just opened (what a database
+// reads or gathers once is in them); median_ms is over a database kept open, as the program
+// keeps it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -78,34 +82,53 @@ std::vector<Case> Cases(bool cities) {
   return cases;
 }
 
-int Run(const std::string& file, double min_seconds) {
+// Compose, open, and render what the grid would show first: the fields of the visible rows.
+double TimeOnce(const Case& c, db::Query& query, const jet::Database& database, std::size_t& rows) {
+  const auto t0 = std::chrono::steady_clock::now();
+  c.compose(query);
+  query.Open(database);
+  rows = query.record_count();
+  for (std::size_t r = 0; r < std::min<std::size_t>(rows, 30); ++r) {
+    for (std::size_t f = 0; f < query.fields().size(); ++f) query.DisplayText(r, f);
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void SetUp(const Case& c, db::Query& query) {
+  if (c.name.rfind("city", 0) == 0) {
+    lookup::SetUpCityQuery(query);
+  } else {
+    lookup::SetUpOperatorQuery(query, lookup::IsoDate);
+  }
+}
+
+int Run(const std::string& file, double min_seconds, const std::string& only) {
   const auto database = jet::Database::Open(file);
   bool cities = false;
   for (const auto& name : database->TableNames()) cities = cities || name == "Table1";
   for (const Case& c : Cases(cities)) {
-    db::Query query;
-    if (c.name.rfind("city", 0) == 0) {
-      lookup::SetUpCityQuery(query);
-    } else {
-      lookup::SetUpOperatorQuery(query, lookup::IsoDate);
-    }
-    std::vector<double> times;
+    if (!only.empty() && c.name != only) continue;
     std::size_t rows = 0;
+    // The first two queries over a database just opened: what it reads or gathers once is in them.
+    double first = 0;
+    double second = 0;
+    {
+      const auto fresh = jet::Database::Open(file);
+      db::Query query;
+      SetUp(c, query);
+      first = TimeOnce(c, query, *fresh, rows);
+      second = TimeOnce(c, query, *fresh, rows);
+    }
+    db::Query query;
+    SetUp(c, query);
+    std::vector<double> times;
     const auto start = std::chrono::steady_clock::now();
     do {
-      const auto t0 = std::chrono::steady_clock::now();
-      c.compose(query);
-      query.Open(*database);
-      rows = query.record_count();
-      // What the grid would show first: the computed columns of the visible rows.
-      for (std::size_t r = 0; r < std::min<std::size_t>(rows, 30); ++r) {
-        for (std::size_t f = 0; f < query.fields().size(); ++f) query.DisplayText(r, f);
-      }
-      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      times.push_back(TimeOnce(c, query, *database, rows));
     } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < min_seconds ||
              times.size() < 5);
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    std::printf("%s %zu %.4f\n", c.name.c_str(), rows, times[times.size() / 2]);
+    std::printf("%s %zu %.4f %.4f %.4f\n", c.name.c_str(), rows, times[times.size() / 2], first, second);
   }
   return 0;
 }
@@ -119,11 +142,20 @@ int main(int argc, char** argv) {
       BuildLarge(args[1], args.size() == 3 ? std::atol(args[2].c_str()) : 1000000);
       return 0;
     }
-    if ((args.size() == 2 || args.size() == 4) && args[0] == "run") {
-      return Run(args[1], args.size() == 4 && args[2] == "--min-seconds" ? std::atof(args[3].c_str()) : 0.5);
+    if (args.size() >= 2 && args[0] == "run") {
+      double min_seconds = 0.5;
+      std::string only;
+      bool ok = true;
+      for (std::size_t i = 2; ok && i < args.size(); i += 2) {
+        ok = i + 1 < args.size();
+        if (ok && args[i] == "--min-seconds") min_seconds = std::atof(args[i + 1].c_str());
+        else if (ok && args[i] == "--case") only = args[i + 1];
+        else ok = false;
+      }
+      if (ok) return Run(args[1], min_seconds, only);
     }
     std::cerr << "usage: kaldora_bench_lookups build-large OUT.mdb [ROWS] | "
-                 "run FILE [--min-seconds S]\n";
+                 "run FILE [--min-seconds S] [--case NAME]\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "kaldora_bench_lookups: " << e.what() << '\n';

@@ -6,6 +6,8 @@
 // dropped). Letters match without regard to case (Latin and Cyrillic).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,9 @@ class LikePattern {
   explicit LikePattern(std::string_view pattern);
 
   bool Matches(std::string_view text) const;
+  // As Matches over the text a Jet 4 value stores (see jet::Jet4TextReader), read only as
+  // far as the pattern needs, without decoding it into a string.
+  bool MatchesJet4(const std::uint8_t* data, std::size_t length) const;
   // True for "%" (and "%%..."): every text matches.
   bool MatchesEverything() const { return shape_ == Shape::kAll; }
   // How many characters at the start of a text decide a match; npos when all of them may.
@@ -38,11 +43,13 @@ class LikePattern {
   enum class Shape { kGeneral, kAll, kPrefix, kExact };
 
   bool MatchGeneral(std::string_view text) const;
+  bool MatchFolded(const std::vector<char32_t>& folded) const;
 
   std::vector<Element> elements_;
   std::vector<CharClass> classes_;
   Shape shape_ = Shape::kGeneral;
   std::string folded_literal_;  // kPrefix, kExact
+  std::vector<char32_t> folded_chars_;  // the same, one code point each
   std::size_t characters_needed_ = std::string_view::npos;
   mutable std::vector<char32_t> scratch_;  // decoded text, reused across calls
 };

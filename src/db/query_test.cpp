@@ -4,7 +4,11 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
+#include <filesystem>
+#include <random>
+
 #include "db/memory_database.h"
+#include "jet/writer.h"
 #include "jet/test_files.h"
 
 namespace db {
@@ -28,18 +32,44 @@ class QueryTest : public ::testing::Test {
     rows.push_back({std::int64_t{3}, std::string("boris"), Null{}, Null{}, Null{}});
     rows.push_back({std::int64_t{4}, Null{}, std::int64_t{25}, Null{}, 3.0});
     rows.push_back({std::int64_t{5}, std::string(""), std::int64_t{50}, Null{}, 0.5});
+    people_ = rows;
   }
 
-  std::vector<std::int64_t> Ids(const std::string& where) {
+  ~QueryTest() override {
+    if (!file_.empty()) std::filesystem::remove(file_);
+  }
+
+  std::vector<std::int64_t> Ids(const std::string& where) { return Ids(db_, where); }
+  // The same rows in a Jet file, where tests take the ways a file allows (stored text, row facts).
+  std::vector<std::int64_t> FileIds(const std::string& where) {
+    if (!file_db_) {
+      // Other test runs may share the folder.
+      const std::string unique = std::to_string(std::random_device{}());
+      file_ = (std::filesystem::temp_directory_path() / ("kaldora-query-people-" + unique + ".mdb")).string();
+      jet::DatabaseWriter writer(file_);
+      writer.BeginTable("People", {{"Id", ColumnType::kLongInteger}, {"Имя", ColumnType::kText, 50},
+                                   {"Age", ColumnType::kInteger}, {"Born", ColumnType::kDateTime},
+                                   {"Score", ColumnType::kDouble}});
+      for (const auto& row : people_) writer.AddRow(row);
+      writer.Finish();
+      file_db_ = jet::Database::Open(file_);
+    }
+    return Ids(*file_db_, where);
+  }
+
+  static std::vector<std::int64_t> Ids(const jet::Database& database, const std::string& where) {
     Query q;
     q.SetText({"SELECT Id FROM people", where.empty() ? "" : "WHERE " + where});
-    q.Open(db_);
+    q.Open(database);
     std::vector<std::int64_t> ids;
     for (std::size_t r = 0; r < q.record_count(); ++r) ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
     return ids;
   }
 
   MemoryDatabase db_;
+  std::vector<MemoryDatabase::Row> people_;
+  std::string file_;
+  std::unique_ptr<jet::Database> file_db_;
 };
 
 TEST_F(QueryTest, ConditionsWithThreeValuedLogic) {
@@ -66,9 +96,16 @@ TEST_F(QueryTest, ConditionsWithThreeValuedLogic) {
       {"Score = 1", V{2}},
       {"Born = 1", V{1}},
       {"Age LIKE '2%'", V{4}},
+      {"Age <= 30 AND Имя LIKE '%'", V{1}},
+      {"Имя NOT LIKE '%' AND Id > 0", V{}},
+      {"Id >= 2 AND Age IS NULL", V{3}},
+      {"5 > Id AND Id <> 2 AND Born IS NULL", V{3, 4}},
+      {"Age = 40 AND Имя = 'антон'", V{2}},
+      {"Имя LIKE 'АН_О%' OR Имя LIKE 'B%'", V{2, 3}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Ids(c.where), c.ids) << c.where;
+    EXPECT_EQ(FileIds(c.where), c.ids) << c.where;
   }
 }
 
@@ -211,6 +248,55 @@ TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
   calc.Close();
   EXPECT_FALSE(calc.fetching());
   EXPECT_FALSE(calc.FetchMore(1));
+}
+
+// Tests over a Jet file run on the rows, then (from the second query on) on row facts
+// gathered from them: the same rows either way, and the same as over the rows in memory.
+// Names repeat in runs with nulls between them; every Code is its own, too many to keep.
+TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
+  std::vector<jet::Column> columns = {MakeColumn("Id", ColumnType::kLongInteger), MakeColumn("N", ColumnType::kInteger),
+                                      MakeColumn("Name", ColumnType::kText), MakeColumn("Code", ColumnType::kText)};
+  MemoryDatabase memory;
+  auto& rows = memory.AddTable("T", columns);
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("kaldora-query-facts-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  {
+    jet::DatabaseWriter writer(file);
+    writer.BeginTable("T", {{"Id", ColumnType::kLongInteger}, {"N", ColumnType::kInteger},
+                            {"Name", ColumnType::kText, 20}, {"Code", ColumnType::kText, 20}});
+    for (std::int64_t i = 0; i < 5000; ++i) {
+      const Value n = i % 7 == 0 ? Value(Null{}) : Value(std::int64_t{i % 5});
+      const Value name = i % 11 == 0 ? Value(Null{}) : Value((i / 3) % 2 ? "Ёлка" + std::to_string(i / 30 % 4) : "ёлка");
+      rows.push_back({i, n, name, "к" + std::to_string(i)});
+      writer.AddRow(rows.back());
+    }
+    writer.Finish();
+  }
+  const auto database = jet::Database::Open(file);
+  const auto ids = [](const jet::Database& db, const std::string& where) {
+    Query q;
+    q.SetText({"SELECT Id FROM T WHERE " + where});
+    q.Open(db);
+    std::vector<std::int64_t> out;
+    for (std::size_t r = 0; r < q.record_count(); ++r) out.push_back(std::get<std::int64_t>(q.value(r, 0)));
+    return out;
+  };
+  for (const char* where : {"Name LIKE 'ЁЛКА2%'", "Name = 'ёлка'", "Name NOT LIKE 'ёлка_' AND N >= 3",
+                            "N = 4 AND Name LIKE '%'", "Name IS NULL AND Id > 100", "Name LIKE 'ёлка'",
+                            "Code LIKE 'К12%'", "Code LIKE 'к1%' AND N < 2 AND Name LIKE 'ё%'"}) {
+    const std::vector<std::int64_t> expected = ids(memory, where);
+    EXPECT_FALSE(expected.empty()) << where;
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(ids(*database, where), expected) << where << ", run " << run;
+    // Opened a part at a time, the rest may come from the facts: the same rows.
+    Query parts;
+    parts.SetText({"SELECT Id FROM T WHERE " + std::string(where)});
+    parts.OpenFirst(*database, 2);
+    while (parts.FetchMore(1000)) {}
+    std::vector<std::int64_t> got;
+    for (std::size_t r = 0; r < parts.record_count(); ++r) got.push_back(std::get<std::int64_t>(parts.value(r, 0)));
+    EXPECT_EQ(got, expected) << where;
+  }
+  std::filesystem::remove(file);
 }
 
 // Over a Jet file the result keeps where its rows are and decodes them when read: in any

@@ -1,6 +1,7 @@
 #include "db/select_runner.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -165,6 +166,11 @@ struct SelectRunner::Program {
   int root = -1;
 
   Truth Eval(int index, RowValues& row) const;
+  // The operands of the top-level AND (or the root alone) when every one is a test that row
+  // facts answer: an integer column against a constant, or a column's nulls.
+  std::vector<int> FactOperands() const;
+  bool FactsHave(const jet::RowFacts& facts, const std::vector<int>& operands) const;
+  void KeepTrue(const Node& n, const jet::RowFacts& facts, bool all, std::vector<std::uint32_t>& rows) const;
   Truth Compare(const Node& n, RowValues& row) const;
   Truth Like(const Node& n, RowValues& row) const;
 
@@ -203,6 +209,119 @@ Truth SelectRunner::Program::Eval(int index, RowValues& row) const {
   return Truth::kUnknown;
 }
 
+std::vector<int> SelectRunner::Program::FactOperands() const {
+  if (root < 0) return {};
+  std::vector<int> operands;
+  if (nodes[root].kind == Condition::Kind::kAnd) {
+    operands = nodes[root].children;
+  } else {
+    operands.push_back(root);
+  }
+  for (int index : operands) {
+    const Node& n = nodes[index];
+    const bool answered = (n.kind == Condition::Kind::kCompare && n.integers) ||
+                          (n.kind == Condition::Kind::kLike && n.only_nulls) ||
+                          (n.kind == Condition::Kind::kLike && n.pattern && n.a.column >= 0 &&
+                           n.a.category == Category::kText) ||
+                          (n.kind == Condition::Kind::kIsNull && n.a.column >= 0);
+    if (!answered) return {};
+  }
+  return operands;
+}
+
+bool SelectRunner::Program::FactsHave(const jet::RowFacts& facts, const std::vector<int>& operands) const {
+  for (int index : operands) {
+    const auto column = static_cast<std::size_t>(nodes[index].a.column);
+    if (column >= facts.columns.size() || !facts.columns[column].kept) return false;
+    if (nodes[index].integers && facts.columns[column].integers.size() != facts.row_count) return false;
+    const bool text_test = nodes[index].kind == Condition::Kind::kLike && !nodes[index].only_nulls;
+    if (text_test && facts.columns[column].text_ids.size() != facts.row_count) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Keeps in `rows` (every row when `all`) those for which `test(row)` holds.
+template <typename Test>
+void KeepRows(std::vector<std::uint32_t>& rows, bool all, std::size_t row_count, Test test) {
+  if (!all) {
+    std::erase_if(rows, [&](std::uint32_t r) { return !test(r); });
+    return;
+  }
+  for (std::size_t r = 0; r < row_count; ++r) {
+    if (test(r)) rows.push_back(static_cast<std::uint32_t>(r));
+  }
+}
+
+template <typename Order>
+void KeepIntegers(std::vector<std::uint32_t>& rows, bool all, const jet::RowFacts& facts,
+                  std::size_t column, Order order) {
+  const std::int32_t* values = facts.columns[column].integers.data();
+  if (!all) {
+    KeepRows(rows, all, facts.row_count,
+             [&](std::size_t r) { return facts.Present(column, r) && order(values[r]); });
+    return;
+  }
+  // Over every row, 64 at a time: the tests make a word of bits without a branch.
+  const std::uint64_t* present = facts.columns[column].present.data();
+  for (std::size_t word = 0; word * 64 < facts.row_count; ++word) {
+    const std::size_t first = word * 64;
+    const std::size_t count = std::min<std::size_t>(64, facts.row_count - first);
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < count; ++k) bits |= std::uint64_t{order(values[first + k])} << k;
+    for (bits &= present[word]; bits != 0; bits &= bits - 1) {
+      rows.push_back(static_cast<std::uint32_t>(first + static_cast<std::size_t>(std::countr_zero(bits))));
+    }
+  }
+}
+
+}  // namespace
+
+// Keeps the rows for which Eval would give kTrue (these tests never need the row).
+void SelectRunner::Program::KeepTrue(const Node& n, const jet::RowFacts& facts, bool all,
+                                     std::vector<std::uint32_t>& rows) const {
+  const auto column = static_cast<std::size_t>(n.a.column);
+  switch (n.kind) {
+    case Condition::Kind::kCompare: {
+      const std::int64_t b = n.integer;
+      switch (n.op) {
+        case CompareOp::kEqual: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a == b; });
+        case CompareOp::kNotEqual: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a != b; });
+        case CompareOp::kLess: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a < b; });
+        case CompareOp::kLessEqual: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a <= b; });
+        case CompareOp::kGreater: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a > b; });
+        case CompareOp::kGreaterEqual: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a >= b; });
+      }
+      return;
+    }
+    case Condition::Kind::kLike: {
+      if (n.only_nulls) {  // "%": true for every value, unknown for a null
+        if (n.negated) {
+          rows.clear();
+          return;
+        }
+        return KeepRows(rows, all, facts.row_count, [&](std::size_t r) { return facts.Present(column, r); });
+      }
+      // The pattern is tested once per distinct stored value.
+      const jet::RowFacts::ColumnFacts& texts = facts.columns[column];
+      std::vector<std::uint8_t> accepted(texts.texts.size());
+      for (std::size_t i = 0; i < accepted.size(); ++i) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(texts.texts[i].data());
+        accepted[i] = n.pattern->MatchesJet4(bytes, texts.texts[i].size()) != n.negated;
+      }
+      const std::uint16_t* ids = texts.text_ids.data();
+      return KeepRows(rows, all, facts.row_count,
+                      [&](std::size_t r) { return facts.Present(column, r) && accepted[ids[r]] != 0; });
+    }
+    case Condition::Kind::kIsNull:
+      return KeepRows(rows, all, facts.row_count,
+                      [&](std::size_t r) { return facts.Present(column, r) == n.negated; });
+    default:
+      rows.clear();
+  }
+}
+
 Truth SelectRunner::Program::Compare(const Node& n, RowValues& row) const {
   if (n.integers) {
     std::int64_t a = 0;
@@ -236,6 +355,19 @@ Truth SelectRunner::Program::Like(const Node& n, RowValues& row) const {
   if (n.only_nulls) {
     if (row.cursor().IsNull(static_cast<std::size_t>(n.a.column))) return Truth::kUnknown;
     return n.negated ? Truth::kFalse : Truth::kTrue;
+  }
+  if (n.pattern && n.a.column >= 0 && n.a.category == Category::kText) {
+    // Tested on the stored bytes: most rows are rejected by their first characters.
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    switch (row.cursor().ReadStoredText(static_cast<std::size_t>(n.a.column), data, length)) {
+      case jet::RowCursor::StoredText::kNull:
+        return Truth::kUnknown;
+      case jet::RowCursor::StoredText::kJet4:
+        return (n.pattern->MatchesJet4(data, length) != n.negated) ? Truth::kTrue : Truth::kFalse;
+      case jet::RowCursor::StoredText::kOther:
+        break;
+    }
   }
   const std::size_t needed = n.pattern ? n.pattern->CharactersNeeded() : std::string_view::npos;
   const jet::Value& a = n.a.column >= 0 && needed != std::string_view::npos
@@ -486,8 +618,18 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   ResultSet& result = result_;
   const std::vector<std::size_t>& result_indexes = runner_.result_indexes_;
   const std::size_t first = result.row_count;
+  constexpr std::size_t kAll = static_cast<std::size_t>(-1);
+  if (!facts_asked_ && matches == kAll) {
+    facts_asked_ = true;
+    ResultSet answer;
+    if (runner_.RunOverFacts(program, cursor, answer)) {
+      result.positions_ = std::move(answer.positions_);
+      result.row_count = answer.row_count;
+      done_ = true;
+    }
+  }
   std::size_t read = 0;
-  while (result.row_count - first < matches && read < rows) {
+  while (!done_ && result.row_count - first < matches && read < rows) {
     ++read;
     if (!row.Next()) {
       done_ = true;
@@ -516,6 +658,32 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   }
   if (done_) state_.reset();
   return !done_;
+}
+
+// Integer and null tests over the table's row facts, one operand at a time over the rows
+// still in; a matching row whose values are not known to be sound is read, to check them as
+// a scan would.
+bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result) const {
+  const std::vector<int> operands = program.FactOperands();
+  if (operands.empty()) return false;
+  const std::shared_ptr<const jet::RowFacts> facts = table_.Facts();
+  if (!facts || !program.FactsHave(*facts, operands)) return false;
+
+  std::vector<std::uint32_t> rows;
+  for (std::size_t k = 0; k < operands.size(); ++k) {
+    program.KeepTrue(program.nodes[operands[k]], *facts, k == 0, rows);
+  }
+  result.positions_.reserve(rows.size());
+  for (std::uint32_t r : rows) {
+    const std::uint64_t position = facts->positions[r];
+    if (!facts->Sound(r)) {
+      cursor.Seek(position);
+      for (std::size_t i : result_indexes_) cursor.Check(i);
+    }
+    result.positions_.push_back(position);
+  }
+  result.row_count = rows.size();
+  return true;
 }
 
 const jet::Value* ResultSet::Decoded(std::size_t row) const {

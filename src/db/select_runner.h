@@ -62,6 +62,10 @@ class SelectRunner {
 
  private:
   friend class SelectScan;
+  // Runs the program over the table's row facts when it tests nothing else; false (and
+  // nothing done) when it cannot.
+  bool RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result) const;
+
   const jet::Table& table_;
   const SelectStatement& statement_;
   std::vector<jet::Column> result_columns_;
@@ -84,7 +88,9 @@ class SelectScan {
 
   // Reads on until `matches` more rows matched or `rows` more table rows were read, or to the
   // table's end. Returns false once the table is read to its end. Throws what Run throws;
-  // the result then holds the rows found before.
+  // the result then holds the rows found before. The first step with no limit on `matches`
+  // asks the table's row facts first, as Run does: when they answer, the result has every
+  // row at once (those found before first, as they are in table order) and the scan ends.
   bool Step(std::size_t matches, std::size_t rows);
   bool done() const { return done_; }
 
@@ -93,6 +99,7 @@ class SelectScan {
   const SelectRunner& runner_;
   ResultSet& result_;
   std::unique_ptr<State> state_;
+  bool facts_asked_ = false;
   bool done_ = false;
 };
 

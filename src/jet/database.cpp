@@ -1,6 +1,7 @@
 #include "jet/database.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -36,24 +37,24 @@ struct Store {
   std::uint16_t code_page;
 };
 
-// A table's definition and the data pages it owns.
+// Row facts of one table take at most this much memory.
+constexpr std::size_t kFactsBudget = std::size_t{64} << 20;
+
+// A table's definition and the pages its usage map names.
 struct TableData {
   std::string name;
   TableDef def;
-  std::vector<std::uint32_t> data_pages;
+  // A map may name pages that were given to something else since: the cursor keeps to the
+  // table's own data pages as it comes to them, so opening a table reads none of them.
+  std::vector<std::uint32_t> mapped_pages;
+  // Gathered on the second request (the snapshot is used from one thread).
+  mutable std::shared_ptr<const RowFacts> facts;
+  mutable int facts_requests = 0;
 };
 
-std::vector<std::uint32_t> OwnedDataPages(const Pages& pages, const TableDef& def) {
-  std::vector<std::uint32_t> owned = ReadUsageMap(pages, def.owned_pages_map);
-  std::vector<std::uint32_t> out;
-  out.reserve(owned.size());
-  for (std::uint32_t p : owned) {
-    // A map may name pages that were given to something else since: keep only the
-    // table's own data pages.
-    const std::uint8_t* page = pages.Page(p);
-    if (page[0] == kPageData && LoadU32(page + 4) == def.page) out.push_back(p);
-  }
-  return out;
+bool OwnsDataPage(const Pages& pages, const TableDef& def, std::uint32_t number) {
+  const std::uint8_t* page = pages.Page(number);
+  return page[0] == kPageData && LoadU32(page + 4) == def.page;
 }
 
 std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name, std::uint32_t page) {
@@ -66,23 +67,63 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
       layout.code_page = store.code_page;
     }
   }
-  data->data_pages = OwnedDataPages(store.pages, data->def);
+  data->mapped_pages = ReadUsageMap(store.pages, data->def.owned_pages_map);
   return data;
+}
+
+// The bytes a value of a fixed-size type needs (any more are ignored); texts and binary
+// values take any length. SIZE_MAX for the long values, which need their own check.
+std::size_t FixedValueSize(ColumnType type) {
+  switch (type) {
+    case ColumnType::kBoolean:
+    case ColumnType::kText:
+    case ColumnType::kBinary: return 0;
+    case ColumnType::kByte: return 1;
+    case ColumnType::kInteger: return 2;
+    case ColumnType::kLongInteger:
+    case ColumnType::kSingle: return 4;
+    case ColumnType::kCurrency:
+    case ColumnType::kDouble:
+    case ColumnType::kDateTime: return 8;
+    case ColumnType::kGuid: return 16;
+    case ColumnType::kNumeric: return 17;
+    case ColumnType::kMemo:
+    case ColumnType::kOle: break;
+  }
+  return SIZE_MAX;
 }
 
 class TableCursor final : public RowCursor {
  public:
-  TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table)
-      : store_(std::move(store)), table_(std::move(table)) {}
+  // `check_at_end`: whether the end of the scan checks that the file did not change under
+  // it (the catalog, read right after the file's state was taken, leaves that to later scans).
+  TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table,
+              bool check_at_end = true)
+      : store_(std::move(store)), table_(std::move(table)), check_at_end_(check_at_end) {}
 
   bool Next() override {
+    try {
+      return Advance();
+    } catch (const FormatError&) {
+      store_->source->CheckUnchanged();  // damage that another program's write explains
+      throw;
+    }
+  }
+
+  bool Advance() {
     on_row_ = false;
     for (;;) {
       if (!page_) {
-        if (next_page_ >= table_->data_pages.size()) return false;
-        page_.emplace(store_->pages, table_->data_pages[next_page_++]);
+        const std::vector<std::uint32_t>& pages = table_->mapped_pages;
+        if (next_page_ >= pages.size()) {
+          if (check_at_end_) store_->source->CheckUnchanged();
+          return false;
+        }
+        const std::uint32_t number = pages[next_page_++];
+        if (!OwnsDataPage(store_->pages, table_->def, number)) continue;
+        page_.emplace(store_->pages, number);
         next_row_ = 0;
-        if (next_page_ < table_->data_pages.size()) Prefetch(table_->data_pages[next_page_]);
+        if (next_page_ < pages.size()) Prefetch(pages[next_page_]);
       }
       if (next_row_ >= page_->row_count()) {
         page_.reset();
@@ -93,9 +134,16 @@ class TableCursor final : public RowCursor {
   }
 
   Value Get(std::size_t index) override {
-    Value out;
-    Read(index, out);
-    return out;
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    switch (Locate(index, data, length)) {
+      case Found::kNull: return Null{};
+      case Found::kTrue: return true;
+      case Found::kFalse: return false;
+      case Found::kBytes: break;
+    }
+    const ColumnLayout& layout = table_->def.layouts[index];
+    return DecodeValue(store_->pages, table_->def.columns[index], layout, layout.code_page, data, length);
   }
 
   void Read(std::size_t index, Value& out) override {
@@ -132,13 +180,24 @@ class TableCursor final : public RowCursor {
     const std::uint8_t* data = nullptr;
     std::size_t length = 0;
     if (Locate(index, data, length) != Found::kBytes) return;
-    CheckValue(store_->pages, table_->def.columns[index], table_->def.layouts[index], data, length);
+    const ColumnLayout& layout = table_->def.layouts[index];
+    if (layout.known_type && length >= FixedValueSize(layout.type)) return;  // nothing can fail
+    CheckValue(store_->pages, table_->def.columns[index], layout, data, length);
   }
 
   bool IsNull(std::size_t index) override {
     const std::uint8_t* data = nullptr;
     std::size_t length = 0;
     return Locate(index, data, length) == Found::kNull;
+  }
+
+  StoredText ReadStoredText(std::size_t index, const std::uint8_t*& data, std::size_t& length) override {
+    if (index >= table_->def.layouts.size()) throw std::out_of_range("Column index out of range");
+    const ColumnLayout& layout = table_->def.layouts[index];
+    if (layout.type != ColumnType::kText || !layout.known_type || store_->pages.version() != Version::kJet4) {
+      return StoredText::kOther;
+    }
+    return Locate(index, data, length) == Found::kNull ? StoredText::kNull : StoredText::kJet4;
   }
 
   bool ReadInteger(std::size_t index, std::int64_t& out) override {
@@ -168,6 +227,112 @@ class TableCursor final : public RowCursor {
     return RowCursor::ReadInteger(index, out);  // throws for a short value, as Get does
   }
 
+  // One pass over the rows for RowFacts: what IsNull and ReadInteger would give for every
+  // column, without a call per value. A column whose value cannot be read in some row is left
+  // out (a scan reads that row itself, and fails as it would); a row that does not parse, or
+  // more than `max_rows` rows, leaves the table without facts.
+  std::shared_ptr<const RowFacts> Gather(std::size_t max_rows) {
+    const TableDef& def = table_->def;
+    const std::size_t column_count = def.columns.size();
+    auto facts = std::make_shared<RowFacts>();
+    facts->columns.resize(column_count);
+    const std::size_t expected = std::min<std::size_t>(def.row_count, max_rows);
+    facts->positions.reserve(expected);
+    std::vector<std::size_t> need(column_count, 0);  // integer columns: bytes the value needs
+    std::vector<std::size_t> check_size(column_count, 0);  // fewer bytes fail Check
+    bool checks = true;  // false: some Check needs more than the value's size (a long value)
+    // Jet 4 text columns: the distinct stored values so far (views of the pages, which stay).
+    std::vector<std::optional<std::unordered_map<std::string_view, std::uint16_t>>> texts(column_count);
+    std::vector<std::string_view> last_text(column_count);  // of the last row with a value
+    std::vector<std::uint16_t> last_id(column_count, 0);
+    for (std::size_t c = 0; c < column_count; ++c) {
+      const ColumnLayout& layout = def.layouts[c];
+      RowFacts::ColumnFacts& column = facts->columns[c];
+      column.kept = true;
+      if (layout.known_type) check_size[c] = FixedValueSize(layout.type);
+      if (check_size[c] == SIZE_MAX) checks = false;
+      column.present.reserve((expected + 63) / 64);
+      if (!layout.known_type) continue;
+      if (layout.type == ColumnType::kByte) need[c] = 1;
+      if (layout.type == ColumnType::kInteger) need[c] = 2;
+      if (layout.type == ColumnType::kLongInteger) need[c] = 4;
+      if (need[c] != 0) column.integers.reserve(expected);
+      if (layout.type == ColumnType::kText && store_->pages.version() == Version::kJet4) {
+        texts[c].emplace();
+        column.text_ids.reserve(expected);
+      }
+    }
+    std::size_t row = 0;
+    try {
+      while (Next()) {
+        if (row == max_rows) return nullptr;
+        if ((row & 63) == 0) {
+          for (auto& column : facts->columns) column.present.push_back(0);
+        }
+        facts->positions.push_back(Position());
+        const std::uint64_t bit = std::uint64_t{1} << (row & 63);
+        bool sound = checks;
+        for (std::size_t c = 0; c < column_count; ++c) {
+          RowFacts::ColumnFacts& column = facts->columns[c];
+          if (!column.kept) continue;
+          const std::uint8_t* data = nullptr;
+          std::size_t length = 0;
+          Found found = Found::kNull;
+          try {
+            found = Locate(c, data, length);
+          } catch (const FormatError&) {
+            column = RowFacts::ColumnFacts{};
+            checks = sound = false;  // the column's later rows are not looked at
+            continue;
+          }
+          const bool present = found != Found::kNull;
+          if (found == Found::kBytes && length < check_size[c]) sound = false;
+          if (need[c] != 0) {
+            std::int32_t value = 0;
+            if (present) {
+              if (length < need[c]) {  // Get throws for it: a scan reads the row instead
+                column = RowFacts::ColumnFacts{};
+                checks = sound = false;
+                continue;
+              }
+              value = need[c] == 4 ? static_cast<std::int32_t>(LoadU32(data))
+                                   : (need[c] == 2 ? static_cast<std::int16_t>(LoadU16(data)) : data[0]);
+            }
+            column.integers.push_back(value);
+          }
+          if (texts[c]) {
+            std::uint16_t id = 0;
+            const std::string_view text(reinterpret_cast<const char*>(data), length);
+            if (present && last_text[c].data() != nullptr && text == last_text[c]) {
+              id = last_id[c];  // sorted tables repeat a value for many rows
+            } else if (present) {
+              const auto [at, added] = texts[c]->try_emplace(text, column.texts.size());
+              if (added && column.texts.size() == RowFacts::kMaxTexts) {
+                column.texts.clear();  // too many: the rows are read instead
+                column.text_ids.clear();
+                texts[c].reset();
+              } else {
+                if (added) column.texts.emplace_back(at->first);
+                id = last_id[c] = at->second;
+                last_text[c] = text;
+              }
+            }
+            if (texts[c]) column.text_ids.push_back(id);
+          }
+          if (present) column.present[row >> 6] |= bit;
+        }
+        if ((row & 63) == 0) facts->sound.push_back(0);
+        if (sound) facts->sound[row >> 6] |= bit;
+        ++row;
+      }
+    } catch (const FormatError&) {
+      return nullptr;
+    }
+    facts->row_count = row;
+    if (!checks) facts->sound.clear();
+    return facts;
+  }
+
   std::uint64_t Position() const override {
     if (!on_row_) return kNoPosition;
     return (static_cast<std::uint64_t>(next_page_ - 1) << 16) | (next_row_ - 1u);
@@ -177,9 +342,12 @@ class TableCursor final : public RowCursor {
     on_row_ = false;
     const std::uint64_t page_index = position >> 16;
     const auto row = static_cast<std::uint16_t>(position & 0xFFFF);
-    if (page_index >= table_->data_pages.size()) throw Error("No such row position in the table");
+    const std::vector<std::uint32_t>& pages = table_->mapped_pages;
+    if (page_index >= pages.size() || !OwnsDataPage(store_->pages, table_->def, pages[page_index])) {
+      throw Error("No such row position in the table");
+    }
     if (!page_ || next_page_ != page_index + 1) {
-      page_.emplace(store_->pages, table_->data_pages[page_index]);
+      page_.emplace(store_->pages, pages[page_index]);
       next_page_ = static_cast<std::size_t>(page_index) + 1;
     }
     next_row_ = static_cast<std::uint16_t>(row + 1);
@@ -249,6 +417,7 @@ class TableCursor final : public RowCursor {
   std::optional<DataPage> page_;
   std::uint16_t next_row_ = 0;
   bool on_row_ = false;
+  bool check_at_end_;
   RowReader reader_;
 };
 
@@ -268,6 +437,18 @@ class TableImpl final : public Table {
   std::uint32_t row_count_hint() const override { return data_->def.row_count; }
   std::unique_ptr<RowCursor> Rows() const override {
     return std::make_unique<TableCursor>(store_, data_);
+  }
+  std::shared_ptr<const RowFacts> Facts() const override {
+    if (data_->facts_requests < 2 && ++data_->facts_requests == 2) {
+      const std::size_t row_bytes = 8 + 4 * data_->def.columns.size() + (data_->def.columns.size() + 7) / 8;
+      try {
+        data_->facts = TableCursor(store_, data_).Gather(kFactsBudget / row_bytes);
+      } catch (...) {
+        data_->facts_requests = 1;  // an IoError, say: the next request tries again
+        throw;
+      }
+    }
+    return data_->facts;
   }
 
  private:
@@ -316,7 +497,7 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
   if (id_col < 0 || name_col < 0 || type_col < 0) {
     throw FormatError("The catalog (MSysObjects) lacks its Id, Name or Type column");
   }
-  auto rows = objects.Rows();
+  auto rows = std::make_unique<TableCursor>(store, catalog, false);
   while (rows->Next()) {
     int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & 0x7F);
     if (type != kObjectTypeTable) continue;

@@ -1,10 +1,11 @@
 // Read-only access to a Jet 3 or Jet 4 database file (.mdb).
 //
-// A Database holds the file's bytes (each part read from the file once, when first needed)
-// and its catalog. Nothing is ever written to the file and no lock file is made. Every
-// offset, length and count taken from the file is checked: a malformed file raises
-// FormatError, never reads out of bounds. A file changed by another program after it was
-// opened is not mixed with what was read before: reading on raises IoError until Refresh.
+// A Database holds the file's bytes (mapped, or each part read from the file once, when
+// first needed) and its catalog. Nothing is ever written to the file and no lock file is
+// made. Every offset, length and count taken from the file is checked: a malformed file
+// raises FormatError, never reads out of bounds. A file changed by another program after it
+// was opened is not mixed with what was read before: a scan over it raises IoError, until
+// Refresh.
 // Not thread-safe: use one Database from one thread at a time.
 #pragma once
 
@@ -35,6 +36,10 @@ class FileSource {
   }
   // True when the file on disk may differ from these bytes (size or time changed).
   virtual bool Changed() const { return false; }
+  // Throws IoError when bytes already handed out may have changed under the reader since
+  // the source was opened (a mapped file written in place or cut short): called when a scan
+  // ends, so that its rows are all of one version of the file.
+  virtual void CheckUnchanged() const {}
 };
 
 // Opens a file read-only, sharing read, write and delete with other programs.
@@ -104,6 +109,14 @@ class RowCursor {
   virtual void Check(std::size_t index) { (void)Get(index); }
   // IsNull(Get(index)) without decoding the value (its place in the row is still checked).
   virtual bool IsNull(std::size_t index) { return jet::IsNull(Get(index)); }
+  // The stored bytes of a text value, for reading with Jet4TextReader without decoding:
+  // kJet4 with `data` and `length` set for a Jet 4 Text value held in the row, kNull for a
+  // null, kOther when the value is to be read with Read (another type, a Jet 3 file).
+  enum class StoredText { kNull, kJet4, kOther };
+  virtual StoredText ReadStoredText(std::size_t /*index*/, const std::uint8_t*& /*data*/,
+                                    std::size_t& /*length*/) {
+    return StoredText::kOther;
+  }
   // True with the value in `out` when Get would give an integer (Byte, Integer, Long
   // Integer); false for a null or any other value.
   virtual bool ReadInteger(std::size_t index, std::int64_t& out) {
@@ -122,6 +135,33 @@ class RowCursor {
   virtual void Seek(std::uint64_t /*position*/) { throw Error("This cursor cannot return to a row"); }
 };
 
+// What a scan that tests only integers and nulls needs of every row of a table, gathered by
+// one pass over it and kept with the database's snapshot (dropped by Refresh), so later
+// scans of such tests read arrays instead of rows.
+struct RowFacts {
+  struct ColumnFacts {
+    bool kept = false;                   // false: some row's value cannot be read (read rows then)
+    std::vector<std::uint64_t> present;  // one bit per row: the value is not null
+    std::vector<std::int32_t> integers;  // Byte, Integer, Long Integer: the value (0 for null)
+    // Jet 4 Text with at most kMaxTexts distinct values: each row's value as an index into
+    // `texts`, the distinct values as stored (0 for a null); both empty for other columns.
+    std::vector<std::uint16_t> text_ids;
+    std::vector<std::string> texts;
+  };
+  static constexpr std::size_t kMaxTexts = 4096;
+  std::size_t row_count = 0;
+  std::vector<std::uint64_t> positions;  // of each row, for RowCursor::Seek
+  std::vector<ColumnFacts> columns;      // parallel to Table::columns()
+  // One bit per row: RowCursor::Check passes for every column (empty when not known, as for
+  // a table with long values).
+  std::vector<std::uint64_t> sound;
+
+  bool Present(std::size_t column, std::size_t row) const {
+    return (columns[column].present[row >> 6] >> (row & 63)) & 1;
+  }
+  bool Sound(std::size_t row) const { return !sound.empty() && (sound[row >> 6] >> (row & 63)) & 1; }
+};
+
 class Table {
  public:
   virtual ~Table() = default;
@@ -132,6 +172,11 @@ class Table {
   // Row count from the table definition (a hint; the cursor is the truth).
   virtual std::uint32_t row_count_hint() const = 0;
   virtual std::unique_ptr<RowCursor> Rows() const = 0;
+  // The table's row facts, gathered the second time they are asked for in this snapshot (a
+  // table queried once is read once: gathering costs about two scans). Null before that, and
+  // when the table cannot have them (a row that does not parse, more rows than the memory set
+  // aside for them allows).
+  virtual std::shared_ptr<const RowFacts> Facts() const { return nullptr; }
 };
 
 }  // namespace jet

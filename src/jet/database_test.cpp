@@ -331,12 +331,12 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
   EXPECT_THROW(Database::Open(Utf8Of(file)), IoError);
 }
 
-// The file is read in pieces as they are asked for: what was read stays, and a file that
-// another program changed since it was opened gives no mixture of old and new, but IoError.
-TEST(DatabaseFileTest, FileSourceReadsPiecesAndNoticesChanges) {
+// Another program may write the file while it is open: a scan then ends in IoError, never
+// in a mixture of old and new rows, a crash on a mapped page that is gone, or FormatError.
+TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
   SKIP_WITHOUT_TEST_FILES();
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "kaldora-jet-lazy.mdb";
+  const fs::path file = fs::temp_directory_path() / "kaldora-jet-changed.mdb";
   CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
   const std::vector<std::uint8_t> bytes = ReadTestFile("jet4-types.mdb");
   ASSERT_GT(bytes.size(), 1000000u);
@@ -347,15 +347,24 @@ TEST(DatabaseFileTest, FileSourceReadsPiecesAndNoticesChanges) {
     for (std::size_t offset : at) {
       EXPECT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + 300, source->Range(offset, 300))) << offset;
     }
-    const std::uint8_t* early = source->Range(0, 4096);
-    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
-    EXPECT_TRUE(source->Changed());
-    EXPECT_EQ(source->Range(0, 4096), early);  // read before the change: still there
-    EXPECT_THROW(source->Range(bytes.size() / 4, 4096), IoError);
-  }
-  {
-    auto source = OpenFileSource(Utf8Of(file));
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), source->data()));
+    EXPECT_NO_THROW(source->CheckUnchanged());
+  }
+  for (const char* name : {"jet4-types.mdb", "jet4-nopw-2000.mdb"}) {
+    CopyWritable(fs::path(TestFile(name)), file);
+    const std::size_t rows = ReadAll(*Database::Open(Utf8Of(file)), "Table1").size();
+    auto db = Database::Open(Utf8Of(file));
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+    EXPECT_THROW(ReadAll(*db, "Table1"), IoError) << name;
+    EXPECT_TRUE(db->Refresh());
+    EXPECT_EQ(ReadAll(*db, "Table1").size(), rows) << name;
+  }
+  for (std::size_t cut : {std::size_t{3 * 4096}, bytes.size() / 2}) {
+    CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
+    auto db = Database::Open(Utf8Of(file));
+    auto table = db->OpenTable("Table1");
+    fs::resize_file(file, cut);
+    EXPECT_THROW(ReadAll(*table), IoError) << cut;
   }
   fs::remove(file);
 }

@@ -1,6 +1,9 @@
-// Reads the file in pieces, with pread, as they are first needed: a mapping would turn a
-// file truncated by another program into a crash.
+// Maps the file: its pages come straight from the system's file cache, with no copy and
+// no fresh memory to fault in (on a small lookup most of the process's time went there).
+// A guard keeps a truncation by another program from ending the process; when no guard is
+// free, the file is read in pieces with pread instead.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 
 #include "jet/database.h"
 #include "jet/lazy_file_source.h"
+#include "jet/sigbus_guard_posix.h"
 
 namespace jet {
 namespace {
@@ -53,25 +57,68 @@ class FileDescriptor {
   throw IoError(what + " \"" + path + "\": " + std::strerror(error));
 }
 
+[[noreturn]] void ThrowChanged(const std::string& path) {
+  throw IoError("The database file \"" + path + "\" was changed by another program while open");
+}
+
+bool PathChanged(const std::string& path, const FileStamp& stamp) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return true;
+  return !(StampOf(st) == stamp);
+}
+
+// The descriptor follows the file even when another one is renamed over it: only a write
+// into this very file can mix old bytes with new.
+void CheckDescriptor(int fd, const FileStamp& stamp, const std::string& path) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !(StampOf(st) == stamp)) ThrowChanged(path);
+}
+
+class MappedFileSource final : public FileSource {
+ public:
+  MappedFileSource(std::string path, int fd, FileStamp stamp, const std::uint8_t* bytes, SigbusGuard* guard)
+      : path_(std::move(path)), fd_(fd), stamp_(stamp), bytes_(bytes), guard_(guard) {}
+  ~MappedFileSource() override {
+    guard_->Release();
+    ::munmap(const_cast<std::uint8_t*>(bytes_), size());
+  }
+  MappedFileSource(const MappedFileSource&) = delete;
+  MappedFileSource& operator=(const MappedFileSource&) = delete;
+
+  const std::uint8_t* data() const override { return Checked(bytes_); }
+  std::size_t size() const override { return static_cast<std::size_t>(stamp_.size); }
+  const std::uint8_t* Range(std::size_t offset, std::size_t) const override { return Checked(bytes_ + offset); }
+  bool Changed() const override { return guard_->damaged() || PathChanged(path_, stamp_); }
+  void CheckUnchanged() const override {
+    if (guard_->damaged()) ThrowChanged(path_);
+    CheckDescriptor(fd_.get(), stamp_, path_);
+  }
+
+ private:
+  const std::uint8_t* Checked(const std::uint8_t* at) const {
+    if (guard_->damaged()) ThrowChanged(path_);
+    return at;
+  }
+
+  std::string path_;
+  FileDescriptor fd_;
+  FileStamp stamp_;
+  const std::uint8_t* bytes_;
+  SigbusGuard* guard_;
+};
+
 class PosixFileSource final : public LazyFileSource {
  public:
   PosixFileSource(const std::string& path, int fd, FileStamp stamp)
       : LazyFileSource(path, static_cast<std::size_t>(stamp.size)), fd_(fd), stamp_(stamp) {}
 
-  bool Changed() const override {
-    struct stat st;
-    if (::stat(path().c_str(), &st) != 0) return true;
-    return !(StampOf(st) == stamp_);
-  }
+  bool Changed() const override { return PathChanged(path(), stamp_); }
+  void CheckUnchanged() const override { CheckDescriptor(fd_.get(), stamp_, path()); }
 
  protected:
   std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) const override {
-    // The same file (the descriptor keeps it even when renamed over), unchanged in place.
-    struct stat st;
-    if (::fstat(fd_.get(), &st) != 0) ThrowIo("Cannot read the database file", path(), errno);
-    if (!(StampOf(st) == stamp_)) {
-      throw IoError("The database file \"" + path() + "\" was changed by another program while open");
-    }
+    // No check of the file's time here: a scan that mixes pieces read before and after a
+    // change ends in CheckUnchanged.
     std::size_t done = 0;
     while (done < length) {
       ssize_t n = ::pread(fd_.get(), into + done, length - done, static_cast<off_t>(offset + done));
@@ -99,6 +146,19 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) ThrowIo("Cannot read the database file", path, errno);
   if (!S_ISREG(st.st_mode)) throw IoError("The database path \"" + path + "\" is not a file");
+  if (st.st_size > 0) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (bytes != MAP_FAILED) {
+      if (SigbusGuard* guard = SigbusGuard::Watch(bytes, size)) {
+        auto source = std::make_unique<MappedFileSource>(path, raw, StampOf(st),
+                                                         static_cast<const std::uint8_t*>(bytes), guard);
+        fd.release();
+        return source;
+      }
+      ::munmap(bytes, size);
+    }
+  }
   auto source = std::make_unique<PosixFileSource>(path, raw, StampOf(st));
   fd.release();
   return source;

@@ -1,5 +1,7 @@
 #include "jet/header.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -48,8 +50,14 @@ std::string DecodeJet4Password(const std::uint8_t* field, double creation_date) 
 }  // namespace
 
 void ApplyHeaderMask(Version version, std::uint8_t* page0) {
-  Rc4Apply(kHeaderMaskKey, sizeof kHeaderMaskKey, page0 + kHeaderMaskOffset,
-           version == Version::kJet3 ? kHeaderMaskLengthJet3 : kHeaderMaskLengthJet4);
+  // The key never changes, so neither does its stream: made once, not on every open.
+  static const auto stream = [] {
+    std::array<std::uint8_t, std::max(kHeaderMaskLengthJet3, kHeaderMaskLengthJet4)> bytes{};
+    Rc4Apply(kHeaderMaskKey, sizeof kHeaderMaskKey, bytes.data(), bytes.size());
+    return bytes;
+  }();
+  const std::size_t length = version == Version::kJet3 ? kHeaderMaskLengthJet3 : kHeaderMaskLengthJet4;
+  for (std::size_t i = 0; i < length; ++i) page0[kHeaderMaskOffset + i] ^= stream[i];
 }
 
 Header ReadHeader(const std::uint8_t* data, std::size_t size) {

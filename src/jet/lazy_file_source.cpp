@@ -15,6 +15,10 @@ LazyFileSource::LazyFileSource(std::string path, std::size_t size)
   }
 }
 
+void LazyFileSource::CheckUnchanged() const {
+  if (Changed()) throw IoError("The database file \"" + path_ + "\" was changed by another program while open");
+}
+
 const std::uint8_t* LazyFileSource::data() const {
   if (size_ != 0) Load(0, size_);
   return bytes_.get();
@@ -25,8 +29,9 @@ const std::uint8_t* LazyFileSource::Load(std::size_t offset, std::size_t length)
     throw FormatError("A read past the end of the database file was asked for");
   }
   if (length == 0) return bytes_.get() + offset;
-  const std::size_t last = (offset + length - 1) / kChunk;
-  for (std::size_t chunk = offset / kChunk; chunk <= last;) {
+  const bool whole = size_ <= kWholeFileUpTo;
+  const std::size_t last = whole ? loaded_.size() - 1 : (offset + length - 1) / kChunk;
+  for (std::size_t chunk = whole ? 0 : offset / kChunk; chunk <= last;) {
     if (loaded_[chunk]) {
       ++chunk;
       continue;

@@ -17,6 +17,7 @@ class LazyFileSource : public FileSource {
  public:
   const std::uint8_t* data() const override;  // reads whatever is not read yet
   std::size_t size() const override { return size_; }
+  void CheckUnchanged() const override;
   const std::uint8_t* Range(std::size_t offset, std::size_t length) const override {
     const std::size_t first = offset / kChunk;
     if (length != 0 && first == (offset + length - 1) / kChunk && loaded_[first]) {
@@ -27,9 +28,12 @@ class LazyFileSource : public FileSource {
 
  protected:
   // Small pieces for the few pages a lookup in a small file needs; a scan that goes on
-  // reads ahead, up to kReadAhead pieces in one read.
+  // reads ahead, each read as long as the run already read before it, up to kReadAhead
+  // pieces (4 MiB): every read may cost a fresh open of the file, which is slow on Windows.
   static constexpr std::size_t kChunk = 16 * 1024;
-  static constexpr std::size_t kReadAhead = 16;
+  static constexpr std::size_t kReadAhead = 256;
+  // A file up to this size is read whole at the first need: any lookup scans most of it.
+  static constexpr std::size_t kWholeFileUpTo = 4 * 1024 * 1024;
 
   // `path` is for error texts. Throws IoError when the buffer cannot be had.
   LazyFileSource(std::string path, std::size_t size);

@@ -1,5 +1,6 @@
 #include "jet/text.h"
 
+#include "jet/byte_reader.h"
 #include "jet/code_pages.h"
 
 namespace jet {
@@ -105,20 +106,42 @@ bool AllAsciiWithoutZero(const std::uint8_t* data, std::size_t length) {
 }  // namespace
 
 void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length) {
-  // Room for exactly what the units need (a pair of surrogates gets six bytes for four): a
-  // short text then stays in the string's own storage, without a heap block.
-  std::size_t bytes = 0;
-  for (std::size_t i = 1; i < length; i += 2) {
-    const std::uint8_t high = data[i];
-    bytes += high >= 0x08 ? 3 : (high != 0 || data[i - 1] >= 0x80 ? 2 : 1);
+  // Room for exactly what the units need (a surrogate counts three bytes, so a pair gets six
+  // for four): a short text then stays in the string's own storage, without a heap block.
+  // The pairing logic is left to the rare text that has surrogates; the plain loops run at
+  // about twice its speed.
+  const std::size_t units = length / 2;
+  std::size_t bytes = units;
+  unsigned surrogates = 0;
+  for (std::size_t i = 0; i < units; ++i) {
+    const std::uint16_t unit = LoadU16(data + 2 * i);
+    bytes += (unit >= 0x80) + (unit >= 0x800);
+    surrogates |= static_cast<std::uint16_t>(unit - 0xD800) < 0x800;
   }
   const std::size_t at = out.size();
   out.resize(at + bytes);
-  Utf16Writer w(out.data() + at);
-  for (std::size_t i = 0; i + 1 < length; i += 2) {
-    w.Unit(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  char* p = out.data() + at;
+  if (surrogates != 0) {
+    Utf16Writer w(p);
+    for (std::size_t i = 0; i < units; ++i) w.Unit(static_cast<char16_t>(LoadU16(data + 2 * i)));
+    Trim(out, w.Finish());
+    return;
   }
-  Trim(out, w.Finish());
+  for (std::size_t i = 0; i < units; ++i) {
+    const std::uint16_t unit = LoadU16(data + 2 * i);
+    if (unit < 0x80) {
+      *p++ = static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      p[0] = static_cast<char>(0xC0 | (unit >> 6));
+      p[1] = static_cast<char>(0x80 | (unit & 0x3F));
+      p += 2;
+    } else {
+      p[0] = static_cast<char>(0xE0 | (unit >> 12));
+      p[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      p[2] = static_cast<char>(0x80 | (unit & 0x3F));
+      p += 3;
+    }
+  }
 }
 
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {
@@ -149,6 +172,75 @@ void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t 
     }
   }
   Trim(out, w.Finish());
+}
+
+Jet4TextReader::Jet4TextReader(const std::uint8_t* data, std::size_t length)
+    : data_(data), length_(length) {
+  if (length >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
+    switching_ = one_byte_ = true;
+    at_ = 2;
+  }
+}
+
+bool Jet4TextReader::NextUnit(char16_t& unit) {
+  if (!switching_) {
+    if (at_ + 1 >= length_) return false;
+    unit = static_cast<char16_t>(data_[at_] | (data_[at_ + 1] << 8));
+    at_ += 2;
+    return true;
+  }
+  while (at_ < length_) {
+    if (data_[at_] == 0x00) {
+      one_byte_ = !one_byte_;
+      ++at_;
+    } else if (one_byte_) {
+      unit = data_[at_++];
+      return true;
+    } else {
+      if (at_ + 1 >= length_) break;
+      unit = static_cast<char16_t>(data_[at_] | (data_[at_ + 1] << 8));
+      at_ += 2;
+      return true;
+    }
+  }
+  at_ = length_;
+  return false;
+}
+
+// The same joining of pairs and replacing of lone surrogates as Utf16Writer.
+bool Jet4TextReader::Next(char32_t& c) {
+  for (;;) {
+    char16_t unit = 0;
+    if (has_held_) {
+      unit = held_;
+      has_held_ = false;
+    } else if (!NextUnit(unit)) {
+      if (pending_ == 0) return false;
+      pending_ = 0;
+      c = 0xFFFD;
+      return true;
+    }
+    const bool high = unit >= 0xD800 && unit < 0xDC00;
+    const bool low = unit >= 0xDC00 && unit < 0xE000;
+    if (pending_ != 0) {
+      if (low) {
+        c = 0x10000 + ((static_cast<char32_t>(pending_) - 0xD800) << 10) + (unit - 0xDC00);
+        pending_ = 0;
+        return true;
+      }
+      pending_ = 0;
+      held_ = unit;
+      has_held_ = true;
+      c = 0xFFFD;
+      return true;
+    }
+    if (high) {
+      pending_ = unit;
+      continue;
+    }
+    c = low ? 0xFFFD : unit;
+    return true;
+  }
 }
 
 std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {

@@ -20,6 +20,27 @@ std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length);
 // The same into `out` (replacing what it held, keeping its buffer).
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length);
 
+// The code points of a Jet 4 text one at a time, exactly as DecodeJet4Text gives them, without
+// building a string: for tests that look only at how a text begins.
+class Jet4TextReader {
+ public:
+  Jet4TextReader(const std::uint8_t* data, std::size_t length);
+  // The next code point into `c`; false at the end of the text.
+  bool Next(char32_t& c);
+
+ private:
+  bool NextUnit(char16_t& unit);
+
+  const std::uint8_t* data_;
+  std::size_t length_;
+  std::size_t at_ = 0;
+  bool switching_ = false;   // the compressed form: 00 switches between one- and two-byte units
+  bool one_byte_ = false;
+  char16_t pending_ = 0;     // a high surrogate waiting for its partner
+  char16_t held_ = 0;        // the unit after a lone high surrogate, given next
+  bool has_held_ = false;
+};
+
 // Jet 3 text in a single-byte code page (1252 when `code_page` has no table here).
 // Bytes the code page leaves undefined: 0x80-0x9F become the C1 control of the same
 // value (as Windows converts them), others U+FFFD.

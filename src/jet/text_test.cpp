@@ -26,6 +26,9 @@ TEST(Jet4TextTest, DecodesPlainAndCompressedForms) {
       // A pair of surrogates is one character; a lone one is replaced.
       {{0x3D, 0xD8, 0x00, 0xDE}, "\xF0\x9F\x98\x80"},
       {{0x3D, 0xD8, 'x', 0}, "\xEF\xBF\xBDx"},
+      {{0x3D, 0xD8}, "\xEF\xBF\xBD"},
+      {{0xFF, 0xFE, 0x00, 0x3D, 0xD8, 0x00, 'x'}, "\xEF\xBF\xBDx"},
+      {{0x00, 0xDE, 0x3D, 0xD8, 0x3D, 0xD8, 0x00, 0xDE}, "\xEF\xBF\xBD\xEF\xBF\xBD\xF0\x9F\x98\x80"},
       // An odd last byte (and a cut two-byte unit in compressed text) is dropped.
       {{'A', 0, 'B'}, "A"},
       {{0xFF, 0xFE, 'a', 0x00, 0x1C}, "a"},
@@ -35,6 +38,11 @@ TEST(Jet4TextTest, DecodesPlainAndCompressedForms) {
     std::string reused = "held before";
     DecodeJet4TextInto(reused, c.bytes.data(), c.bytes.size());
     EXPECT_EQ(reused, c.utf8);
+    // Read one code point at a time, the same text.
+    std::string read;
+    Jet4TextReader reader(c.bytes.data(), c.bytes.size());
+    for (char32_t cp = 0; reader.Next(cp);) AppendUtf8(read, cp);
+    EXPECT_EQ(read, c.utf8);
   }
 }
 

@@ -83,10 +83,13 @@ char* PutTwo(char* p, unsigned value) {
 
 }  // namespace
 
-std::string FormatDateTime(DateTime value) {
+void AppendDateTime(std::string& out, DateTime value) {
   double v = value.days;
   // Years 1-9999 lie within these day counts.
-  if (!(v > -693594.0 && v < 2958466.0)) return FormatDouble(v);
+  if (!(v > -693594.0 && v < 2958466.0)) {
+    out += FormatDouble(v);
+    return;
+  }
   double whole = std::trunc(v);
   std::int64_t day = static_cast<std::int64_t>(whole);
   std::int64_t seconds = std::llround(std::fabs(v - whole) * 86400.0);
@@ -116,7 +119,13 @@ std::string FormatDateTime(DateTime value) {
   p = PutTwo(p, static_cast<unsigned>(seconds / 60 % 60));
   *p++ = ':';
   p = PutTwo(p, static_cast<unsigned>(seconds % 60));
-  return std::string(buffer, p);
+  out.append(buffer, p);
+}
+
+std::string FormatDateTime(DateTime value) {
+  std::string out;
+  AppendDateTime(out, value);
+  return out;
 }
 
 std::string FormatCurrency(Currency value) {
@@ -179,6 +188,14 @@ void AppendCsvField(std::string& out, const Value& value) {
   if (const auto* i = std::get_if<std::int64_t>(&value)) {
     char buffer[24];
     out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *i).ptr);
+    return;
+  }
+  if (const auto* date = std::get_if<DateTime>(&value)) {
+    AppendDateTime(out, *date);
+    return;
+  }
+  if (const auto* b = std::get_if<bool>(&value)) {
+    out.push_back(*b ? '1' : '0');
     return;
   }
   if (const auto* bytes = std::get_if<Bytes>(&value)) {

@@ -12,6 +12,7 @@ namespace jet {
 // (toward zero) is the day, the fraction's absolute value the time of day. A value
 // outside years 1-9999 (or not a number) is printed as its day count.
 std::string FormatDateTime(DateTime value);
+void AppendDateTime(std::string& out, DateTime value);
 // Exact, with a dot; no trailing zeros after it and no dot for a whole amount ("-12.5").
 std::string FormatCurrency(Currency value);
 std::string FormatDecimal(const Decimal& value);

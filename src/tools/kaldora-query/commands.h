@@ -3,6 +3,7 @@
 // itself propagate as exceptions to main, which reports them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,33 @@ ParsedArguments ParseArguments(const Arguments& args);
 
 // Writes all of `text` to standard output.
 void WriteOut(const std::string& text);
+
+// Leaves `object` alive to the end of the process, which follows the output at once: the
+// system takes the memory back in one go, much sooner than thousands of values freed one
+// by one.
+template <typename T>
+T& KeptToExit(std::unique_ptr<T> object) {
+  return *object.release();
+}
+
+// Output gathered in one small buffer and written whenever a row fills it: few writes, and
+// little fresh memory for a short-lived process to fault in.
+class OutputBuffer {
+ public:
+  OutputBuffer() { text_.reserve(kFlushAt + 4096); }
+  std::string& text() { return text_; }
+  void RowDone() {
+    if (text_.size() >= kFlushAt) Flush();
+  }
+  void Flush() {
+    WriteOut(text_);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = 16 * 1024;
+  std::string text_;
+};
 
 int RunTables(const Arguments& args);
 int RunDump(const Arguments& args);

@@ -31,7 +31,8 @@ int RunDump(const Arguments& args) {
   auto db = OpenDatabase(parsed);
   auto table = db->OpenTable(parsed.positional[1]);
   const auto& columns = table->columns();
-  std::string out;
+  OutputBuffer output;
+  std::string& out = output.text();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) out.push_back(',');
     jet::AppendCsvName(out, columns[i].name);
@@ -46,12 +47,9 @@ int RunDump(const Arguments& args) {
       jet::AppendCsvField(out, values[i]);
     }
     out.push_back('\n');
-    if (out.size() > (1u << 16)) {
-      WriteOut(out);
-      out.clear();
-    }
+    output.RowDone();
   }
-  WriteOut(out);
+  output.Flush();
   return 0;
 }
 

@@ -67,7 +67,8 @@ void WriteGrid(const db::Query& query) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].visible) shown.push_back(i);
   }
-  std::string out;
+  OutputBuffer output;
+  std::string& out = output.text();
   for (std::size_t k = 0; k < shown.size(); ++k) {
     if (k > 0) out.push_back(',');
     const db::FieldDef& f = fields[shown[k]];
@@ -80,26 +81,23 @@ void WriteGrid(const db::Query& query) {
       jet::AppendCsvField(out, query.value(row, shown[k]));
     }
     out.push_back('\n');
-    if (out.size() > (1u << 16)) {
-      WriteOut(out);
-      out.clear();
-    }
+    output.RowDone();
   }
-  WriteOut(out);
+  output.Flush();
 }
 
 }  // namespace
 
 int RunCities(const Arguments& args) {
   const LookupArguments a = ParseLookup(args, {"country", "country-code", "city", "city-code"});
-  const auto database = jet::Database::Open(a.file, a.password);
-  db::Query query;
+  jet::Database& database = KeptToExit(jet::Database::Open(a.file, a.password));
+  db::Query& query = KeptToExit(std::make_unique<db::Query>());
   lookup::SetUpCityQuery(query);
   lookup::ComposeCitySearch(query, {.country = a["country"],
                                     .country_code = a["country-code"],
                                     .city = a["city"],
                                     .city_code = a["city-code"]});
-  query.Open(*database);
+  query.Open(database);
   WriteGrid(query);
   return 0;
 }
@@ -110,14 +108,13 @@ int RunOperators(const Arguments& args) {
                                           .number = MaskedValue(a["number"], 7, "--number"),
                                           .operator_name = a["operator"],
                                           .region = a["region"]};
-  db::Query query;
+  db::Query& query = KeptToExit(std::make_unique<db::Query>());
   lookup::SetUpOperatorQuery(query, lookup::IsoDate);
   if (const auto error = lookup::ComposeOperatorSearch(query, criteria)) {
     std::fprintf(stderr, "%s\n", error->text);
     return 1;
   }
-  const auto database = jet::Database::Open(a.file, a.password);
-  query.Open(*database);
+  query.Open(KeptToExit(jet::Database::Open(a.file, a.password)));
   WriteGrid(query);
   return 0;
 }
