@@ -606,23 +606,19 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   jet::RowCursor& cursor = *state_->cursor;
   ResultSet& result = result_;
   const std::vector<std::size_t>& result_indexes = runner_.result_indexes_;
-  if (!started_) {
-    started_ = true;
-    // Over row facts every row is found at once, in less time than a step of reading rows.
-    if (runner_.RunOverFacts(program, cursor, result)) {
+  const std::size_t first = result.row_count;
+  constexpr std::size_t kAll = static_cast<std::size_t>(-1);
+  if (!facts_asked_ && matches == kAll) {
+    facts_asked_ = true;
+    ResultSet answer;
+    if (runner_.RunOverFacts(program, cursor, answer)) {
+      result.positions_ = std::move(answer.positions_);
+      result.row_count = answer.row_count;
       done_ = true;
-      if (result.row_count != 0) {
-        result.table_columns_ = result_indexes;
-        result.cursor_ = std::move(state_->cursor);
-        result.decoded_.resize(result.row_count);
-      }
-      state_.reset();
-      return false;
     }
   }
-  const std::size_t first = result.row_count;
   std::size_t read = 0;
-  while (result.row_count - first < matches && read < rows) {
+  while (!done_ && result.row_count - first < matches && read < rows) {
     ++read;
     if (!row.Next()) {
       done_ = true;

@@ -65,31 +65,27 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%s  min %.1f ms  median %.1f ms  max %.1f ms\n", what, ms.front(),
                 ms[ms.size() / 2], ms.back());
   };
-  std::vector<double> same, changing;
+  // `count` searches, the field holding text(i) for the i-th; false when one had no paint.
+  // The summary line is named `label`, or by the row count when that is empty.
   int rows = 0;
-  for (int i = 0; i < runs; ++i) {
-    double ms = 0;
-    if (!search(ms, rows)) {
-      std::fprintf(stderr, "bench_ui: no paint after the search\n");
-      return 1;
+  auto series = [&](const std::string& label, int count, const wchar_t* (*text)(int)) {
+    std::vector<double> all;
+    for (int i = 0; i < count; ++i) {
+      SetWindowTextW(field, text(i));
+      double ms = 0;
+      if (!search(ms, rows)) return false;
+      all.push_back(ms);
+      std::printf("%s%srun %d: %.1f ms (%d rows, all after %.0f ms)\n", label.c_str(),
+                  label.empty() ? "" : " ", i + 1, ms, rows, all_ms);
     }
-    same.push_back(ms);
-    std::printf("run %d: %.1f ms (%d rows, all after %.0f ms)\n", i + 1, ms, rows, all_ms);
+    report((label.empty() ? "rows " + std::to_string(rows) : label).c_str(), all);
+    return true;
+  };
+  if (!series("", runs, [](int) { return L""; }) ||
+      !series("alternating", 2 * runs, [](int i) { return i % 2 == 0 ? L"ПАО" : L""; })) {
+    std::fprintf(stderr, "bench_ui: no paint after the search\n");
+    return 1;
   }
-  char summary[64];
-  std::snprintf(summary, sizeof summary, "rows %d", rows);
-  report(summary, same);
-  for (int i = 0; i < 2 * runs; ++i) {
-    SetWindowTextW(field, i % 2 == 0 ? L"ПАО" : L"");
-    double ms = 0;
-    if (!search(ms, rows)) {
-      std::fprintf(stderr, "bench_ui: no paint after the search\n");
-      return 1;
-    }
-    changing.push_back(ms);
-    std::printf("alternating run %d: %.1f ms (%d rows, all after %.0f ms)\n", i + 1, ms, rows, all_ms);
-  }
-  report("alternating", changing);
   program.End(main);
   return 0;
 }

@@ -428,6 +428,21 @@ TEST_F(LookupWindows, PastingAWholeNumberFillsBothFieldsAndSurvivesHiding) {
   EXPECT_EQ(grid.Cell(0, 6), L" --- ");
 }
 
+// A program of its own over the database in `folder`, with one of its lookup windows open.
+struct OwnProgram {
+  OwnProgram(ProgramFolder& folder, int button, const wchar_t* window_class) {
+    folder.WritePlainConfig(L"..\\codes.mdb", L"");
+    program = std::make_unique<Program>(folder);
+    main = program->WaitForWindow(app::kMainWindowClass, nullptr);
+    if (main == nullptr) return;
+    Click(Child(main, button));
+    form = program->WaitForWindow(window_class, nullptr);
+  }
+  std::unique_ptr<Program> program;
+  HWND main = nullptr;
+  HWND form = nullptr;  // nullptr when it did not open
+};
+
 // A search with many rows shows its first screenful at once and reads the rest from the
 // message loop: closing the window pauses that, showing it again goes on, and in the end the
 // grid has every row in table order with the first one current. A new search stops the rest.
@@ -435,13 +450,10 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
   constexpr int kRows = 200000;
   ProgramFolder folder;
   WriteManyRangesDatabase(Utf8(folder.path() + L"codes.mdb"), kRows);
-  folder.WritePlainConfig(L"..\\codes.mdb", L"");
-  Program program(folder);
-  HWND main = program.WaitForWindow(app::kMainWindowClass, nullptr);
-  ASSERT_NE(main, nullptr);
-  Click(Child(main, app::kIdSpeedButton1));
-  HWND form = program.WaitForWindow(L"TForm3", nullptr);
-  ASSERT_NE(form, nullptr);
+  OwnProgram own(folder, app::kIdSpeedButton1, L"TForm3");
+  ASSERT_NE(own.form, nullptr);
+  Program& program = *own.program;
+  HWND main = own.main, form = own.form;
   HWND op = Children(form, L"Edit").at(2);
   HWND list = Children(form, WC_LISTVIEWW).at(0);
   ListViewReader grid(list);
@@ -484,13 +496,10 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
 TEST(LookupWindowErrors, OpeningErrorsGoToTheErrorReport) {
   ProgramFolder folder;
   WriteFixtureDatabase(Utf8(folder.path() + L"codes.mdb"), /*with_city_code=*/false);
-  folder.WritePlainConfig(L"..\\codes.mdb", L"");
-  Program program(folder);
-  HWND main = program.WaitForWindow(app::kMainWindowClass, nullptr);
-  ASSERT_NE(main, nullptr);
-  Click(Child(main, app::kIdSpeedButton2));
-  HWND form = program.WaitForWindow(L"TForm2", nullptr);
-  ASSERT_NE(form, nullptr);
+  OwnProgram own(folder, app::kIdSpeedButton2, L"TForm2");
+  ASSERT_NE(own.form, nullptr);
+  Program& program = *own.program;
+  HWND main = own.main, form = own.form;
   HWND edit = Children(form, L"Edit").at(0);
   Key(edit, VK_RETURN);
   MessageBoxInfo box = program.WaitForMessageBox(kTimeoutMs);

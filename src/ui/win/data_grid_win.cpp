@@ -7,6 +7,7 @@
 
 #include "ui/win/form_win.h"
 #include "ui/win/text_win.h"
+#include "ui/win/unique_handle_win.h"
 
 namespace ui {
 namespace {
@@ -142,16 +143,12 @@ void DataGrid::SetSource(GridSource* source) {
   // Wine's list view measures its rows at its first paint with rows, setting its scroll bars
   // four times over then, each a drawing of milliseconds: a row printed off screen now, while
   // the form is not shown, spares the first search that.
-  HDC screen = GetDC(list_);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP pixel = CreateCompatibleBitmap(screen, 1, 1);
-  HGDIOBJ old = SelectObject(memory, pixel);
+  UniqueHandle<HDC, ::DeleteDC> memory(CreateCompatibleDC(nullptr));
+  UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
+  HGDIOBJ old = SelectObject(memory.get(), pixel.get());
   SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
-  SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-  SelectObject(memory, old);
-  DeleteObject(pixel);
-  DeleteDC(memory);
-  ReleaseDC(list_, screen);
+  SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+  SelectObject(memory.get(), old);
   DataChanged();
 }
 
@@ -173,10 +170,14 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
   }
 
   const ScrollBars after = ReadScrollBars(list_);
-  // The header keeps its look: only the rows (and a frame whose scroll bars came or went).
-  UINT redraw = rows ? RDW_INVALIDATE | RDW_ERASE : 0;
-  if (after.shown != before.shown) {
-    redraw |= RDW_INVALIDATE | RDW_ERASE | RDW_FRAME;
+  // Scroll bars that came or went change the client area, and so does the header's width;
+  // rows moved sideways move the header. Otherwise the header keeps its look and only the
+  // rows are drawn (when they changed) and the scroll bars that did.
+  const bool resized = after.shown != before.shown;
+  const bool header = resized || before.horizontal.nPos != after.horizontal.nPos;
+  UINT redraw = rows || header ? RDW_INVALIDATE | RDW_ERASE : 0;
+  if (resized) {
+    redraw |= RDW_FRAME;
   } else {
     if ((after.shown & WS_HSCROLL) && !SameScrollBar(before.horizontal, after.horizontal)) {
       RedrawScrollBar(list_, SB_HORZ, after.horizontal);
@@ -186,7 +187,10 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
     }
   }
   // Show the new rows now rather than after whatever else is queued.
-  if (redraw != 0) RedrawWindow(list_, nullptr, nullptr, redraw | RDW_NOCHILDREN | RDW_UPDATENOW);
+  if (redraw != 0) {
+    redraw |= (header ? RDW_ALLCHILDREN : RDW_NOCHILDREN) | RDW_UPDATENOW;
+    RedrawWindow(list_, nullptr, nullptr, redraw);
+  }
 }
 
 void DataGrid::DataChanged() {
