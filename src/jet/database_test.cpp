@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 
 #include "jet/header.h"
 #include "jet/rc4.h"
@@ -307,6 +308,7 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
   SKIP_WITHOUT_TEST_FILES();
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / fs::path(u8"kaldora-jet-тест");
+  dir += "-" + std::to_string(std::random_device{}());  // other test runs may share the folder
   fs::create_directories(dir);
   fs::path file = dir / fs::path(u8"справочник.mdb");
   CopyWritable(fs::path(TestFile("jet4-nopw-2000.mdb")), file);
@@ -346,7 +348,8 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
 TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
   SKIP_WITHOUT_TEST_FILES();
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "kaldora-jet-changed.mdb";
+  // Other test runs may share the folder.
+  const fs::path file = fs::temp_directory_path() / ("kaldora-jet-changed-" + std::to_string(std::random_device{}()) + ".mdb");
   CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
   const std::vector<std::uint8_t> bytes = ReadTestFile("jet4-types.mdb");
   ASSERT_GT(bytes.size(), 1000000u);
