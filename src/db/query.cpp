@@ -84,6 +84,10 @@ FieldDef FieldFromColumn(const jet::Column& column) {
 
 struct Query::Result {
   std::unique_ptr<jet::Table> table;  // the set reads its rows through it
+  // While part of the table is unread: what reads on (the scan needs the other two).
+  std::unique_ptr<SelectStatement> statement;
+  std::unique_ptr<SelectRunner> runner;
+  std::unique_ptr<SelectScan> scan;
   ResultSet set;
   std::vector<FieldDef> fields;
   std::vector<int> column_of_field;  // into set.columns; -1 for calculated fields
@@ -194,17 +198,21 @@ Connection& Query::RequireConnection() {
 }
 
 void Query::Open(const jet::Database& database) {
+  OpenFirst(database, static_cast<std::size_t>(-1));
+}
+
+void Query::OpenFirst(const jet::Database& database, std::size_t first_rows) {
   Close();
-  const SelectStatement statement = ParseSelect(JoinLines(lines_));
+  auto statement = std::make_unique<SelectStatement>(ParseSelect(JoinLines(lines_)));
   std::vector<BoundParameter> parameters;
   for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
     parameters.push_back({parameter_names_[i], parameter_values_[i]});
   }
   auto result = std::make_unique<Result>();
-  result->table = database.OpenTable(statement.table);
-  const SelectRunner runner(*result->table, statement);
+  result->table = database.OpenTable(statement->table);
+  auto runner = std::make_unique<SelectRunner>(*result->table, *statement);
 
-  const std::vector<jet::Column>& columns = runner.result_columns();
+  const std::vector<jet::Column>& columns = runner->result_columns();
   result->set.columns = columns;
   if (fields_.empty()) {
     for (const auto& column : columns) result->fields.push_back(FieldFromColumn(column));
@@ -227,11 +235,37 @@ void Query::Open(const jet::Database& database) {
     result->slot_of_field.push_back(-1);
   }
 
-  result->set = runner.Run(parameters);
+  auto scan = std::make_unique<SelectScan>(*runner, parameters, result->set);
+  if (scan->Step(first_rows, static_cast<std::size_t>(-1))) {
+    result->statement = std::move(statement);
+    result->runner = std::move(runner);
+    result->scan = std::move(scan);
+  }
   if (result->calculated_per_row != 0) result->calculated.resize(result->set.row_count);
   result_ = std::move(result);
   active_ = true;
 }
+
+bool Query::FetchMore(std::size_t table_rows) {
+  if (!fetching()) return false;
+  Result& r = *result_;
+  bool more = false;
+  try {
+    more = r.scan->Step(static_cast<std::size_t>(-1), table_rows);
+  } catch (...) {
+    Close();
+    throw;
+  }
+  if (r.calculated_per_row != 0) r.calculated.resize(r.set.row_count);
+  if (!more) {
+    r.scan.reset();
+    r.runner.reset();
+    r.statement.reset();
+  }
+  return more;
+}
+
+bool Query::fetching() const { return active_ && result_->scan != nullptr; }
 
 void Query::Close() {
   active_ = false;

@@ -96,6 +96,17 @@ class Query {
   void Close();
   bool active() const { return active_; }
 
+  // As Open(), except that the table is read only until `first_rows` rows matched (or to its
+  // end), so that they can be shown at once; FetchMore() reads on. In the end the rows, and
+  // their order, are Open()'s; record_count() counts those read so far.
+  void OpenFirst(std::size_t first_rows) { OpenFirst(RequireConnection().database(), first_rows); }
+  void OpenFirst(const jet::Database& database, std::size_t first_rows);
+  // Reads at most `table_rows` more rows of the table. Returns fetching(). Throws what Open()
+  // throws, and the query is closed then. Does nothing on a closed query.
+  bool FetchMore(std::size_t table_rows);
+  // True while an open query has part of its table still to read.
+  bool fetching() const;
+
   // Open query only (throw std::logic_error when closed, std::out_of_range for a bad index).
   std::size_t record_count() const;
   // Index into fields() of the field named `name` (case-insensitive), or -1.

@@ -36,7 +36,9 @@ class QueryTest : public ::testing::Test {
   }
 
   ~QueryTest() override {
-    if (!file_.empty()) std::filesystem::remove(file_);
+    file_db_.reset();
+    std::error_code ignored;
+    if (!file_.empty()) std::filesystem::remove(file_, ignored);
   }
 
   std::vector<std::int64_t> Ids(const std::string& where) { return Ids(db_, where); }
@@ -196,7 +198,8 @@ TEST_F(QueryTest, UnknownNamesAndBadTextFailTheOpen) {
 }
 
 // Tests over a Jet file run on the rows, then (from the second query on) on row facts
-// gathered from them: the same rows either way, and the same as over the rows in memory.
+// gathered from them: the same rows either way, whole or a part at a time, and the same as
+// over the rows in memory.
 // Names repeat in runs with nulls between them; every Code is its own, too many to keep.
 TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
   std::vector<jet::Column> columns = {MakeColumn("Id", ColumnType::kLongInteger), MakeColumn("N", ColumnType::kInteger),
@@ -217,11 +220,17 @@ TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
     }
     writer.Finish();
   }
-  const auto database = jet::Database::Open(file);
-  const auto ids = [](const jet::Database& db, const std::string& where) {
+  auto database = jet::Database::Open(file);
+  const auto ids = [](const jet::Database& db, const std::string& where, bool in_parts) {
     Query q;
     q.SetText({"SELECT Id FROM T WHERE " + where});
-    q.Open(db);
+    if (in_parts) {
+      q.OpenFirst(db, 2);
+      while (q.FetchMore(700)) {
+      }
+    } else {
+      q.Open(db);
+    }
     std::vector<std::int64_t> out;
     for (std::size_t r = 0; r < q.record_count(); ++r) out.push_back(std::get<std::int64_t>(q.value(r, 0)));
     return out;
@@ -229,11 +238,74 @@ TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
   for (const char* where : {"Name LIKE 'ЁЛКА2%'", "Name = 'ёлка'", "Name NOT LIKE 'ёлка_' AND N >= 3",
                             "N = 4 AND Name LIKE '%'", "Name IS NULL AND Id > 100", "Name LIKE 'ёлка'",
                             "Code LIKE 'К12%'", "Code LIKE 'к1%' AND N < 2 AND Name LIKE 'ё%'"}) {
-    const std::vector<std::int64_t> expected = ids(memory, where);
+    const std::vector<std::int64_t> expected = ids(memory, where, false);
     EXPECT_FALSE(expected.empty()) << where;
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(ids(*database, where), expected) << where << ", run " << run;
+    for (int run = 0; run < 4; ++run) {
+      EXPECT_EQ(ids(*database, where, run % 2 == 1), expected) << where << ", run " << run;
+    }
   }
+  database.reset();
   std::filesystem::remove(file);
+}
+
+// Every value of every row, as record_count() stands.
+std::vector<std::vector<Value>> AllValues(const Query& q) {
+  std::vector<std::vector<Value>> rows(q.record_count());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t f = 0; f < q.fields().size(); ++f) rows[r].push_back(q.value(r, f));
+  }
+  return rows;
+}
+
+// Opened a part at a time, a query ends with Open()'s rows in Open()'s order, whatever the
+// steps; rows read early are decoded while the scan goes on, and calculated fields follow.
+TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
+  const std::vector<std::string> text = {"SELECT * FROM People WHERE Age IS NOT NULL OR Id = 3"};
+  Query whole;
+  whole.SetText(text);
+  whole.Open(db_);
+  const auto expected = AllValues(whole);
+  ASSERT_EQ(expected.size(), 5u);
+  EXPECT_FALSE(whole.fetching());
+
+  struct Case {
+    std::size_t first_rows;
+    std::size_t step;
+    std::size_t rows_after_open;
+  };
+  for (const Case& c : {Case{1, 1, 1}, Case{2, 3, 2}, Case{0, 2, 0}, Case{4, 100, 4}, Case{9, 1, 5}}) {
+    SCOPED_TRACE(std::to_string(c.first_rows) + "/" + std::to_string(c.step));
+    Query q;
+    q.SetText(text);
+    q.OpenFirst(db_, c.first_rows);
+    ASSERT_TRUE(q.active());
+    EXPECT_EQ(q.record_count(), c.rows_after_open);
+    EXPECT_EQ(q.fetching(), c.first_rows < 5);
+    std::size_t before = q.record_count();
+    while (q.FetchMore(c.step)) {
+      EXPECT_LE(q.record_count() - before, c.step);
+      before = q.record_count();
+    }
+    EXPECT_FALSE(q.fetching());
+    EXPECT_EQ(AllValues(q), expected);
+    EXPECT_FALSE(q.FetchMore(1));
+  }
+
+  Query calc;
+  calc.SetText({"SELECT * FROM People"});
+  calc.SetFields({{.name = "Id", .kind = FieldKind::kInteger, .header = ""},
+                  {.name = "Twice", .kind = FieldKind::kText, .header = "", .calculated = true}});
+  calc.set_calc_fields_handler([](CalcRecord& r) {
+    r.Set("Twice", std::to_string(2 * std::get<std::int64_t>(r.Get("Id"))));
+  });
+  calc.OpenFirst(db_, 2);
+  EXPECT_EQ(calc.DisplayText(1, 1), "4");
+  while (calc.FetchMore(1)) {}
+  ASSERT_EQ(calc.record_count(), 5u);
+  EXPECT_EQ(calc.DisplayText(4, 1), "10");
+  calc.Close();
+  EXPECT_FALSE(calc.fetching());
+  EXPECT_FALSE(calc.FetchMore(1));
 }
 
 // Over a Jet file the result keeps where its rows are and decodes them when read: in any
@@ -274,6 +346,22 @@ TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
       ++k;
     }
     EXPECT_EQ(k, some.record_count()) << file;
+
+    // A part at a time, with rows read between the steps.
+    Query parts;
+    parts.SetText({"SELECT * FROM " + name});
+    auto again = jet::Database::Open(jet::testing::TestFile(file));
+    parts.OpenFirst(*again, 3);
+    ASSERT_EQ(parts.record_count(), std::min<std::size_t>(3, expected.size())) << file;
+    do {
+      const std::size_t last = parts.record_count() - 1;
+      if (!expected.empty()) EXPECT_EQ(parts.value(last, 0), expected[last][0]) << file;
+    } while (parts.FetchMore(50));
+    again.reset();
+    ASSERT_EQ(parts.record_count(), expected.size()) << file;
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+      for (std::size_t f = 0; f < expected[r].size(); ++f) EXPECT_EQ(parts.value(r, f), expected[r][f]) << file;
+    }
   }
 }
 

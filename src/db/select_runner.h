@@ -32,6 +32,7 @@ class ResultSet {
 
  private:
   friend class SelectRunner;
+  friend class SelectScan;
   const jet::Value* Decoded(std::size_t row) const;
 
   std::vector<jet::Value> cells_;  // row after row, columns.size() values each
@@ -64,6 +65,7 @@ class SelectRunner {
   struct Program;  // the compiled condition; defined with the runner
 
  private:
+  friend class SelectScan;
   // Runs the program over the table's row facts when it tests nothing else; false (and
   // nothing done) when it cannot.
   bool RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result) const;
@@ -72,6 +74,38 @@ class SelectRunner {
   const SelectStatement& statement_;
   std::vector<jet::Column> result_columns_;
   std::vector<std::size_t> result_indexes_;  // into table_.columns()
+};
+
+// What Run does, a part at a time, so that the first rows can be shown before the table is
+// read to its end: each step appends the rows it finds to `result`, in table order, so in the
+// end it holds what Run returns. While the scan goes on, the result reads its rows through a
+// cursor of its own. A condition the table's row facts answer finds every row in the first
+// step.
+class SelectScan {
+ public:
+  // Compiles the condition as Run does (and throws what it throws). `runner` (with its table
+  // and statement) must outlive the scan, `result` must outlive its steps.
+  SelectScan(const SelectRunner& runner, const std::vector<BoundParameter>& parameters,
+             ResultSet& result);
+  ~SelectScan();
+  SelectScan(const SelectScan&) = delete;
+  SelectScan& operator=(const SelectScan&) = delete;
+
+  // Reads on until `matches` more rows matched or `rows` more table rows were read, or to the
+  // table's end. Returns false once the table is read to its end. Throws what Run throws;
+  // the result then holds the rows found before. The first step with no limit on `matches`
+  // asks the table's row facts first, as Run does: when they answer, the result has every
+  // row at once (those found before first, as they are in table order) and the scan ends.
+  bool Step(std::size_t matches, std::size_t rows);
+  bool done() const { return done_; }
+
+ private:
+  struct State;
+  const SelectRunner& runner_;
+  ResultSet& result_;
+  std::unique_ptr<State> state_;
+  bool facts_asked_ = false;
+  bool done_ = false;
 };
 
 }  // namespace db

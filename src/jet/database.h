@@ -135,18 +135,27 @@ class RowCursor {
   virtual void Seek(std::uint64_t /*position*/) { throw Error("This cursor cannot return to a row"); }
 };
 
-// What a scan that tests only integers and nulls needs of every row of a table, gathered by
-// one pass over it and kept with the database's snapshot (dropped by Refresh), so later
-// scans of such tests read arrays instead of rows.
+// What a scan that tests only integers, nulls and (LIKE) texts of few distinct values needs
+// of every row of a table, gathered by one pass over it and kept with the database's
+// snapshot (dropped by Refresh), so later scans of such tests read arrays instead of rows.
+// Bounded: 64 MiB of rows at most, 4096 distinct texts per column.
 struct RowFacts {
   struct ColumnFacts {
     bool kept = false;                   // false: some row's value cannot be read (read rows then)
     std::vector<std::uint64_t> present;  // one bit per row: the value is not null
     std::vector<std::int32_t> integers;  // Byte, Integer, Long Integer: the value (0 for null)
-    // Jet 4 Text with at most kMaxTexts distinct values: each row's value as an index into
-    // `texts`, the distinct values as stored (0 for a null); both empty for other columns.
+    // Jet 4 Text with at most kMaxTexts distinct values: each row's value as the index of a
+    // distinct value (0 for a null), and those values as stored, one after another; all
+    // empty for other columns.
     std::vector<std::uint16_t> text_ids;
-    std::vector<std::string> texts;
+    std::string text_bytes;
+    std::vector<std::uint32_t> text_ends;  // where each value ends in text_bytes
+
+    std::size_t text_count() const { return text_ends.size(); }
+    std::string_view Text(std::size_t id) const {
+      const std::size_t begin = id == 0 ? 0 : text_ends[id - 1];
+      return std::string_view(text_bytes).substr(begin, text_ends[id] - begin);
+    }
   };
   static constexpr std::size_t kMaxTexts = 4096;
   std::size_t row_count = 0;
@@ -156,9 +165,6 @@ struct RowFacts {
   // a table with long values).
   std::vector<std::uint64_t> sound;
 
-  bool Present(std::size_t column, std::size_t row) const {
-    return (columns[column].present[row >> 6] >> (row & 63)) & 1;
-  }
   bool Sound(std::size_t row) const { return !sound.empty() && (sound[row >> 6] >> (row & 63)) & 1; }
 };
 

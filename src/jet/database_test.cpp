@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 
 #include "jet/header.h"
 #include "jet/rc4.h"
@@ -307,6 +308,7 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
   SKIP_WITHOUT_TEST_FILES();
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / fs::path(u8"kaldora-jet-тест");
+  dir += "-" + std::to_string(std::random_device{}());  // other test runs may share the folder
   fs::create_directories(dir);
   fs::path file = dir / fs::path(u8"справочник.mdb");
   CopyWritable(fs::path(TestFile("jet4-nopw-2000.mdb")), file);
@@ -314,11 +316,21 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
     auto db = Database::Open(Utf8Of(file));
     EXPECT_EQ(db->TableNames(), std::vector<std::string>{"Table1"});
     EXPECT_FALSE(db->Refresh());
+    // Row facts (gathered when asked for twice) belong to the file as it was read.
+    const auto facts = [&] {
+      auto table = db->OpenTable("Table1");
+      (void)table->Facts();
+      return table->Facts();
+    };
+    ASSERT_NE(facts(), nullptr);
+    EXPECT_EQ(facts()->row_count, ReadAll(*db, "Table1").size());
     // Replaced while open (the file is shared for writing and deleting).
     CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
     EXPECT_TRUE(db->Refresh());
     EXPECT_EQ(db->TableNames().size(), 4u);
     EXPECT_EQ(ReadAll(*db, "Table1").size(), 2u);
+    ASSERT_NE(facts(), nullptr);
+    EXPECT_EQ(facts()->row_count, 2u);
     EXPECT_FALSE(db->Refresh());
     // A refresh that fails leaves the database as it was.
     {
@@ -336,7 +348,8 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
 TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
   SKIP_WITHOUT_TEST_FILES();
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / "kaldora-jet-changed.mdb";
+  // Other test runs may share the folder.
+  const fs::path file = fs::temp_directory_path() / ("kaldora-jet-changed-" + std::to_string(std::random_device{}()) + ".mdb");
   CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
   const std::vector<std::uint8_t> bytes = ReadTestFile("jet4-types.mdb");
   ASSERT_GT(bytes.size(), 1000000u);

@@ -41,6 +41,8 @@ TForm2::TForm2() {
   FormResize();
 }
 
+void TForm2::OnShow() { DBGrid1.ResumeFetching(); }
+
 void TForm2::PlaceGrid() { ui::PlaceLookupGrid(hwnd(), DBGrid1.hwnd()); }
 
 void TForm2::FormResize() {
@@ -55,7 +57,9 @@ void TForm2::SearchCities() {
   criteria.country_code = ui::FromWide(ui::WindowText(Edit4));
   ADOQuery1.set_connection(&Form1->ADOConnection1);
   try {
-    lookup::SearchCities(ADOQuery1, criteria);
+    // The first screenful at once; the grid reads the rest as it shows them.
+    lookup::ComposeCitySearch(ADOQuery1, criteria);
+    ADOQuery1.OpenFirst(DBGrid1.visible_rows());
   } catch (...) {
     DBGrid1.DataChanged();  // empty before the error report shows
     throw;

@@ -20,6 +20,7 @@ class TForm2 : public ui::Form {
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void OnShow() override;
 
  private:
   void FormResize();

@@ -54,6 +54,8 @@ void TForm3::FormCreate() {
   ui::AddTooltip(tooltips_, MaskEdit2.hwnd(), hint);
 }
 
+void TForm3::OnShow() { DBGrid1.ResumeFetching(); }
+
 void TForm3::PlaceGrid() { ui::PlaceLookupGrid(hwnd(), DBGrid1.hwnd()); }
 
 void TForm3::FormResize() {
@@ -77,7 +79,9 @@ void TForm3::SearchOperators() {
   ADOQuery1.set_connection(&Form1->ADOConnection1);
   std::optional<lookup::InputError> error;
   try {
-    error = lookup::SearchOperators(ADOQuery1, criteria);
+    // The first screenful at once; the grid reads the rest as it shows them.
+    error = lookup::ComposeOperatorSearch(ADOQuery1, criteria);
+    if (!error) ADOQuery1.OpenFirst(DBGrid1.visible_rows());
   } catch (...) {
     DBGrid1.DataChanged();  // empty before the error report shows
     throw;

@@ -22,6 +22,7 @@ class TForm3 : public ui::Form {
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void OnShow() override;
 
  private:
   void FormCreate();

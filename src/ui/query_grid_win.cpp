@@ -1,10 +1,12 @@
 #include "ui/query_grid_win.h"
 
+#include <windows.h>
+
 #include "ui/win/text_win.h"
 
 namespace ui {
 
-QueryGridSource::QueryGridSource(const db::Query& query) : query_(query) {
+QueryGridSource::QueryGridSource(db::Query& query) : query_(query) {
   const auto& fields = query_.fields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].visible) shown_.push_back(i);
@@ -31,6 +33,16 @@ std::size_t QueryGridSource::row_count() const {
 std::wstring QueryGridSource::CellText(std::size_t row, std::size_t column) const {
   if (column >= shown_.size() || row >= row_count()) return {};
   return ToWide(query_.DisplayText(row, shown_[column]));
+}
+
+bool QueryGridSource::fetching() const { return query_.fetching(); }
+
+bool QueryGridSource::FetchMore(int milliseconds) {
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+  // A few thousand table rows take about a millisecond.
+  while (query_.FetchMore(4096) && GetTickCount64() < end) {
+  }
+  return query_.fetching();
 }
 
 }  // namespace ui

@@ -12,16 +12,19 @@ namespace ui {
 class QueryGridSource : public GridSource {
  public:
   // `query` is not owned and must outlive this source; its field objects are read here, so
-  // give it them first.
-  explicit QueryGridSource(const db::Query& query);
+  // give it them first. FetchMore reads on in it.
+  explicit QueryGridSource(db::Query& query);
 
   std::vector<Column> columns() const override;
   // 0 while the query is closed.
   std::size_t row_count() const override;
   std::wstring CellText(std::size_t row, std::size_t column) const override;
+  // While the query has part of its table to read (opened with OpenFirst).
+  bool fetching() const override;
+  bool FetchMore(int milliseconds) override;
 
  private:
-  const db::Query& query_;
+  db::Query& query_;
   std::vector<std::size_t> shown_;  // field index of each column
 
 };

@@ -62,4 +62,17 @@ void WriteFixtureDatabase(const std::string& utf8_path, bool with_city_code) {
   writer.Finish();
 }
 
+void WriteManyRangesDatabase(const std::string& utf8_path, int rows) {
+  jet::DatabaseWriter writer(utf8_path);
+  writer.BeginTable("Table1", refdata::CityTableColumns());
+  writer.AddRow({kNull, T("Россия"), T("Москва"), T("7"), T("495")});
+  writer.BeginTable("Table2", refdata::OperatorTableColumns());
+  for (int i = 0; i < rows; ++i) {
+    const std::string region = "Р" + std::to_string(i);
+    writer.AddRow({kNull, T("ЦФО"), T(i % 2 == 0 ? "МТС" : "Билайн"), T(region.c_str()), N(900), N(i),
+                   N(i), D(2022, 2, 2)});
+  }
+  writer.Finish();
+}
+
 }  // namespace e2e

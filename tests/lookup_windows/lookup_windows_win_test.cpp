@@ -428,17 +428,78 @@ TEST_F(LookupWindows, PastingAWholeNumberFillsBothFieldsAndSurvivesHiding) {
   EXPECT_EQ(grid.Cell(0, 6), L" --- ");
 }
 
+// A program of its own over the database in `folder`, with one of its lookup windows open.
+struct OwnProgram {
+  OwnProgram(ProgramFolder& folder, int button, const wchar_t* window_class) {
+    folder.WritePlainConfig(L"..\\codes.mdb", L"");
+    program = std::make_unique<Program>(folder);
+    main = program->WaitForWindow(app::kMainWindowClass, nullptr);
+    if (main == nullptr) return;
+    Click(Child(main, button));
+    form = program->WaitForWindow(window_class, nullptr);
+  }
+  std::unique_ptr<Program> program;
+  HWND main = nullptr;
+  HWND form = nullptr;  // nullptr when it did not open
+};
+
+// A search with many rows shows its first screenful at once and reads the rest from the
+// message loop: closing the window pauses that, showing it again goes on, and in the end the
+// grid has every row in table order with the first one current. A new search stops the rest.
+TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
+  constexpr int kRows = 200000;
+  ProgramFolder folder;
+  WriteManyRangesDatabase(Utf8(folder.path() + L"codes.mdb"), kRows);
+  OwnProgram own(folder, app::kIdSpeedButton1, L"TForm3");
+  ASSERT_NE(own.form, nullptr);
+  Program& program = *own.program;
+  HWND main = own.main, form = own.form;
+  HWND op = Children(form, L"Edit").at(2);
+  HWND list = Children(form, WC_LISTVIEWW).at(0);
+  ListViewReader grid(list);
+  auto region = [](int i) { return L"Р" + std::to_wstring(i); };
+
+  // Closed before the timer's first slice (a posted message goes first).
+  Key(op, VK_RETURN);
+  Post(form, WM_CLOSE);
+  ASSERT_TRUE(WaitUntilGone(form));
+  const int first = grid.row_count();
+  EXPECT_GT(first, 10);
+  EXPECT_LT(first, 100);
+  Sleep(300);
+  EXPECT_EQ(grid.row_count(), first);
+  EXPECT_NE(Send(list, ui::kGridMessageFetching), 0);
+
+  Click(Child(main, app::kIdSpeedButton1));
+  ASSERT_EQ(program.WaitForWindow(L"TForm3", nullptr), form);
+  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessageFetching) == 0; }));
+  ASSERT_EQ(grid.row_count(), kRows);
+  EXPECT_EQ(grid.FocusedRow(), 0);
+  EXPECT_EQ(Send(list, LVM_GETTOPINDEX), 0);
+  for (int row : {0, first - 1, first, kRows / 2 + 1, kRows - 1}) {
+    EXPECT_EQ(grid.Cell(row, 3), region(row)) << row;
+    EXPECT_EQ(grid.Cell(row, 2), row % 2 == 0 ? L"МТС" : L"Билайн") << row;
+  }
+
+  Send(list, ui::kGridMessagePaintLatency, 1);
+  Key(op, VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
+  Send(op, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Би"));
+  Key(op, VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.Cell(0, 2) == L"Билайн"; }));
+  ASSERT_EQ(grid.row_count(), kRows / 2);
+  EXPECT_EQ(grid.Cell(kRows / 2 - 1, 3), region(kRows - 1));
+  EXPECT_TRUE(program.End(main));
+}
+
 // A database that cannot be searched: the error report shows the error, the grid stays empty.
 TEST(LookupWindowErrors, OpeningErrorsGoToTheErrorReport) {
   ProgramFolder folder;
   WriteFixtureDatabase(Utf8(folder.path() + L"codes.mdb"), /*with_city_code=*/false);
-  folder.WritePlainConfig(L"..\\codes.mdb", L"");
-  Program program(folder);
-  HWND main = program.WaitForWindow(app::kMainWindowClass, nullptr);
-  ASSERT_NE(main, nullptr);
-  Click(Child(main, app::kIdSpeedButton2));
-  HWND form = program.WaitForWindow(L"TForm2", nullptr);
-  ASSERT_NE(form, nullptr);
+  OwnProgram own(folder, app::kIdSpeedButton2, L"TForm2");
+  ASSERT_NE(own.form, nullptr);
+  Program& program = *own.program;
+  HWND main = own.main, form = own.form;
   HWND edit = Children(form, L"Edit").at(0);
   Key(edit, VK_RETURN);
   MessageBoxInfo box = program.WaitForMessageBox(kTimeoutMs);

@@ -7,14 +7,51 @@
 
 #include "ui/win/form_win.h"
 #include "ui/win/text_win.h"
+#include "ui/win/unique_handle_win.h"
 
 namespace ui {
 namespace {
 
 constexpr UINT_PTR kListSubclassId = 1;
 constexpr int kIndicatorWidth = 12;  // at 96 dpi
+constexpr UINT_PTR kFetchTimer = 1;
+// Long enough to read many rows, short enough that keys and clicks in between are answered.
+constexpr int kFetchSliceMs = 25;
+constexpr ULONGLONG kRowsAddedEveryMs = 100;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// What a window's scroll bars show.
+struct ScrollBars {
+  LONG_PTR shown = 0;  // WS_HSCROLL, WS_VSCROLL
+  SCROLLINFO horizontal = {};
+  SCROLLINFO vertical = {};
+};
+
+ScrollBars ReadScrollBars(HWND window) {
+  ScrollBars bars;
+  bars.shown = GetWindowLongPtrW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+  for (SCROLLINFO* info : {&bars.horizontal, &bars.vertical}) {
+    info->cbSize = sizeof(SCROLLINFO);
+    info->fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  }
+  GetScrollInfo(window, SB_HORZ, &bars.horizontal);
+  GetScrollInfo(window, SB_VERT, &bars.vertical);
+  return bars;
+}
+
+bool SameScrollBar(const SCROLLINFO& a, const SCROLLINFO& b) {
+  return a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
+}
+
+// Draws one scroll bar again as it stands.
+void RedrawScrollBar(HWND window, int bar, const SCROLLINFO& now) {
+  SCROLLINFO position = {};
+  position.cbSize = sizeof position;
+  position.fMask = SIF_POS;
+  position.nPos = now.nPos;
+  SetScrollInfo(window, bar, &position, TRUE);
+}
 
 }  // namespace
 
@@ -78,7 +115,7 @@ int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const
                   static_cast<int>(title.cx) + Scale(16));
 }
 
-void DataGrid::SetSource(const GridSource* source) {
+void DataGrid::SetSource(GridSource* source) {
   source_ = source;
   while (column_count_ > 0) {
     SendMessageW(list_, LVM_DELETECOLUMN, column_count_, 0);
@@ -103,26 +140,121 @@ void DataGrid::SetSource(const GridSource* source) {
     int title_width = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, column_count_, 0));
     SendMessageW(list_, LVM_SETCOLUMNWIDTH, column_count_, std::max(lvc.cx, title_width));
   }
+  // Wine's list view measures its rows at its first paint with rows, setting its scroll bars
+  // four times over then, each a drawing of milliseconds: a row printed off screen now, while
+  // the form is not shown, spares the first search that.
+  UniqueHandle<HDC, ::DeleteDC> memory(CreateCompatibleDC(nullptr));
+  UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
+  HGDIOBJ old = SelectObject(memory.get(), pixel.get());
+  SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
+  SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+  SelectObject(memory.get(), old);
   DataChanged();
+}
+
+template <typename Change>
+void DataGrid::ChangeQuietly(Change change, bool rows) {
+  // Wine's list view draws its scroll bars each time it sets them, four times for a new
+  // count, and a themed scroll bar takes milliseconds to draw. So the list view changes
+  // while marked hidden (what WM_SETREDRAW does for a plain window) and what changed is drawn
+  // once after. Showing it again exposes all of it under Wine; that exposure is dropped, so
+  // whatever waited to be painted before (a frame just uncovered, say) is painted first.
+  const bool shown = (GetWindowLongPtrW(list_, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (shown) RedrawWindow(list_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const ScrollBars before = ReadScrollBars(list_);
+  if (shown) DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
+  change();
+  if (shown) {
+    DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_ALLCHILDREN);
+  }
+
+  const ScrollBars after = ReadScrollBars(list_);
+  // Scroll bars that came or went change the client area, and so does the header's width;
+  // rows moved sideways move the header. Otherwise the header keeps its look and only the
+  // rows are drawn (when they changed) and the scroll bars that did.
+  const bool resized = after.shown != before.shown;
+  const bool header = resized || before.horizontal.nPos != after.horizontal.nPos;
+  UINT redraw = rows || header ? RDW_INVALIDATE | RDW_ERASE : 0;
+  if (resized) {
+    redraw |= RDW_FRAME;
+  } else {
+    if ((after.shown & WS_HSCROLL) && !SameScrollBar(before.horizontal, after.horizontal)) {
+      RedrawScrollBar(list_, SB_HORZ, after.horizontal);
+    }
+    if ((after.shown & WS_VSCROLL) && !SameScrollBar(before.vertical, after.vertical)) {
+      RedrawScrollBar(list_, SB_VERT, after.vertical);
+    }
+  }
+  // Show the new rows now rather than after whatever else is queued.
+  if (redraw != 0) {
+    redraw |= (header ? RDW_ALLCHILDREN : RDW_NOCHILDREN) | RDW_UPDATENOW;
+    RedrawWindow(list_, nullptr, nullptr, redraw);
+  }
 }
 
 void DataGrid::DataChanged() {
   std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
   // A virtual list view counts its items in an int.
   rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
-  ClearSelection();
-  SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
-  LVITEMW state = {};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  if (rows > 0) {
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list_, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
-    SendMessageW(list_, LVM_SETSELECTIONMARK, 0, 0);
-    SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
+  ChangeQuietly([&] {
+    ClearSelection();
+    SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
+    LVITEMW state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    if (rows > 0) {
+      state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageW(list_, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+      SendMessageW(list_, LVM_SETSELECTIONMARK, 0, 0);
+      SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
+    }
+  }, true);
+  if (source_ != nullptr && source_->fetching()) {
+    // The first slice waits a moment: the thread goes idle and the rows reach the screen.
+    SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
+  } else {
+    KillTimer(hwnd(), kFetchTimer);
   }
-  InvalidateRect(list_, nullptr, TRUE);
-  // Show the new rows now rather than after whatever else is queued.
-  UpdateWindow(list_);
+}
+
+void DataGrid::RowsAdded() {
+  const std::size_t rows = std::min<std::size_t>(source_->row_count(), 0x7FFFFFFF);
+  const auto old = static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+  if (rows == old) return;
+  const auto top = static_cast<std::size_t>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0));
+  ChangeQuietly([&] {
+    SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  }, old < top + visible_rows());
+}
+
+void DataGrid::FetchMore() {
+  if (source_ == nullptr || !source_->fetching() || !IsWindowVisible(hwnd())) {
+    KillTimer(hwnd(), kFetchTimer);
+    return;
+  }
+  bool more = false;
+  try {
+    more = source_->FetchMore(kFetchSliceMs);
+  } catch (...) {
+    DataChanged();  // empty before the error report shows
+    throw;
+  }
+  // Each new count redraws the scroll bar: not after every slice while the screen is full.
+  const ULONGLONG now = GetTickCount64();
+  if (!more || now - rows_added_at_ >= kRowsAddedEveryMs ||
+      static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) < visible_rows()) {
+    RowsAdded();
+    rows_added_at_ = now;
+  }
+  if (!more) KillTimer(hwnd(), kFetchTimer);
+}
+
+void DataGrid::ResumeFetching() {
+  if (source_ != nullptr && source_->fetching()) SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+std::size_t DataGrid::visible_rows() const {
+  return static_cast<std::size_t>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
 }
 
 void DataGrid::ClearSelection() {
@@ -349,6 +481,12 @@ LRESULT DataGrid::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lp));
+    case WM_TIMER:
+      if (wp == kFetchTimer) {
+        FetchMore();
+        return 0;
+      }
+      break;
     case WM_NCDESTROY:
       if (list_ != nullptr) RemoveWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId);
       list_ = nullptr;
@@ -390,6 +528,8 @@ LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
     case WM_KILLFOCUS:
       self->InvalidateRow(self->current_row());
       break;
+    case kGridMessageFetching:
+      return self->source_ != nullptr && self->source_->fetching() ? 1 : 0;
     case kGridMessagePaintLatency:
       if (wp == 1) {
         self->timing_pending_ = false;

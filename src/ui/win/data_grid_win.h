@@ -28,12 +28,19 @@ class GridSource {
   virtual std::size_t row_count() const = 0;
   // REQUIRES: row < row_count(), column < columns().size().
   virtual std::wstring CellText(std::size_t row, std::size_t column) const = 0;
+  // A source that reads its rows a part at a time (a query opened with its first rows) is
+  // fetching until it has them all; FetchMore reads on for about `milliseconds`, adding rows
+  // at the end, and returns fetching().
+  virtual bool fetching() const { return false; }
+  virtual bool FetchMore(int /*milliseconds*/) { return false; }
 };
 
 // Sent to the grid's list view (not the grid window): returns the microseconds from the last
 // StartTiming() to the end of the first paint after it, or 0 while that paint is pending or
 // nothing was timed. With wParam 1 it forgets the last measurement instead.
 inline constexpr UINT kGridMessagePaintLatency = WM_APP + 0x2D1;
+// Sent to the grid's list view: nonzero while the grid's source is still fetching rows.
+inline constexpr UINT kGridMessageFetching = WM_APP + 0x2D2;
 
 class DataGrid : public Window {
  public:
@@ -51,9 +58,16 @@ class DataGrid : public Window {
   HWND list_view() const { return list_; }
 
   // Binds the grid to a source (not owned; must outlive the grid) and makes its columns.
-  void SetSource(const GridSource* source);
-  // The source's rows changed: re-reads their count and makes the first row current.
+  void SetSource(GridSource* source);
+  // The source's rows changed: re-reads their count and makes the first row current. A
+  // source that is fetching reads the rest in slices from the message loop (a timer of the
+  // grid), the grid growing as they come; the next DataChanged stops that, and so does hiding
+  // the grid until ResumeFetching().
   void DataChanged();
+  // Reads on if the source was left fetching while the grid was hidden.
+  void ResumeFetching();
+  // The rows a screen shows, the last one partly.
+  std::size_t visible_rows() const;
 
   // -1 when there are no rows.
   int current_row() const;
@@ -79,19 +93,27 @@ class DataGrid : public Window {
   bool MoveColumn(bool forward);
   void ScrollColumnIntoView();
   void InvalidateRow(int row);
+  // Runs `change` on the list view while it is marked hidden, then draws the scroll bars that
+  // changed and, when `rows` is set, the rows.
+  template <typename Change>
+  void ChangeQuietly(Change change, bool rows);
+  // The source has more rows at its end: the count follows, nothing else moves.
+  void RowsAdded();
+  void FetchMore();
   void ClearSelection();
   void DrawIndicator(HDC dc, int row, bool highlighted);
   int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
 
   HWND list_ = nullptr;
   HFONT font_ = nullptr;
-  const GridSource* source_ = nullptr;
+  GridSource* source_ = nullptr;
   std::size_t column_count_ = 0;  // data columns
   int current_column_ = 0;
   std::wstring cell_;  // the text of the cell last asked for
   LARGE_INTEGER timing_start_ = {};
   bool timing_pending_ = false;
   long long latency_us_ = 0;
+  ULONGLONG rows_added_at_ = 0;  // GetTickCount64 of the last count change while fetching
 };
 
 }  // namespace ui
