@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jet/database.h"
+#include "jet/text.h"
 #include "jet/value_format.h"
 
 namespace {
@@ -20,6 +21,9 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
     try {
       auto table = db->OpenTable(name);
       const std::size_t columns = table->columns().size();
+      // Row facts (gathered on the second request) come from the same rows, or not at all.
+      (void)table->Facts();
+      (void)table->Facts();
       auto rows = table->Rows();
       std::vector<std::uint64_t> positions;
       jet::Value reused;
@@ -27,6 +31,13 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
         line.clear();
         for (std::size_t i = 0; i < columns; ++i) {
           rows->Check(i);
+          const std::uint8_t* text = nullptr;
+          std::size_t length = 0;
+          if (rows->ReadStoredText(i, text, length) == jet::RowCursor::StoredText::kJet4) {
+            jet::Jet4TextReader reader(text, length);
+            for (char32_t c = 0; reader.Next(c);) {
+            }
+          }
           rows->Read(i, reused);
           jet::AppendCsvField(line, reused);
         }

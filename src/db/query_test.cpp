@@ -190,6 +190,56 @@ TEST_F(QueryTest, UnknownNamesAndBadTextFailTheOpen) {
   }
 }
 
+// Tests over a Jet file run on the rows, then (from the second query on) on row facts
+// gathered from them: the same rows either way, whole or a part at a time, and the same as
+// over the rows in memory.
+// Names repeat in runs with nulls between them; every Code is its own, too many to keep.
+TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
+  std::vector<jet::Column> columns = {MakeColumn("Id", ColumnType::kLongInteger), MakeColumn("N", ColumnType::kInteger),
+                                      MakeColumn("Name", ColumnType::kText), MakeColumn("Code", ColumnType::kText)};
+  MemoryDatabase memory;
+  auto& rows = memory.AddTable("T", columns);
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("kaldora-query-facts-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  {
+    jet::DatabaseWriter writer(file);
+    writer.BeginTable("T", {{"Id", ColumnType::kLongInteger}, {"N", ColumnType::kInteger},
+                            {"Name", ColumnType::kText, 20}, {"Code", ColumnType::kText, 20}});
+    for (std::int64_t i = 0; i < 5000; ++i) {
+      const Value n = i % 7 == 0 ? Value(Null{}) : Value(std::int64_t{i % 5});
+      const Value name = i % 11 == 0 ? Value(Null{}) : Value((i / 3) % 2 ? "Ёлка" + std::to_string(i / 30 % 4) : "ёлка");
+      rows.push_back({i, n, name, "к" + std::to_string(i)});
+      writer.AddRow(rows.back());
+    }
+    writer.Finish();
+  }
+  const auto database = jet::Database::Open(file);
+  const auto ids = [](const jet::Database& db, const std::string& where, bool in_parts) {
+    Query q;
+    q.SetText({"SELECT Id FROM T WHERE " + where});
+    if (in_parts) {
+      q.OpenFirst(db, 2);
+      while (q.FetchMore(700)) {
+      }
+    } else {
+      q.Open(db);
+    }
+    std::vector<std::int64_t> out;
+    for (std::size_t r = 0; r < q.record_count(); ++r) out.push_back(std::get<std::int64_t>(q.value(r, 0)));
+    return out;
+  };
+  for (const char* where : {"Name LIKE 'ЁЛКА2%'", "Name = 'ёлка'", "Name NOT LIKE 'ёлка_' AND N >= 3",
+                            "N = 4 AND Name LIKE '%'", "Name IS NULL AND Id > 100", "Name LIKE 'ёлка'",
+                            "Code LIKE 'К12%'", "Code LIKE 'к1%' AND N < 2 AND Name LIKE 'ё%'"}) {
+    const std::vector<std::int64_t> expected = ids(memory, where, false);
+    EXPECT_FALSE(expected.empty()) << where;
+    for (int run = 0; run < 4; ++run) {
+      EXPECT_EQ(ids(*database, where, run % 2 == 1), expected) << where << ", run " << run;
+    }
+  }
+  std::filesystem::remove(file);
+}
+
 // Every value of every row, as record_count() stands.
 std::vector<std::vector<Value>> AllValues(const Query& q) {
   std::vector<std::vector<Value>> rows(q.record_count());
@@ -248,55 +298,6 @@ TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
   calc.Close();
   EXPECT_FALSE(calc.fetching());
   EXPECT_FALSE(calc.FetchMore(1));
-}
-
-// Tests over a Jet file run on the rows, then (from the second query on) on row facts
-// gathered from them: the same rows either way, and the same as over the rows in memory.
-// Names repeat in runs with nulls between them; every Code is its own, too many to keep.
-TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
-  std::vector<jet::Column> columns = {MakeColumn("Id", ColumnType::kLongInteger), MakeColumn("N", ColumnType::kInteger),
-                                      MakeColumn("Name", ColumnType::kText), MakeColumn("Code", ColumnType::kText)};
-  MemoryDatabase memory;
-  auto& rows = memory.AddTable("T", columns);
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("kaldora-query-facts-" + std::to_string(std::random_device{}()) + ".mdb")).string();
-  {
-    jet::DatabaseWriter writer(file);
-    writer.BeginTable("T", {{"Id", ColumnType::kLongInteger}, {"N", ColumnType::kInteger},
-                            {"Name", ColumnType::kText, 20}, {"Code", ColumnType::kText, 20}});
-    for (std::int64_t i = 0; i < 5000; ++i) {
-      const Value n = i % 7 == 0 ? Value(Null{}) : Value(std::int64_t{i % 5});
-      const Value name = i % 11 == 0 ? Value(Null{}) : Value((i / 3) % 2 ? "Ёлка" + std::to_string(i / 30 % 4) : "ёлка");
-      rows.push_back({i, n, name, "к" + std::to_string(i)});
-      writer.AddRow(rows.back());
-    }
-    writer.Finish();
-  }
-  const auto database = jet::Database::Open(file);
-  const auto ids = [](const jet::Database& db, const std::string& where) {
-    Query q;
-    q.SetText({"SELECT Id FROM T WHERE " + where});
-    q.Open(db);
-    std::vector<std::int64_t> out;
-    for (std::size_t r = 0; r < q.record_count(); ++r) out.push_back(std::get<std::int64_t>(q.value(r, 0)));
-    return out;
-  };
-  for (const char* where : {"Name LIKE 'ЁЛКА2%'", "Name = 'ёлка'", "Name NOT LIKE 'ёлка_' AND N >= 3",
-                            "N = 4 AND Name LIKE '%'", "Name IS NULL AND Id > 100", "Name LIKE 'ёлка'",
-                            "Code LIKE 'К12%'", "Code LIKE 'к1%' AND N < 2 AND Name LIKE 'ё%'"}) {
-    const std::vector<std::int64_t> expected = ids(memory, where);
-    EXPECT_FALSE(expected.empty()) << where;
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(ids(*database, where), expected) << where << ", run " << run;
-    // Opened a part at a time, the rest may come from the facts: the same rows.
-    Query parts;
-    parts.SetText({"SELECT Id FROM T WHERE " + std::string(where)});
-    parts.OpenFirst(*database, 2);
-    while (parts.FetchMore(1000)) {}
-    std::vector<std::int64_t> got;
-    for (std::size_t r = 0; r < parts.record_count(); ++r) got.push_back(std::get<std::int64_t>(parts.value(r, 0)));
-    EXPECT_EQ(got, expected) << where;
-  }
-  std::filesystem::remove(file);
 }
 
 // Over a Jet file the result keeps where its rows are and decodes them when read: in any

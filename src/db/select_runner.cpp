@@ -167,10 +167,11 @@ struct SelectRunner::Program {
 
   Truth Eval(int index, RowValues& row) const;
   // The operands of the top-level AND (or the root alone) when every one is a test that row
-  // facts answer: an integer column against a constant, or a column's nulls.
+  // facts answer: an integer column against a constant, a text column against a LIKE
+  // pattern, or a column's nulls.
   std::vector<int> FactOperands() const;
   bool FactsHave(const jet::RowFacts& facts, const std::vector<int>& operands) const;
-  void KeepTrue(const Node& n, const jet::RowFacts& facts, bool all, std::vector<std::uint32_t>& rows) const;
+  void KeepTrue(const Node& n, const jet::RowFacts& facts, std::vector<std::uint64_t>& keep) const;
   Truth Compare(const Node& n, RowValues& row) const;
   Truth Like(const Node& n, RowValues& row) const;
 
@@ -242,66 +243,55 @@ bool SelectRunner::Program::FactsHave(const jet::RowFacts& facts, const std::vec
 
 namespace {
 
-// Keeps in `rows` (every row when `all`) those for which `test(row)` holds.
+// Clears in `keep` (one bit per row) the rows whose `test(row)` fails, 64 rows at a time and
+// without a branch per row; words already clear are passed over.
 template <typename Test>
-void KeepRows(std::vector<std::uint32_t>& rows, bool all, std::size_t row_count, Test test) {
-  if (!all) {
-    std::erase_if(rows, [&](std::uint32_t r) { return !test(r); });
-    return;
-  }
-  for (std::size_t r = 0; r < row_count; ++r) {
-    if (test(r)) rows.push_back(static_cast<std::uint32_t>(r));
+void KeepWhere(std::vector<std::uint64_t>& keep, std::size_t row_count, Test test) {
+  for (std::size_t word = 0; word < keep.size(); ++word) {
+    if (keep[word] == 0) continue;
+    const std::size_t first = word * 64;
+    const std::size_t count = std::min<std::size_t>(64, row_count - first);
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < count; ++k) bits |= std::uint64_t{test(first + k)} << k;
+    keep[word] &= bits;
   }
 }
 
 template <typename Order>
-void KeepIntegers(std::vector<std::uint32_t>& rows, bool all, const jet::RowFacts& facts,
-                  std::size_t column, Order order) {
+void KeepIntegers(std::vector<std::uint64_t>& keep, const jet::RowFacts& facts, std::size_t column, Order order) {
   const std::int32_t* values = facts.columns[column].integers.data();
-  if (!all) {
-    KeepRows(rows, all, facts.row_count,
-             [&](std::size_t r) { return facts.Present(column, r) && order(values[r]); });
-    return;
-  }
-  // Over every row, 64 at a time: the tests make a word of bits without a branch.
-  const std::uint64_t* present = facts.columns[column].present.data();
-  for (std::size_t word = 0; word * 64 < facts.row_count; ++word) {
-    const std::size_t first = word * 64;
-    const std::size_t count = std::min<std::size_t>(64, facts.row_count - first);
-    std::uint64_t bits = 0;
-    for (std::size_t k = 0; k < count; ++k) bits |= std::uint64_t{order(values[first + k])} << k;
-    for (bits &= present[word]; bits != 0; bits &= bits - 1) {
-      rows.push_back(static_cast<std::uint32_t>(first + static_cast<std::size_t>(std::countr_zero(bits))));
-    }
-  }
+  KeepWhere(keep, facts.row_count, [&](std::size_t r) { return order(values[r]); });
 }
 
 }  // namespace
 
-// Keeps the rows for which Eval would give kTrue (these tests never need the row).
-void SelectRunner::Program::KeepTrue(const Node& n, const jet::RowFacts& facts, bool all,
-                                     std::vector<std::uint32_t>& rows) const {
+// Clears in `keep` the rows for which Eval would not give kTrue (these tests never need the
+// row): a test of a null is never true, so every test but IS NULL keeps only present values.
+void SelectRunner::Program::KeepTrue(const Node& n, const jet::RowFacts& facts,
+                                     std::vector<std::uint64_t>& keep) const {
   const auto column = static_cast<std::size_t>(n.a.column);
+  const std::vector<std::uint64_t>& present = facts.columns[column].present;
+  const bool is_null = n.kind == Condition::Kind::kIsNull;
+  for (std::size_t word = 0; word < keep.size(); ++word) {
+    keep[word] &= is_null && !n.negated ? ~present[word] : present[word];
+  }
   switch (n.kind) {
     case Condition::Kind::kCompare: {
       const std::int64_t b = n.integer;
       switch (n.op) {
-        case CompareOp::kEqual: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a == b; });
-        case CompareOp::kNotEqual: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a != b; });
-        case CompareOp::kLess: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a < b; });
-        case CompareOp::kLessEqual: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a <= b; });
-        case CompareOp::kGreater: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a > b; });
-        case CompareOp::kGreaterEqual: return KeepIntegers(rows, all, facts, column, [b](std::int64_t a) { return a >= b; });
+        case CompareOp::kEqual: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a == b; });
+        case CompareOp::kNotEqual: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a != b; });
+        case CompareOp::kLess: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a < b; });
+        case CompareOp::kLessEqual: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a <= b; });
+        case CompareOp::kGreater: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a > b; });
+        case CompareOp::kGreaterEqual: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a >= b; });
       }
       return;
     }
     case Condition::Kind::kLike: {
-      if (n.only_nulls) {  // "%": true for every value, unknown for a null
-        if (n.negated) {
-          rows.clear();
-          return;
-        }
-        return KeepRows(rows, all, facts.row_count, [&](std::size_t r) { return facts.Present(column, r); });
+      if (n.only_nulls) {  // "%": true for every value
+        if (n.negated) keep.assign(keep.size(), 0);
+        return;
       }
       // The pattern is tested once per distinct stored value.
       const jet::RowFacts::ColumnFacts& texts = facts.columns[column];
@@ -311,14 +301,12 @@ void SelectRunner::Program::KeepTrue(const Node& n, const jet::RowFacts& facts, 
         accepted[i] = n.pattern->MatchesJet4(bytes, texts.texts[i].size()) != n.negated;
       }
       const std::uint16_t* ids = texts.text_ids.data();
-      return KeepRows(rows, all, facts.row_count,
-                      [&](std::size_t r) { return facts.Present(column, r) && accepted[ids[r]] != 0; });
+      return KeepWhere(keep, facts.row_count, [&](std::size_t r) { return accepted[ids[r]] != 0; });
     }
     case Condition::Kind::kIsNull:
-      return KeepRows(rows, all, facts.row_count,
-                      [&](std::size_t r) { return facts.Present(column, r) == n.negated; });
+      return;
     default:
-      rows.clear();
+      keep.assign(keep.size(), 0);
   }
 }
 
@@ -619,7 +607,10 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   const std::vector<std::size_t>& result_indexes = runner_.result_indexes_;
   const std::size_t first = result.row_count;
   constexpr std::size_t kAll = static_cast<std::size_t>(-1);
-  if (!facts_asked_ && matches == kAll) {
+  // Over the facts of a table this small every row is found in about the time a screenful
+  // is read; over a larger one they wait until the first rows are out.
+  constexpr std::uint32_t kFactsAtOnceRows = 100000;
+  if (!facts_asked_ && (matches == kAll || runner_.table_.row_count_hint() <= kFactsAtOnceRows)) {
     facts_asked_ = true;
     ResultSet answer;
     if (runner_.RunOverFacts(program, cursor, answer)) {
@@ -660,29 +651,35 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   return !done_;
 }
 
-// Integer and null tests over the table's row facts, one operand at a time over the rows
-// still in; a matching row whose values are not known to be sound is read, to check them as
-// a scan would.
+// The operands over the table's row facts, each clearing the rows it rejects from a mask;
+// a matching row whose values are not known to be sound is read, to check them as a scan
+// would.
 bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result) const {
   const std::vector<int> operands = program.FactOperands();
   if (operands.empty()) return false;
   const std::shared_ptr<const jet::RowFacts> facts = table_.Facts();
   if (!facts || !program.FactsHave(*facts, operands)) return false;
 
-  std::vector<std::uint32_t> rows;
-  for (std::size_t k = 0; k < operands.size(); ++k) {
-    program.KeepTrue(program.nodes[operands[k]], *facts, k == 0, rows);
-  }
-  result.positions_.reserve(rows.size());
-  for (std::uint32_t r : rows) {
-    const std::uint64_t position = facts->positions[r];
-    if (!facts->Sound(r)) {
-      cursor.Seek(position);
-      for (std::size_t i : result_indexes_) cursor.Check(i);
+  // One bit per row, cleared by each operand in turn (cheapest first, so that the later ones
+  // pass over the words the first have cleared).
+  std::vector<std::uint64_t> keep((facts->row_count + 63) / 64, ~std::uint64_t{0});
+  if (facts->row_count % 64 != 0) keep.back() = (std::uint64_t{1} << (facts->row_count % 64)) - 1;
+  for (int operand : operands) program.KeepTrue(program.nodes[operand], *facts, keep);
+  std::size_t count = 0;
+  for (std::uint64_t word : keep) count += static_cast<std::size_t>(std::popcount(word));
+  result.positions_.reserve(count);
+  for (std::size_t word = 0; word < keep.size(); ++word) {
+    for (std::uint64_t bits = keep[word]; bits != 0; bits &= bits - 1) {
+      const std::size_t r = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      const std::uint64_t position = facts->positions[r];
+      if (!facts->Sound(r)) {
+        cursor.Seek(position);
+        for (std::size_t i : result_indexes_) cursor.Check(i);
+      }
+      result.positions_.push_back(position);
     }
-    result.positions_.push_back(position);
   }
-  result.row_count = rows.size();
+  result.row_count = count;
   return true;
 }
 

@@ -75,7 +75,8 @@ class SelectRunner {
 // What Run does, a part at a time, so that the first rows can be shown before the table is
 // read to its end: each step appends the rows it finds to `result`, in table order, so in the
 // end it holds what Run returns. While the scan goes on, the result reads its rows through a
-// cursor of its own.
+// cursor of its own. A condition the table's row facts answer finds every row in the first
+// step.
 class SelectScan {
  public:
   // Compiles the condition as Run does (and throws what it throws). `runner` (with its table
@@ -89,8 +90,9 @@ class SelectScan {
   // Reads on until `matches` more rows matched or `rows` more table rows were read, or to the
   // table's end. Returns false once the table is read to its end. Throws what Run throws;
   // the result then holds the rows found before. The first step with no limit on `matches`
-  // asks the table's row facts first, as Run does: when they answer, the result has every
-  // row at once (those found before first, as they are in table order) and the scan ends.
+  // (over a small table, the first step) asks the table's row facts first, as Run does: when
+  // they answer, the result has every row at once (those found before first, as they are in
+  // table order) and the scan ends.
   bool Step(std::size_t matches, std::size_t rows);
   bool done() const { return done_; }
 

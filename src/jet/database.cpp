@@ -1,7 +1,9 @@
 #include "jet/database.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -92,6 +94,63 @@ std::size_t FixedValueSize(ColumnType type) {
   }
   return SIZE_MAX;
 }
+
+// Numbers the distinct stored values of one Jet 4 text column row by row, into its facts;
+// past RowFacts::kMaxTexts values it empties them and stops.
+class TextNumbering {
+ public:
+  explicit TextNumbering(RowFacts::ColumnFacts& column) : column_(column) {}
+
+  void Add(bool present, std::string_view text) {
+    if (stopped_) return;
+    std::uint16_t id = 0;
+    if (present) {
+      // Most rows repeat a value seen lately: a few bytes of it pick where it would be.
+      Recent& recent = recent_[Pick(text)];
+      if (recent.text.data() != nullptr && recent.text == text) {
+        id = recent.id;
+      } else {
+        const auto [at, added] = ids_.try_emplace(text, column_.texts.size());
+        if (added && column_.texts.size() == RowFacts::kMaxTexts) {
+          column_.texts.clear();
+          column_.text_ids.clear();
+          ids_.clear();
+          stopped_ = true;
+          return;
+        }
+        if (added) column_.texts.emplace_back(text);
+        id = at->second;
+        recent = {text, id};
+      }
+    }
+    column_.text_ids.push_back(id);
+  }
+
+ private:
+  struct Recent {
+    std::string_view text;
+    std::uint16_t id = 0;
+  };
+  static std::size_t Pick(std::string_view text) {
+    std::uint64_t key = text.size();
+    if (text.size() >= 8) {
+      std::uint64_t head = 0;
+      std::uint64_t tail = 0;
+      std::memcpy(&head, text.data(), 8);
+      std::memcpy(&tail, text.data() + text.size() - 8, 8);
+      key ^= head * 0x9E3779B97F4A7C15u ^ tail * 0xC2B2AE3D27D4EB4Fu;
+    } else {
+      for (const char c : text) key = key * 131 + static_cast<std::uint8_t>(c);
+      key *= 0x9E3779B97F4A7C15u;
+    }
+    return static_cast<std::size_t>(key >> 58);  // 64 places
+  }
+
+  RowFacts::ColumnFacts& column_;
+  std::unordered_map<std::string_view, std::uint16_t> ids_;  // views of the pages, which stay
+  std::array<Recent, 64> recent_{};
+  bool stopped_ = false;
+};
 
 class TableCursor final : public RowCursor {
  public:
@@ -241,10 +300,7 @@ class TableCursor final : public RowCursor {
     std::vector<std::size_t> need(column_count, 0);  // integer columns: bytes the value needs
     std::vector<std::size_t> check_size(column_count, 0);  // fewer bytes fail Check
     bool checks = true;  // false: some Check needs more than the value's size (a long value)
-    // Jet 4 text columns: the distinct stored values so far (views of the pages, which stay).
-    std::vector<std::optional<std::unordered_map<std::string_view, std::uint16_t>>> texts(column_count);
-    std::vector<std::string_view> last_text(column_count);  // of the last row with a value
-    std::vector<std::uint16_t> last_id(column_count, 0);
+    std::vector<std::optional<TextNumbering>> texts(column_count);  // Jet 4 text columns
     for (std::size_t c = 0; c < column_count; ++c) {
       const ColumnLayout& layout = def.layouts[c];
       RowFacts::ColumnFacts& column = facts->columns[c];
@@ -258,7 +314,7 @@ class TableCursor final : public RowCursor {
       if (layout.type == ColumnType::kLongInteger) need[c] = 4;
       if (need[c] != 0) column.integers.reserve(expected);
       if (layout.type == ColumnType::kText && store_->pages.version() == Version::kJet4) {
-        texts[c].emplace();
+        texts[c].emplace(column);
         column.text_ids.reserve(expected);
       }
     }
@@ -300,25 +356,7 @@ class TableCursor final : public RowCursor {
             }
             column.integers.push_back(value);
           }
-          if (texts[c]) {
-            std::uint16_t id = 0;
-            const std::string_view text(reinterpret_cast<const char*>(data), length);
-            if (present && last_text[c].data() != nullptr && text == last_text[c]) {
-              id = last_id[c];  // sorted tables repeat a value for many rows
-            } else if (present) {
-              const auto [at, added] = texts[c]->try_emplace(text, column.texts.size());
-              if (added && column.texts.size() == RowFacts::kMaxTexts) {
-                column.texts.clear();  // too many: the rows are read instead
-                column.text_ids.clear();
-                texts[c].reset();
-              } else {
-                if (added) column.texts.emplace_back(at->first);
-                id = last_id[c] = at->second;
-                last_text[c] = text;
-              }
-            }
-            if (texts[c]) column.text_ids.push_back(id);
-          }
+          if (texts[c]) texts[c]->Add(present, std::string_view(reinterpret_cast<const char*>(data), length));
           if (present) column.present[row >> 6] |= bit;
         }
         if ((row & 63) == 0) facts->sound.push_back(0);
@@ -440,7 +478,8 @@ class TableImpl final : public Table {
   }
   std::shared_ptr<const RowFacts> Facts() const override {
     if (data_->facts_requests < 2 && ++data_->facts_requests == 2) {
-      const std::size_t row_bytes = 8 + 4 * data_->def.columns.size() + (data_->def.columns.size() + 7) / 8;
+      // A position, an integer or text index per column, a bit per column and one more.
+      const std::size_t row_bytes = 8 + 4 * data_->def.columns.size() + data_->def.columns.size() / 8 + 1;
       try {
         data_->facts = TableCursor(store_, data_).Gather(kFactsBudget / row_bytes);
       } catch (...) {

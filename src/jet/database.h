@@ -135,9 +135,10 @@ class RowCursor {
   virtual void Seek(std::uint64_t /*position*/) { throw Error("This cursor cannot return to a row"); }
 };
 
-// What a scan that tests only integers and nulls needs of every row of a table, gathered by
-// one pass over it and kept with the database's snapshot (dropped by Refresh), so later
-// scans of such tests read arrays instead of rows.
+// What a scan that tests only integers, nulls and (LIKE) texts of few distinct values needs
+// of every row of a table, gathered by one pass over it and kept with the database's
+// snapshot (dropped by Refresh), so later scans of such tests read arrays instead of rows.
+// Bounded: 64 MiB of rows at most, 4096 distinct texts per column.
 struct RowFacts {
   struct ColumnFacts {
     bool kept = false;                   // false: some row's value cannot be read (read rows then)
@@ -156,9 +157,6 @@ struct RowFacts {
   // a table with long values).
   std::vector<std::uint64_t> sound;
 
-  bool Present(std::size_t column, std::size_t row) const {
-    return (columns[column].present[row >> 6] >> (row & 63)) & 1;
-  }
   bool Sound(std::size_t row) const { return !sound.empty() && (sound[row >> 6] >> (row & 63)) & 1; }
 };
 

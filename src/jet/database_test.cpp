@@ -314,11 +314,21 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
     auto db = Database::Open(Utf8Of(file));
     EXPECT_EQ(db->TableNames(), std::vector<std::string>{"Table1"});
     EXPECT_FALSE(db->Refresh());
+    // Row facts (gathered when asked for twice) belong to the file as it was read.
+    const auto facts = [&] {
+      auto table = db->OpenTable("Table1");
+      (void)table->Facts();
+      return table->Facts();
+    };
+    ASSERT_NE(facts(), nullptr);
+    EXPECT_EQ(facts()->row_count, ReadAll(*db, "Table1").size());
     // Replaced while open (the file is shared for writing and deleting).
     CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
     EXPECT_TRUE(db->Refresh());
     EXPECT_EQ(db->TableNames().size(), 4u);
     EXPECT_EQ(ReadAll(*db, "Table1").size(), 2u);
+    ASSERT_NE(facts(), nullptr);
+    EXPECT_EQ(facts()->row_count, 2u);
     EXPECT_FALSE(db->Refresh());
     // A refresh that fails leaves the database as it was.
     {

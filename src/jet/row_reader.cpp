@@ -67,25 +67,8 @@ void RowReader::Parse(Version version, const std::uint8_t* row, std::size_t leng
   data_end_ = static_cast<std::size_t>(lowest);
 }
 
-std::size_t RowReader::Offset(std::uint16_t slot) const {
-  if (version_ == Version::kJet3) return offsets_[slot];
-  return LoadU16(row_ + var_table_ - 2 * static_cast<std::size_t>(slot));
-}
-
-bool RowReader::VarSpan(std::uint16_t slot, std::size_t& start, std::size_t& end) const {
-  if (slot >= var_count_) return false;
-  start = Offset(slot);
-  end = Offset(static_cast<std::uint16_t>(slot + 1));
-  if (start < count_size_ || start > end || end > data_end_) {
-    ThrowBrokenRow("a variable-length value lies outside the row");
-  }
-  return true;
-}
-
-void RowReader::FixedSpan(const ColumnLayout& column, std::size_t& start, std::size_t& end) const {
-  start = count_size_ + column.fixed_offset;
-  end = start + column.fixed_size;
-  if (end > data_end_) ThrowBrokenRow("a fixed-length value lies outside the row");
+void RowReader::ThrowOutsideRow(bool fixed) {
+  ThrowBrokenRow(fixed ? "a fixed-length value lies outside the row" : "a variable-length value lies outside the row");
 }
 
 Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t length) {

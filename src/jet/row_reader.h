@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "jet/byte_reader.h"
 #include "jet/pages.h"
 #include "jet/table_def.h"
 #include "jet/value.h"
@@ -30,12 +31,27 @@ class RowReader {
   }
   // Bounds of variable slot `slot` in the row; false when the row has no such slot.
   // Throws FormatError for offsets that leave the variable area.
-  bool VarSpan(std::uint16_t slot, std::size_t& start, std::size_t& end) const;
+  // (Inline: a scan asks for them for every row.)
+  bool VarSpan(std::uint16_t slot, std::size_t& start, std::size_t& end) const {
+    if (slot >= var_count_) return false;
+    start = Offset(slot);
+    end = Offset(static_cast<std::uint16_t>(slot + 1));
+    if (start < count_size_ || start > end || end > data_end_) ThrowOutsideRow(false);
+    return true;
+  }
   // Bounds of a fixed column; throws FormatError when it leaves the fixed area.
-  void FixedSpan(const ColumnLayout& column, std::size_t& start, std::size_t& end) const;
+  void FixedSpan(const ColumnLayout& column, std::size_t& start, std::size_t& end) const {
+    start = count_size_ + column.fixed_offset;
+    end = start + column.fixed_size;
+    if (end > data_end_) ThrowOutsideRow(true);
+  }
 
  private:
-  std::size_t Offset(std::uint16_t slot) const;
+  std::size_t Offset(std::uint16_t slot) const {
+    if (version_ == Version::kJet3) return offsets_[slot];
+    return LoadU16(row_ + var_table_ - 2 * static_cast<std::size_t>(slot));
+  }
+  [[noreturn]] static void ThrowOutsideRow(bool fixed);
 
   Version version_ = Version::kJet4;
   const std::uint8_t* row_ = nullptr;
