@@ -608,7 +608,10 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   const std::vector<std::size_t>& result_indexes = runner_.result_indexes_;
   const std::size_t first = result.row_count;
   constexpr std::size_t kAll = static_cast<std::size_t>(-1);
-  if (!facts_asked_ && matches == kAll) {
+  // Over the facts of a table this small every row is found in about the time a screenful
+  // is read; over a larger one they wait until the first rows are out.
+  constexpr std::uint32_t kFactsAtOnceRows = 100000;
+  if (!facts_asked_ && (matches == kAll || runner_.table_.row_count_hint() <= kFactsAtOnceRows)) {
     facts_asked_ = true;
     ResultSet answer;
     if (runner_.RunOverFacts(program, cursor, answer)) {

@@ -94,8 +94,9 @@ class SelectScan {
   // Reads on until `matches` more rows matched or `rows` more table rows were read, or to the
   // table's end. Returns false once the table is read to its end. Throws what Run throws;
   // the result then holds the rows found before. The first step with no limit on `matches`
-  // asks the table's row facts first, as Run does: when they answer, the result has every
-  // row at once (those found before first, as they are in table order) and the scan ends.
+  // (over a small table, the first step) asks the table's row facts first, as Run does: when
+  // they answer, the result has every row at once (those found before first, as they are in
+  // table order) and the scan ends.
   bool Step(std::size_t matches, std::size_t rows);
   bool done() const { return done_; }
 

@@ -170,11 +170,11 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
   }
 
   const ScrollBars after = ReadScrollBars(list_);
-  // Scroll bars that came or went change the client area, and so does the header's width;
-  // rows moved sideways move the header. Otherwise the header keeps its look and only the
-  // rows are drawn (when they changed) and the scroll bars that did.
+  // Scroll bars that came or went change the client area; where one went, the header grows
+  // into its place. Rows moved sideways move the header. Otherwise the header keeps its look
+  // and only the rows are drawn (when they changed) and the scroll bars that did.
   const bool resized = after.shown != before.shown;
-  const bool header = resized || before.horizontal.nPos != after.horizontal.nPos;
+  const bool header = (before.shown & ~after.shown) != 0 || before.horizontal.nPos != after.horizontal.nPos;
   UINT redraw = rows || header ? RDW_INVALIDATE | RDW_ERASE : 0;
   if (resized) {
     redraw |= RDW_FRAME;
