@@ -30,6 +30,11 @@ class IoError : public Error {
   using Error::Error;
 };
 
+// The file changed on disk while it was open (its size or time, or a mapped page cut off).
+inline IoError FileChangedError(const std::string& path) {
+  return IoError("The database file \"" + path + "\" was changed by another program while open");
+}
+
 // A table or column that the file does not have.
 class NotFoundError : public Error {
  public:

@@ -57,10 +57,6 @@ class FileDescriptor {
   throw IoError(what + " \"" + path + "\": " + std::strerror(error));
 }
 
-[[noreturn]] void ThrowChanged(const std::string& path) {
-  throw IoError("The database file \"" + path + "\" was changed by another program while open");
-}
-
 bool PathChanged(const std::string& path, const FileStamp& stamp) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return true;
@@ -71,7 +67,7 @@ bool PathChanged(const std::string& path, const FileStamp& stamp) {
 // into this very file can mix old bytes with new.
 void CheckDescriptor(int fd, const FileStamp& stamp, const std::string& path) {
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !(StampOf(st) == stamp)) ThrowChanged(path);
+  if (::fstat(fd, &st) != 0 || !(StampOf(st) == stamp)) throw FileChangedError(path);
 }
 
 class MappedFileSource final : public FileSource {
@@ -90,13 +86,13 @@ class MappedFileSource final : public FileSource {
   const std::uint8_t* Range(std::size_t offset, std::size_t) const override { return Checked(bytes_ + offset); }
   bool Changed() const override { return guard_->damaged() || PathChanged(path_, stamp_); }
   void CheckUnchanged() const override {
-    if (guard_->damaged()) ThrowChanged(path_);
+    if (guard_->damaged()) throw FileChangedError(path_);
     CheckDescriptor(fd_.get(), stamp_, path_);
   }
 
  private:
   const std::uint8_t* Checked(const std::uint8_t* at) const {
-    if (guard_->damaged()) ThrowChanged(path_);
+    if (guard_->damaged()) throw FileChangedError(path_);
     return at;
   }
 

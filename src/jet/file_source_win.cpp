@@ -84,7 +84,7 @@ class WinFileSource final : public LazyFileSource {
       throw IoError("Cannot read the database file \"" + path() + "\": " + ErrorText(GetLastError()));
     }
     if (!(StampOf(info) == stamp_)) {
-      throw IoError("The database file \"" + path() + "\" was changed by another program while open");
+      throw FileChangedError(path());
     }
     std::size_t done = 0;
     while (done < length) {

@@ -16,7 +16,7 @@ LazyFileSource::LazyFileSource(std::string path, std::size_t size)
 }
 
 void LazyFileSource::CheckUnchanged() const {
-  if (Changed()) throw IoError("The database file \"" + path_ + "\" was changed by another program while open");
+  if (Changed()) throw FileChangedError(path_);
 }
 
 const std::uint8_t* LazyFileSource::data() const {

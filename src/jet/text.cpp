@@ -127,21 +127,7 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
     Trim(out, w.Finish());
     return;
   }
-  for (std::size_t i = 0; i < units; ++i) {
-    const std::uint16_t unit = LoadU16(data + 2 * i);
-    if (unit < 0x80) {
-      *p++ = static_cast<char>(unit);
-    } else if (unit < 0x800) {
-      p[0] = static_cast<char>(0xC0 | (unit >> 6));
-      p[1] = static_cast<char>(0x80 | (unit & 0x3F));
-      p += 2;
-    } else {
-      p[0] = static_cast<char>(0xE0 | (unit >> 12));
-      p[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-      p[2] = static_cast<char>(0x80 | (unit & 0x3F));
-      p += 3;
-    }
-  }
+  for (std::size_t i = 0; i < units; ++i) p = PutUtf8(p, LoadU16(data + 2 * i));
 }
 
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {
