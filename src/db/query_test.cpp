@@ -355,7 +355,9 @@ TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
     ASSERT_EQ(parts.record_count(), std::min<std::size_t>(3, expected.size())) << file;
     do {
       const std::size_t last = parts.record_count() - 1;
-      if (!expected.empty()) EXPECT_EQ(parts.value(last, 0), expected[last][0]) << file;
+      if (!expected.empty()) {
+        EXPECT_EQ(parts.value(last, 0), expected[last][0]) << file;
+      }
     } while (parts.FetchMore(50));
     again.reset();
     ASSERT_EQ(parts.record_count(), expected.size()) << file;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "db/like_pattern.h"
@@ -107,9 +108,9 @@ class RowValues {
       : cursor_(cursor), values_(columns), stamps_(columns, 0), prefixes_(columns),
         prefix_stamps_(columns, 0), prefix_lengths_(columns, 0) {}
 
-  bool Next() {
+  jet::RowCursor::Reached NextWhere(const std::vector<jet::RowCursor::RowTest>& tests, std::size_t& rows_left) {
     ++stamp_;
-    return cursor_.Next();
+    return cursor_.NextWhere(tests, rows_left);
   }
   const jet::Value& Get(std::size_t column) {
     if (stamps_[column] != stamp_) {
@@ -164,7 +165,16 @@ struct SelectRunner::Program {
   };
   std::vector<Node> nodes;
   int root = -1;
+  // The tests that lead the top-level AND (or are the root) and that the cursor can make
+  // itself: a row failing one is not true whatever follows, so the cursor passes over it,
+  // and only the operands from `first_left` on are evaluated here.
+  std::vector<jet::RowCursor::RowTest> leading_tests;
+  std::size_t first_left = 0;
 
+  void FindLeadingTests();
+  // Eval of the root for a row that passed `leading_tests`.
+  Truth EvalLeft(RowValues& row) const;
+  Truth EvalOperands(const Node& n, std::size_t first, RowValues& row) const;
   Truth Eval(int index, RowValues& row) const;
   // The operands of the top-level AND (or the root alone) when every one is a test that row
   // facts answer: an integer column against a constant, a text column against a LIKE
@@ -184,17 +194,8 @@ Truth SelectRunner::Program::Eval(int index, RowValues& row) const {
   const Node& n = nodes[index];
   switch (n.kind) {
     case Condition::Kind::kAnd:
-    case Condition::Kind::kOr: {
-      // A false operand decides an AND (a true one an OR) whatever the others are, null or not.
-      const Truth decisive = n.kind == Condition::Kind::kAnd ? Truth::kFalse : Truth::kTrue;
-      Truth result = Not(decisive);
-      for (int child : n.children) {
-        const Truth t = Eval(child, row);
-        if (t == decisive) return t;
-        if (t == Truth::kUnknown) result = t;
-      }
-      return result;
-    }
+    case Condition::Kind::kOr:
+      return EvalOperands(n, 0, row);
     case Condition::Kind::kNot:
       return Not(Eval(n.children[0], row));
     case Condition::Kind::kIsNull: {
@@ -208,6 +209,64 @@ Truth SelectRunner::Program::Eval(int index, RowValues& row) const {
       return Like(n, row);
   }
   return Truth::kUnknown;
+}
+
+void SelectRunner::Program::FindLeadingTests() {
+  leading_tests.clear();
+  first_left = 0;
+  if (root < 0) return;
+  const std::vector<int> alone{root};
+  const std::vector<int>& operands = nodes[root].kind == Condition::Kind::kAnd ? nodes[root].children : alone;
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  for (int index : operands) {
+    const Node& n = nodes[index];
+    jet::RowCursor::RowTest t;
+    t.column = static_cast<std::size_t>(n.a.column);
+    const bool present_test = (n.kind == Condition::Kind::kLike && n.only_nulls && !n.negated) ||
+                              (n.kind == Condition::Kind::kIsNull && n.negated && n.a.column >= 0);
+    if (!present_test) {
+      if (n.kind != Condition::Kind::kCompare || !n.integers) return;
+      t.integer = true;
+      const std::int64_t v = n.integer;
+      switch (n.op) {
+        case CompareOp::kEqual: t.low = t.high = v; break;
+        case CompareOp::kLessEqual: t.high = v; break;
+        case CompareOp::kGreaterEqual: t.low = v; break;
+        // Nothing is below the least value or above the greatest: an empty range then.
+        case CompareOp::kLess:
+          if (v == kMin) std::swap(t.low, t.high);
+          else t.high = v - 1;
+          break;
+        case CompareOp::kGreater:
+          if (v == kMax) std::swap(t.low, t.high);
+          else t.low = v + 1;
+          break;
+        case CompareOp::kNotEqual: return;
+      }
+    }
+    leading_tests.push_back(t);
+    ++first_left;
+  }
+}
+
+Truth SelectRunner::Program::EvalLeft(RowValues& row) const {
+  if (root < 0) return Truth::kTrue;
+  if (nodes[root].kind != Condition::Kind::kAnd) return first_left == 0 ? Eval(root, row) : Truth::kTrue;
+  return EvalOperands(nodes[root], first_left, row);
+}
+
+// An AND or OR of the operands of `n` from `first` on.
+Truth SelectRunner::Program::EvalOperands(const Node& n, std::size_t first, RowValues& row) const {
+  // A false operand decides an AND (a true one an OR) whatever the others are, null or not.
+  const Truth decisive = n.kind == Condition::Kind::kAnd ? Truth::kFalse : Truth::kTrue;
+  Truth result = Not(decisive);
+  for (std::size_t i = first; i < n.children.size(); ++i) {
+    const Truth t = Eval(n.children[i], row);
+    if (t == decisive) return t;
+    if (t == Truth::kUnknown) result = t;
+  }
+  return result;
 }
 
 std::vector<int> SelectRunner::Program::FactOperands() const {
@@ -593,6 +652,7 @@ SelectScan::SelectScan(const SelectRunner& runner, const std::vector<BoundParame
   state_ = std::make_unique<State>(runner.table_, runner.table_.Rows());
   Compiler compiler(runner.table_, parameters, state_->program);
   if (runner.statement_.where) state_->program.root = compiler.Compile(*runner.statement_.where);
+  state_->program.FindLeadingTests();
   result_ = ResultSet();
   result_.columns = runner.result_columns_;
 }
@@ -620,14 +680,15 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
       done_ = true;
     }
   }
-  std::size_t read = 0;
-  while (!done_ && result.row_count - first < matches && read < rows) {
-    ++read;
-    if (!row.Next()) {
+  std::size_t rows_left = rows;
+  while (!done_ && result.row_count - first < matches && rows_left > 0) {
+    const jet::RowCursor::Reached reached = row.NextWhere(program.leading_tests, rows_left);
+    if (reached == jet::RowCursor::Reached::kLimit) break;
+    if (reached == jet::RowCursor::Reached::kEnd) {
       done_ = true;
       break;
     }
-    if (program.root >= 0 && program.Eval(program.root, row) != Truth::kTrue) continue;
+    if (program.EvalLeft(row) != Truth::kTrue) continue;
     const std::uint64_t position = cursor.Position();
     if (position != jet::RowCursor::kNoPosition && result.cells_.empty()) {
       for (std::size_t i : result_indexes) cursor.Check(i);

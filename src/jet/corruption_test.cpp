@@ -49,7 +49,9 @@ bool ReadEverything(const std::uint8_t* data, std::size_t size) {
         }
         // Row facts (gathered when asked for twice) come from the same rows, or there are none.
         (void)table->Facts();
-        if (const auto facts = table->Facts()) EXPECT_EQ(facts->positions, positions) << name;
+        if (const auto facts = table->Facts()) {
+          EXPECT_EQ(facts->positions, positions) << name;
+        }
         // Every row read once can be read again from where it was.
         for (std::uint64_t position : positions) {
           try {

@@ -187,6 +187,20 @@ class TableCursor final : public RowCursor {
     }
   }
 
+  Reached NextWhere(const std::vector<RowTest>& tests, std::size_t& rows_left) override {
+    try {
+      while (rows_left > 0) {
+        --rows_left;
+        if (!Advance()) return Reached::kEnd;
+        if (Passes(tests)) return Reached::kRow;  // IsNull, ReadInteger: this final class's, inlined
+      }
+      return Reached::kLimit;
+    } catch (const FormatError&) {
+      store_->source->CheckUnchanged();
+      throw;
+    }
+  }
+
   bool Advance() {
     on_row_ = false;
     for (;;) {

@@ -126,6 +126,27 @@ class RowCursor {
     return i != nullptr;
   }
 
+  // A test a scan can leave to the cursor. A row fails it when the column is null or (with
+  // `integer`) holds an integer below `low` or above `high`.
+  struct RowTest {
+    std::size_t column = 0;
+    bool integer = false;
+    std::int64_t low = INT64_MIN;
+    std::int64_t high = INT64_MAX;
+  };
+  enum class Reached { kRow, kEnd, kLimit };
+  // As Next, passing over the rows that fail one of `tests` (tested in their order with
+  // IsNull and ReadInteger, throwing what they throw). Each row read, passed over or not,
+  // takes one from `rows_left`: kLimit when none is left before a row that passes.
+  virtual Reached NextWhere(const std::vector<RowTest>& tests, std::size_t& rows_left) {
+    while (rows_left > 0) {
+      --rows_left;
+      if (!Next()) return Reached::kEnd;
+      if (Passes(tests)) return Reached::kRow;
+    }
+    return Reached::kLimit;
+  }
+
   // Where the current row is, to come back to it with Seek; kNoPosition from a cursor that
   // cannot come back.
   static constexpr std::uint64_t kNoPosition = ~std::uint64_t{0};
@@ -133,6 +154,19 @@ class RowCursor {
   // Makes the row at `position` (from Position() of a cursor over the same table of the
   // same database) the current one. Throws jet::Error for a position it cannot have given.
   virtual void Seek(std::uint64_t /*position*/) { throw Error("This cursor cannot return to a row"); }
+
+ protected:
+  bool Passes(const std::vector<RowTest>& tests) {
+    for (const RowTest& t : tests) {
+      if (!t.integer) {
+        if (IsNull(t.column)) return false;
+        continue;
+      }
+      std::int64_t value = 0;
+      if (!ReadInteger(t.column, value) || value < t.low || value > t.high) return false;
+    }
+    return true;
+  }
 };
 
 // What a scan that tests only integers, nulls and (LIKE) texts of few distinct values needs

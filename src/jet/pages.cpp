@@ -57,25 +57,12 @@ DataPage::DataPage(const Pages& pages, std::uint32_t number)
 
 std::uint32_t DataPage::owner() const { return LoadU32(page_ + 4); }
 
-std::uint16_t DataPage::flags(std::uint16_t index) const {
-  return LoadU16(page_ + table_offset_ + 2 * index) & ~kRowOffsetMask;
+void DataPage::ThrowNoRow(std::uint16_t index) const {
+  throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) + " does not exist");
 }
 
-RowSpan DataPage::Row(std::uint16_t index) const {
-  if (index >= row_count_) {
-    throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) +
-                      " does not exist");
-  }
-  std::uint16_t entry = LoadU16(page_ + table_offset_ + 2 * index);
-  std::size_t start = entry & kRowOffsetMask;
-  std::size_t end = index == 0 ? page_size_
-                               : (LoadU16(page_ + table_offset_ + 2 * (index - 1)) & kRowOffsetMask);
-  if (start < table_offset_ + 2 * static_cast<std::size_t>(row_count_) || end > page_size_ ||
-      start >= end) {
-    throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) +
-                      " has broken bounds");
-  }
-  return RowSpan{page_ + start, end - start, static_cast<std::uint16_t>(entry & ~kRowOffsetMask)};
+void DataPage::ThrowBrokenBounds(std::uint16_t index) const {
+  throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) + " has broken bounds");
 }
 
 RowSpan RowAtPointer(const Pages& pages, std::uint32_t row_pointer) {

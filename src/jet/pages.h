@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "jet/byte_reader.h"
 #include "jet/database.h"
 #include "jet/header.h"
 
@@ -57,11 +58,27 @@ class DataPage {
   std::uint32_t owner() const;
   std::uint16_t row_count() const { return row_count_; }
   // Flags of row `index` (< row_count()).
-  std::uint16_t flags(std::uint16_t index) const;
+  std::uint16_t flags(std::uint16_t index) const {
+    return LoadU16(page_ + table_offset_ + 2 * index) & ~kRowOffsetMask;
+  }
   // Row `index` with its bounds checked; throws FormatError if they are broken.
-  RowSpan Row(std::uint16_t index) const;
+  // (Inline: a scan asks for every row.)
+  RowSpan Row(std::uint16_t index) const {
+    if (index >= row_count_) ThrowNoRow(index);
+    const std::uint16_t entry = LoadU16(page_ + table_offset_ + 2 * index);
+    const std::size_t start = entry & kRowOffsetMask;
+    const std::size_t end =
+        index == 0 ? page_size_ : (LoadU16(page_ + table_offset_ + 2 * (index - 1)) & kRowOffsetMask);
+    if (start < table_offset_ + 2 * static_cast<std::size_t>(row_count_) || end > page_size_ || start >= end) {
+      ThrowBrokenBounds(index);
+    }
+    return RowSpan{page_ + start, end - start, static_cast<std::uint16_t>(entry & ~kRowOffsetMask)};
+  }
 
  private:
+  [[noreturn]] void ThrowNoRow(std::uint16_t index) const;
+  [[noreturn]] void ThrowBrokenBounds(std::uint16_t index) const;
+
   const std::uint8_t* page_;
   std::size_t page_size_;
   std::size_t table_offset_;

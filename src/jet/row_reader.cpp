@@ -21,42 +21,30 @@ constexpr std::uint8_t kLongValueChain = 0x00;
 
 }  // namespace
 
-void RowReader::Parse(Version version, const std::uint8_t* row, std::size_t length,
-                      bool has_var_table) {
-  version_ = version;
+void RowReader::ParseJet3(const std::uint8_t* row, std::size_t length, bool has_var_table) {
+  version_ = Version::kJet3;
   row_ = row;
   length_ = length;
-  count_size_ = version == Version::kJet3 ? 1 : 2;
-  if (length < count_size_) ThrowBrokenRow("it is too short for its column count");
-  column_count_ = version == Version::kJet3 ? row[0] : LoadU16(row);
-  std::size_t mask_size = (static_cast<std::size_t>(column_count_) + 7) / 8;
-  if (count_size_ + mask_size > length) ThrowBrokenRow("its null mask does not fit");
+  count_size_ = 1;
+  if (length < 1) ThrowBroken(kTooShort);
+  column_count_ = row[0];
+  const std::size_t mask_size = (static_cast<std::size_t>(column_count_) + 7) / 8;
+  if (1 + mask_size > length) ThrowBroken(kMaskDoesNotFit);
   mask_ = row + length - mask_size;
   var_count_ = 0;
   data_end_ = length - mask_size;
   if (!has_var_table) return;
 
-  if (version == Version::kJet4) {
-    // Backwards from the mask: slot count, then offsets of slots 0..V (the last is the end).
-    if (data_end_ < count_size_ + 2) ThrowBrokenRow("its variable-column count does not fit");
-    var_count_ = LoadU16(row + data_end_ - 2);
-    std::size_t table_size = 2 * (static_cast<std::size_t>(var_count_) + 1);
-    if (data_end_ < count_size_ + 2 + table_size) ThrowBrokenRow("its offset table does not fit");
-    var_table_ = data_end_ - 4;
-    data_end_ = data_end_ - 2 - table_size;
-    return;
-  }
-
-  // Jet 3: one-byte offsets; a jump table says from which slot on 256 is added.
+  // One-byte offsets; a jump table says from which slot on 256 is added.
   const std::ptrdiff_t len = static_cast<std::ptrdiff_t>(length);
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(mask_size);
   const std::ptrdiff_t last = len - 1;
-  if (last - n < static_cast<std::ptrdiff_t>(count_size_)) ThrowBrokenRow("its slot count does not fit");
+  if (last - n < 1) ThrowBroken(kSlotCountDoesNotFit);
   var_count_ = row[last - n];
   std::ptrdiff_t jumps = (len - 1) / 256;
   std::ptrdiff_t first_offset = last - n - jumps - 1;
   std::ptrdiff_t lowest = first_offset - var_count_;
-  if (lowest < static_cast<std::ptrdiff_t>(count_size_)) ThrowBrokenRow("its offset table does not fit");
+  if (lowest < 1) ThrowBroken(kOffsetsDoNotFit);
   if (lowest / 256 < jumps) --jumps;  // the last jump entry is only a placeholder
   offsets_.resize(static_cast<std::size_t>(var_count_) + 1);
   std::ptrdiff_t used = 0;
@@ -65,6 +53,17 @@ void RowReader::Parse(Version version, const std::uint8_t* row, std::size_t leng
     offsets_[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(row[first_offset - k] + 256 * used);
   }
   data_end_ = static_cast<std::size_t>(lowest);
+}
+
+void RowReader::ThrowBroken(Broken what) {
+  switch (what) {
+    case kTooShort: ThrowBrokenRow("it is too short for its column count");
+    case kMaskDoesNotFit: ThrowBrokenRow("its null mask does not fit");
+    case kVarCountDoesNotFit: ThrowBrokenRow("its variable-column count does not fit");
+    case kOffsetsDoNotFit: ThrowBrokenRow("its offset table does not fit");
+    case kSlotCountDoesNotFit: ThrowBrokenRow("its slot count does not fit");
+  }
+  ThrowBrokenRow("its layout is unknown");
 }
 
 void RowReader::ThrowOutsideRow(bool fixed) {

@@ -17,7 +17,29 @@ class RowReader {
  public:
   // Parses the row's column count, null mask and (when the table has variable columns)
   // its variable-offset table. Throws FormatError when they do not fit in the row.
-  void Parse(Version version, const std::uint8_t* row, std::size_t length, bool has_var_table);
+  // (Jet 4 inline: a scan parses every row.)
+  void Parse(Version version, const std::uint8_t* row, std::size_t length, bool has_var_table) {
+    if (version == Version::kJet3) return ParseJet3(row, length, has_var_table);
+    version_ = version;
+    row_ = row;
+    length_ = length;
+    count_size_ = 2;
+    if (length < 2) ThrowBroken(kTooShort);
+    column_count_ = LoadU16(row);
+    const std::size_t mask_size = (static_cast<std::size_t>(column_count_) + 7) / 8;
+    if (2 + mask_size > length) ThrowBroken(kMaskDoesNotFit);
+    mask_ = row + length - mask_size;
+    var_count_ = 0;
+    data_end_ = length - mask_size;
+    if (!has_var_table) return;
+    // Backwards from the mask: slot count, then offsets of slots 0..V (the last is the end).
+    if (data_end_ < 4) ThrowBroken(kVarCountDoesNotFit);
+    var_count_ = LoadU16(row + data_end_ - 2);
+    const std::size_t table_size = 2 * (static_cast<std::size_t>(var_count_) + 1);
+    if (data_end_ < 4 + table_size) ThrowBroken(kOffsetsDoNotFit);
+    var_table_ = data_end_ - 4;
+    data_end_ = data_end_ - 2 - table_size;
+  }
 
   const std::uint8_t* row() const { return row_; }
   std::size_t length() const { return length_; }
@@ -51,6 +73,9 @@ class RowReader {
     if (version_ == Version::kJet3) return offsets_[slot];
     return LoadU16(row_ + var_table_ - 2 * static_cast<std::size_t>(slot));
   }
+  enum Broken { kTooShort, kMaskDoesNotFit, kVarCountDoesNotFit, kOffsetsDoNotFit, kSlotCountDoesNotFit };
+  void ParseJet3(const std::uint8_t* row, std::size_t length, bool has_var_table);
+  [[noreturn]] static void ThrowBroken(Broken what);
   [[noreturn]] static void ThrowOutsideRow(bool fixed);
 
   Version version_ = Version::kJet4;
