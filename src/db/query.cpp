@@ -95,6 +95,7 @@ struct Query::Result {
   std::size_t calculated_per_row = 0;
   // Each row's calculated values, made when the first of them is read.
   mutable std::vector<std::unique_ptr<jet::Value[]>> calculated;
+  mutable std::unique_ptr<jet::Value[]> spare_calculated;  // a forgotten row's, for reuse
 
   int FindColumn(std::string_view name) const {
     for (std::size_t i = 0; i < set.columns.size(); ++i) {
@@ -293,8 +294,16 @@ int Query::FindField(std::string_view name) const {
 void Query::FillCalculated(std::size_t row) const {
   const Result& r = *result_;
   if (r.calculated[row]) return;
-  r.calculated[row] = std::make_unique<jet::Value[]>(r.calculated_per_row);
-  for (std::size_t k = 0; k < r.calculated_per_row; ++k) r.calculated[row][k] = std::string();
+  r.calculated[row] = r.spare_calculated ? std::move(r.spare_calculated)
+                                          : std::make_unique<jet::Value[]>(r.calculated_per_row);
+  for (std::size_t k = 0; k < r.calculated_per_row; ++k) {
+    jet::Value& value = r.calculated[row][k];
+    if (auto* text = std::get_if<std::string>(&value)) {
+      text->clear();
+    } else {
+      value = std::string();
+    }
+  }
   if (calc_handler_) {
     CalcRecord record(*this, row);
     try {
@@ -329,7 +338,7 @@ const jet::Value& Query::value(std::size_t row, std::string_view field_name) con
 void Query::ForgetRow(std::size_t row) const {
   const Result& r = RequireOpen();
   r.set.Forget(row);
-  if (row < r.calculated.size()) r.calculated[row].reset();
+  if (row < r.calculated.size() && r.calculated[row]) r.spare_calculated = std::move(r.calculated[row]);
 }
 
 std::string Query::DisplayText(std::size_t row, std::size_t field) const {

@@ -104,6 +104,11 @@ TEST_F(QueryTest, ConditionsWithThreeValuedLogic) {
       {"5 > Id AND Id <> 2 AND Born IS NULL", V{3, 4}},
       {"Age = 40 AND Имя = 'антон'", V{2}},
       {"Имя LIKE 'АН_О%' OR Имя LIKE 'B%'", V{2, 3}},
+      // Tests that lead an AND, at the ends of the integers.
+      {"Age IS NOT NULL AND Age < 31 AND Имя LIKE '%'", V{1}},
+      {"Age > 9223372036854775807 OR Id = 3", V{3}},
+      {"Id > 9223372036854775807", V{}},
+      {"Id >= 5 AND Age <= 9223372036854775807", V{5}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Ids(c.where), c.ids) << c.where;

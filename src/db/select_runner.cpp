@@ -748,7 +748,7 @@ bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, 
 const jet::Value* ResultSet::Decoded(std::size_t row) const {
   std::unique_ptr<jet::Value[]>& values = decoded_[row];
   if (!values) {
-    auto fresh = std::make_unique<jet::Value[]>(columns.size());
+    auto fresh = spare_ ? std::move(spare_) : std::make_unique<jet::Value[]>(columns.size());
     cursor_->Seek(positions_[row]);
     for (std::size_t i = 0; i < columns.size(); ++i) cursor_->Read(table_columns_[i], fresh[i]);
     values = std::move(fresh);

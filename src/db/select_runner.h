@@ -27,7 +27,7 @@ class ResultSet {
   }
   // Lets go of the values of `row` decoded so far; the next at() decodes them again.
   void Forget(std::size_t row) const {
-    if (row < decoded_.size()) decoded_[row].reset();
+    if (row < decoded_.size() && decoded_[row]) spare_ = std::move(decoded_[row]);
   }
 
  private:
@@ -40,6 +40,8 @@ class ResultSet {
   std::vector<std::size_t> table_columns_;   // of each result column
   std::shared_ptr<jet::RowCursor> cursor_;
   mutable std::vector<std::unique_ptr<jet::Value[]>> decoded_;
+  // A forgotten row's values, for the next row decoded: its texts keep their buffers.
+  mutable std::unique_ptr<jet::Value[]> spare_;
 };
 
 struct BoundParameter {
