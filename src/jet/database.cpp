@@ -170,13 +170,17 @@ class TextNumbering {
   bool stopped_ = false;
 };
 
-class TableCursor final : public RowCursor {
+// Cursors of one table may be read on several threads (Table::PartRows): each on cache lines of
+// its own, as a cursor changes its state at every value.
+class alignas(64) TableCursor final : public RowCursor {
  public:
   // `check_at_end`: whether the end of the scan checks that the file did not change under
   // it (the catalog, read right after the file's state was taken, leaves that to later scans).
+  // The cursor reads the mapped pages from `first_page` up to `end_page` only.
   TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table,
-              bool check_at_end = true)
-      : store_(std::move(store)), table_(std::move(table)), check_at_end_(check_at_end) {}
+              bool check_at_end = true, std::size_t first_page = 0, std::size_t end_page = SIZE_MAX)
+      : store_(std::move(store)), table_(std::move(table)), next_page_(first_page),
+        end_page_(std::min(end_page, table_->mapped_pages.size())), check_at_end_(check_at_end) {}
 
   bool Next() override {
     try {
@@ -206,7 +210,7 @@ class TableCursor final : public RowCursor {
     for (;;) {
       if (!page_) {
         const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-        if (next_page_ >= pages.size()) {
+        if (next_page_ >= end_page_) {
           if (check_at_end_) store_->source->CheckUnchanged();
           return false;
         }
@@ -214,7 +218,7 @@ class TableCursor final : public RowCursor {
         if (!OwnsDataPage(store_->pages, table_->def, number)) continue;
         page_.emplace(store_->pages, number);
         next_row_ = 0;
-        if (next_page_ < pages.size()) Prefetch(pages[next_page_]);
+        if (next_page_ < end_page_) Prefetch(pages[next_page_]);
       }
       if (next_row_ >= page_->row_count()) {
         page_.reset();
@@ -484,6 +488,7 @@ class TableCursor final : public RowCursor {
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> table_;
   std::size_t next_page_ = 0;
+  std::size_t end_page_;
   std::optional<DataPage> page_;
   std::uint16_t next_row_ = 0;
   bool on_row_ = false;
@@ -507,6 +512,17 @@ class TableImpl final : public Table {
   std::uint32_t row_count_hint() const override { return data_->def.row_count; }
   std::unique_ptr<RowCursor> Rows() const override {
     return std::make_unique<TableCursor>(store_, data_);
+  }
+  std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t pages) const override {
+    std::vector<std::unique_ptr<RowCursor>> parts;
+    // A cursor reads nothing but the file's bytes and the table's definition, which do not
+    // change: safe to share unless reading them fills a cache.
+    if (!store_->source->InMemory() || store_->pages.encrypted()) return parts;
+    pages = std::max<std::size_t>(pages, 1);
+    for (std::size_t first = 0; first < data_->mapped_pages.size(); first += pages) {
+      parts.push_back(std::make_unique<TableCursor>(store_, data_, true, first, first + pages));
+    }
+    return parts;
   }
   std::shared_ptr<const RowFacts> Facts() const override {
     if (data_->facts_requests < 2 && ++data_->facts_requests == 2) {

@@ -7,6 +7,7 @@
 #include "jet/csv_row_writer.h"
 #include "jet/database.h"
 #include "jet/value_format.h"
+#include "parallel_dump.h"
 
 namespace query_tool {
 namespace {
@@ -43,13 +44,15 @@ int RunDump(const Arguments& args) {
   }
   names.push_back('\n');
   out.Append(names);
-  auto rows = table->Rows();
-  jet::CsvRowWriter writer(columns);
-  while (rows->Next()) {
-    writer.AppendRow(*rows, out);
-    if (out.size() >= kWriteAt) {
-      WriteOut(out.view());
-      out.clear();
+  if (!DumpRowsInParallel(*table, out, kWriteAt)) {
+    auto rows = table->Rows();
+    jet::CsvRowWriter writer(columns);
+    while (rows->Next()) {
+      writer.AppendRow(*rows, out);
+      if (out.size() >= kWriteAt) {
+        WriteOut(out.view());
+        out.clear();
+      }
     }
   }
   WriteOut(out.view());
