@@ -251,6 +251,33 @@ class alignas(64) TableCursor final : public RowCursor {
       case Found::kBytes: break;
     }
     const ColumnLayout& layout = table_->def.layouts[index];
+    if (layout.known_type) {
+      // The common types of long scans here, without a call; short values and the rest
+      // (with their errors) are DecodeValueInto's.
+      switch (layout.type) {
+        case ColumnType::kLongInteger:
+          if (length < 4) break;
+          return PutInPlace(out, std::int64_t{static_cast<std::int32_t>(LoadU32(data))});
+        case ColumnType::kInteger:
+          if (length < 2) break;
+          return PutInPlace(out, std::int64_t{static_cast<std::int16_t>(LoadU16(data))});
+        case ColumnType::kByte:
+          if (length < 1) break;
+          return PutInPlace(out, std::int64_t{data[0]});
+        case ColumnType::kDateTime:
+          if (length < 8) break;
+          return PutInPlace(out, DateTime{LoadF64(data)});
+        case ColumnType::kDouble:
+          if (length < 8) break;
+          return PutInPlace(out, LoadF64(data));
+        case ColumnType::kText:
+          if (store_->pages.version() != Version::kJet4) break;
+          if (auto* text = std::get_if<std::string>(&out)) return DecodeJet4TextInto(*text, data, length);
+          break;
+        default:
+          break;
+      }
+    }
     DecodeValueInto(store_->pages, table_->def.columns[index], layout, layout.code_page, data,
                     length, out);
   }
@@ -430,6 +457,15 @@ class alignas(64) TableCursor final : public RowCursor {
 
  private:
   enum class Found { kNull, kTrue, kFalse, kBytes };
+
+  template <typename T>
+  static void PutInPlace(Value& out, T value) {
+    if (auto* held = std::get_if<T>(&out)) {
+      *held = value;
+    } else {
+      out.emplace<T>(value);
+    }
+  }
 
   // Asks for the next page while this one is read: a scan waits on memory, not on work.
   void Prefetch(std::uint32_t number) const {
