@@ -503,7 +503,7 @@ class alignas(64) TableCursor final : public RowCursor {
   // The stored bytes of column `index` of the current row (checked to lie in the row).
   Found Locate(std::size_t index, const std::uint8_t*& data, std::size_t& length) const {
     const TableDef& def = table_->def;
-    if (index >= def.columns.size()) throw std::out_of_range("Column index out of range");
+    if (index >= def.layouts.size()) throw std::out_of_range("Column index out of range");
     if (!on_row_) throw Error("The cursor is not on a row");
     const ColumnLayout& layout = def.layouts[index];
     const bool bit = reader_.Bit(layout.number);

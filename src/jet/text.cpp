@@ -187,11 +187,17 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
 }
 
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {
-  out.clear();
   if (!IsCompressed(data, length)) {
+    if (length <= kStackTextBytes) {
+      char buffer[3 * kStackTextBytes / 2];
+      out.assign(buffer, PutUcs2<false>(buffer, data, length / 2));
+      return;
+    }
+    out.clear();
     AppendUcs2AsUtf8(out, data, length);
     return;
   }
+  out.clear();
   if (AllAsciiWithoutZero(data + 2, length - 2)) {
     out.assign(reinterpret_cast<const char*>(data + 2), length - 2);
     return;
