@@ -23,9 +23,23 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
     try {
       auto table = db->OpenTable(name);
       const std::size_t columns = table->columns().size();
-      // Row facts (gathered on the second request) come from the same rows, or not at all.
-      (void)table->Facts();
-      (void)table->Facts();
+      // Row facts (gathered on the second request, here a few rows at a time) come from the
+      // same rows, or not at all.
+      bool pending = false;
+      (void)table->FactsInSteps(3, pending);
+      do {
+        (void)table->FactsInSteps(3, pending);
+      } while (pending);
+      // The tests a scan leaves to the cursor, a few rows at a time.
+      std::vector<jet::RowCursor::RowTest> tests(columns);
+      for (std::size_t i = 0; i < columns; ++i) {
+        tests[i].column = i;
+        tests[i].integer = i % 2 == 1;
+        tests[i].low = 0;
+      }
+      auto tested = table->Rows();
+      for (std::size_t left = 3; tested->NextWhere(tests, left) != jet::RowCursor::Reached::kEnd; left = 3) {
+      }
       // The rows as dump writes them, through the runs of pages it may give to threads.
       try {
         jet::CsvRowWriter writer(table->columns());

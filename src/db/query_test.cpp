@@ -253,6 +253,41 @@ TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
   std::filesystem::remove(file);
 }
 
+// Over a table too large to gather its row facts inside one step, the query that gathers
+// them does so a step at a time beside its scan, and the next query is answered from them.
+TEST(QueryFileTest, FactsOfALargeTableAreGatheredAStepAtATime) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("kaldora-query-large-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  constexpr std::int64_t kRows = 120000;
+  {
+    jet::DatabaseWriter writer(file);
+    writer.BeginTable("T", {{"Id", ColumnType::kLongInteger}, {"N", ColumnType::kInteger}});
+    for (std::int64_t i = 0; i < kRows; ++i) writer.AddRow({i, std::int64_t{i % 10}});
+    writer.Finish();
+  }
+  std::vector<std::int64_t> expected;
+  for (std::int64_t i = 3; i < kRows; i += 10) expected.push_back(i);
+  auto database = jet::Database::Open(file);
+  const auto search = [&](std::size_t& steps) {
+    Query q;
+    q.SetText({"SELECT Id FROM T WHERE N = 3"});
+    q.OpenFirst(*database, 5);
+    for (steps = 0; q.FetchMore(1000);) ++steps;
+    std::vector<std::int64_t> ids;
+    for (std::size_t r = 0; r < q.record_count(); ++r) ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
+    return ids;
+  };
+  std::size_t steps = 0;
+  EXPECT_EQ(search(steps), expected);  // the first query of a snapshot reads rows only
+  EXPECT_GT(steps, 100u);
+  EXPECT_EQ(search(steps), expected);  // gathers the facts while it reads
+  EXPECT_GT(steps, 100u);
+  EXPECT_EQ(search(steps), expected);  // every row at the first step
+  EXPECT_EQ(steps, 0u);
+  database.reset();
+  std::filesystem::remove(file);
+}
+
 // Every value of every row, as record_count() stands.
 std::vector<std::vector<Value>> AllValues(const Query& q) {
   std::vector<std::vector<Value>> rows(q.record_count());

@@ -669,12 +669,17 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   const std::size_t first = result.row_count;
   constexpr std::size_t kAll = static_cast<std::size_t>(-1);
   // Over the facts of a table this small every row is found in about the time a screenful
-  // is read; over a larger one they wait until the first rows are out.
+  // is read (and they are gathered, when that is due, at once). Over a larger one they wait
+  // until the first rows are out, and are gathered a step at a time beside the scan, so that
+  // no step takes much longer than its rows.
   constexpr std::uint32_t kFactsAtOnceRows = 100000;
-  if (!facts_asked_ && (matches == kAll || runner_.table_.row_count_hint() <= kFactsAtOnceRows)) {
-    facts_asked_ = true;
+  const bool large = runner_.table_.row_count_hint() > kFactsAtOnceRows;
+  if (!facts_asked_ && (matches == kAll || !large)) {
+    bool pending = false;
     ResultSet answer;
-    if (runner_.RunOverFacts(program, cursor, answer)) {
+    const bool answered = runner_.RunOverFacts(program, cursor, answer, large ? rows : kAll, pending);
+    facts_asked_ = !pending;
+    if (answered) {
       result.positions_ = std::move(answer.positions_);
       result.row_count = answer.row_count;
       done_ = true;
@@ -716,10 +721,12 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
 // The operands over the table's row facts, each clearing the rows it rejects from a mask;
 // a matching row whose values are not known to be sound is read, to check them as a scan
 // would.
-bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result) const {
+bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result,
+                                std::size_t gather_rows, bool& pending) const {
+  pending = false;
   const std::vector<int> operands = program.FactOperands();
   if (operands.empty()) return false;
-  const std::shared_ptr<const jet::RowFacts> facts = table_.Facts();
+  const std::shared_ptr<const jet::RowFacts> facts = table_.FactsInSteps(gather_rows, pending);
   if (!facts || !program.FactsHave(*facts, operands)) return false;
 
   // One bit per row, cleared by each operand in turn (cheapest first, so that the later ones

@@ -69,8 +69,10 @@ class SelectRunner {
  private:
   friend class SelectScan;
   // Runs the program over the table's row facts when it tests nothing else; false (and
-  // nothing done) when it cannot.
-  bool RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result) const;
+  // nothing done) when it cannot, or when the facts are still being gathered (`pending`: this
+  // call gathered at most `gather_rows` more rows of them).
+  bool RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result, std::size_t gather_rows,
+                    bool& pending) const;
 
   const jet::Table& table_;
   const SelectStatement& statement_;
@@ -82,7 +84,7 @@ class SelectRunner {
 // read to its end: each step appends the rows it finds to `result`, in table order, so in the
 // end it holds what Run returns. While the scan goes on, the result reads its rows through a
 // cursor of its own. A condition the table's row facts answer finds every row in the first
-// step.
+// step that has the facts (over a large table they may be gathered over several steps).
 class SelectScan {
  public:
   // Compiles the condition as Run does (and throws what it throws). `runner` (with its table
@@ -98,7 +100,8 @@ class SelectScan {
   // the result then holds the rows found before. The first step with no limit on `matches`
   // (over a small table, the first step) asks the table's row facts first, as Run does: when
   // they answer, the result has every row at once (those found before first, as they are in
-  // table order) and the scan ends.
+  // table order) and the scan ends. Over a large table whose facts are due to be gathered,
+  // each such step gathers them for `rows` more rows too, until they are there.
   bool Step(std::size_t matches, std::size_t rows);
   bool done() const { return done_; }
 

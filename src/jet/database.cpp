@@ -42,6 +42,8 @@ struct Store {
 // Row facts of one table take at most this much memory.
 constexpr std::size_t kFactsBudget = std::size_t{64} << 20;
 
+class FactsGathering;
+
 // A table's definition and the pages its usage map names.
 struct TableData {
   std::string name;
@@ -49,9 +51,11 @@ struct TableData {
   // A map may name pages that were given to something else since: the cursor keeps to the
   // table's own data pages as it comes to them, so opening a table reads none of them.
   std::vector<std::uint32_t> mapped_pages;
-  // Gathered on the second request (the snapshot is used from one thread).
+  // Gathered on the second request (the snapshot is used from one thread), at once or in
+  // steps while `gathering`.
   mutable std::shared_ptr<const RowFacts> facts;
   mutable int facts_requests = 0;
+  mutable std::shared_ptr<FactsGathering> gathering;
 };
 
 bool OwnsDataPage(const Pages& pages, const TableDef& def, std::uint32_t number) {
@@ -349,91 +353,6 @@ class alignas(64) TableCursor final : public RowCursor {
     return RowCursor::ReadInteger(index, out);  // throws for a short value, as Get does
   }
 
-  // One pass over the rows for RowFacts: what IsNull and ReadInteger would give for every
-  // column, without a call per value. A column whose value cannot be read in some row is left
-  // out (a scan reads that row itself, and fails as it would); a row that does not parse, or
-  // more than `max_rows` rows, leaves the table without facts.
-  std::shared_ptr<const RowFacts> Gather(std::size_t max_rows) {
-    const TableDef& def = table_->def;
-    const std::size_t column_count = def.columns.size();
-    auto facts = std::make_shared<RowFacts>();
-    facts->columns.resize(column_count);
-    const std::size_t expected = std::min<std::size_t>(def.row_count, max_rows);
-    facts->positions.reserve(expected);
-    std::vector<std::size_t> need(column_count, 0);  // integer columns: bytes the value needs
-    std::vector<std::size_t> check_size(column_count, 0);  // fewer bytes fail Check
-    bool checks = true;  // false: some Check needs more than the value's size (a long value)
-    std::vector<std::optional<TextNumbering>> texts(column_count);  // Jet 4 text columns
-    for (std::size_t c = 0; c < column_count; ++c) {
-      const ColumnLayout& layout = def.layouts[c];
-      RowFacts::ColumnFacts& column = facts->columns[c];
-      column.kept = true;
-      if (layout.known_type) check_size[c] = FixedValueSize(layout.type);
-      if (check_size[c] == SIZE_MAX) checks = false;
-      column.present.reserve((expected + 63) / 64);
-      if (!layout.known_type) continue;
-      if (layout.type == ColumnType::kByte) need[c] = 1;
-      if (layout.type == ColumnType::kInteger) need[c] = 2;
-      if (layout.type == ColumnType::kLongInteger) need[c] = 4;
-      if (need[c] != 0) column.integers.reserve(expected);
-      if (layout.type == ColumnType::kText && store_->pages.version() == Version::kJet4) {
-        texts[c].emplace(column);
-        column.text_ids.reserve(expected);
-      }
-    }
-    std::size_t row = 0;
-    try {
-      while (Next()) {
-        if (row == max_rows) return nullptr;
-        if ((row & 63) == 0) {
-          for (auto& column : facts->columns) column.present.push_back(0);
-        }
-        facts->positions.push_back(Position());
-        const std::uint64_t bit = std::uint64_t{1} << (row & 63);
-        bool sound = checks;
-        for (std::size_t c = 0; c < column_count; ++c) {
-          RowFacts::ColumnFacts& column = facts->columns[c];
-          if (!column.kept) continue;
-          const std::uint8_t* data = nullptr;
-          std::size_t length = 0;
-          Found found = Found::kNull;
-          try {
-            found = Locate(c, data, length);
-          } catch (const FormatError&) {
-            column = RowFacts::ColumnFacts{};
-            checks = sound = false;  // the column's later rows are not looked at
-            continue;
-          }
-          const bool present = found != Found::kNull;
-          if (found == Found::kBytes && length < check_size[c]) sound = false;
-          if (need[c] != 0) {
-            std::int32_t value = 0;
-            if (present) {
-              if (length < need[c]) {  // Get throws for it: a scan reads the row instead
-                column = RowFacts::ColumnFacts{};
-                checks = sound = false;
-                continue;
-              }
-              value = need[c] == 4 ? static_cast<std::int32_t>(LoadU32(data))
-                                   : (need[c] == 2 ? static_cast<std::int16_t>(LoadU16(data)) : data[0]);
-            }
-            column.integers.push_back(value);
-          }
-          if (texts[c]) texts[c]->Add(present, std::string_view(reinterpret_cast<const char*>(data), length));
-          if (present) column.present[row >> 6] |= bit;
-        }
-        if ((row & 63) == 0) facts->sound.push_back(0);
-        if (sound) facts->sound[row >> 6] |= bit;
-        ++row;
-      }
-    } catch (const FormatError&) {
-      return nullptr;
-    }
-    facts->row_count = row;
-    if (!checks) facts->sound.clear();
-    return facts;
-  }
-
   std::uint64_t Position() const override {
     if (!on_row_) return kNoPosition;
     return (static_cast<std::uint64_t>(next_page_ - 1) << 16) | (next_row_ - 1u);
@@ -521,6 +440,8 @@ class alignas(64) TableCursor final : public RowCursor {
     return Found::kBytes;
   }
 
+  friend class FactsGathering;
+
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> table_;
   std::size_t next_page_ = 0;
@@ -530,6 +451,123 @@ class alignas(64) TableCursor final : public RowCursor {
   bool on_row_ = false;
   bool check_at_end_;
   RowReader reader_;
+};
+
+// One pass over a table's rows for its RowFacts, made a part at a time: what IsNull and
+// ReadInteger would give for every column, without a call per value. A column whose value
+// cannot be read in some row is left out (a scan reads that row itself, and fails as it
+// would); a row that does not parse, or more than `max_rows` rows, leaves the table without
+// facts.
+class FactsGathering {
+ public:
+  FactsGathering(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table, std::size_t max_rows)
+      : cursor_(std::move(store), std::move(table)), max_rows_(max_rows) {
+    const TableDef& def = cursor_.table_->def;
+    const std::size_t column_count = def.columns.size();
+    facts_ = std::make_shared<RowFacts>();
+    facts_->columns.resize(column_count);
+    const std::size_t expected = std::min<std::size_t>(def.row_count, max_rows);
+    facts_->positions.reserve(expected);
+    need_.assign(column_count, 0);
+    check_size_.assign(column_count, 0);
+    texts_.resize(column_count);
+    for (std::size_t c = 0; c < column_count; ++c) {
+      const ColumnLayout& layout = def.layouts[c];
+      RowFacts::ColumnFacts& column = facts_->columns[c];
+      column.kept = true;
+      if (layout.known_type) check_size_[c] = FixedValueSize(layout.type);
+      if (check_size_[c] == SIZE_MAX) checks_ = false;
+      column.present.reserve((expected + 63) / 64);
+      if (!layout.known_type) continue;
+      if (layout.type == ColumnType::kByte) need_[c] = 1;
+      if (layout.type == ColumnType::kInteger) need_[c] = 2;
+      if (layout.type == ColumnType::kLongInteger) need_[c] = 4;
+      if (need_[c] != 0) column.integers.reserve(expected);
+      if (layout.type == ColumnType::kText && cursor_.store_->pages.version() == Version::kJet4) {
+        texts_[c].emplace(column);
+        column.text_ids.reserve(expected);
+      }
+    }
+  }
+
+  // Reads at most `rows` more rows; true once the pass is over, and facts() is its result
+  // (null when the table cannot have facts). Throws IoError as a scan does.
+  bool Step(std::size_t rows) {
+    if (!facts_) return true;
+    try {
+      for (; rows > 0; --rows) {
+        if (!cursor_.Next()) {
+          facts_->row_count = row_;
+          if (!checks_) facts_->sound.clear();
+          return true;
+        }
+        if (row_ == max_rows_) {
+          facts_.reset();
+          return true;
+        }
+        AddRow();
+      }
+    } catch (const FormatError&) {
+      facts_.reset();
+      return true;
+    }
+    return false;
+  }
+  std::shared_ptr<const RowFacts> facts() const { return facts_; }
+
+ private:
+  void AddRow() {
+    const std::size_t column_count = facts_->columns.size();
+    if ((row_ & 63) == 0) {
+      for (auto& column : facts_->columns) column.present.push_back(0);
+    }
+    facts_->positions.push_back(cursor_.Position());
+    const std::uint64_t bit = std::uint64_t{1} << (row_ & 63);
+    bool sound = checks_;
+    for (std::size_t c = 0; c < column_count; ++c) {
+      RowFacts::ColumnFacts& column = facts_->columns[c];
+      if (!column.kept) continue;
+      const std::uint8_t* data = nullptr;
+      std::size_t length = 0;
+      TableCursor::Found found = TableCursor::Found::kNull;
+      try {
+        found = cursor_.Locate(c, data, length);
+      } catch (const FormatError&) {
+        column = RowFacts::ColumnFacts{};
+        checks_ = sound = false;  // the column's later rows are not looked at
+        continue;
+      }
+      const bool present = found != TableCursor::Found::kNull;
+      if (found == TableCursor::Found::kBytes && length < check_size_[c]) sound = false;
+      if (need_[c] != 0) {
+        std::int32_t value = 0;
+        if (present) {
+          if (length < need_[c]) {  // Get throws for it: a scan reads the row instead
+            column = RowFacts::ColumnFacts{};
+            checks_ = sound = false;
+            continue;
+          }
+          value = need_[c] == 4 ? static_cast<std::int32_t>(LoadU32(data))
+                                : (need_[c] == 2 ? static_cast<std::int16_t>(LoadU16(data)) : data[0]);
+        }
+        column.integers.push_back(value);
+      }
+      if (texts_[c]) texts_[c]->Add(present, std::string_view(reinterpret_cast<const char*>(data), length));
+      if (present) column.present[row_ >> 6] |= bit;
+    }
+    if ((row_ & 63) == 0) facts_->sound.push_back(0);
+    if (sound) facts_->sound[row_ >> 6] |= bit;
+    ++row_;
+  }
+
+  TableCursor cursor_;
+  std::size_t max_rows_;
+  std::shared_ptr<RowFacts> facts_;
+  std::vector<std::size_t> need_;        // integer columns: bytes the value needs
+  std::vector<std::size_t> check_size_;  // fewer bytes fail Check
+  bool checks_ = true;  // false: some Check needs more than the value's size (a long value)
+  std::vector<std::optional<TextNumbering>> texts_;  // Jet 4 text columns
+  std::size_t row_ = 0;
 };
 
 class TableImpl final : public Table {
@@ -561,17 +599,34 @@ class TableImpl final : public Table {
     return parts;
   }
   std::shared_ptr<const RowFacts> Facts() const override {
-    if (data_->facts_requests < 2 && ++data_->facts_requests == 2) {
+    bool pending = false;
+    return FactsInSteps(SIZE_MAX, pending);
+  }
+  std::shared_ptr<const RowFacts> FactsInSteps(std::size_t rows, bool& pending) const override {
+    pending = false;
+    const TableData& data = *data_;
+    if (!data.gathering) {
+      if (data.facts_requests >= 2 || ++data.facts_requests < 2) return data.facts;
       // A position, an integer or text index per column, a bit per column and one more.
-      const std::size_t row_bytes = 8 + 4 * data_->def.columns.size() + data_->def.columns.size() / 8 + 1;
-      try {
-        data_->facts = TableCursor(store_, data_).Gather(kFactsBudget / row_bytes);
-      } catch (...) {
-        data_->facts_requests = 1;  // an IoError, say: the next request tries again
-        throw;
-      }
+      const std::size_t row_bytes = 8 + 4 * data.def.columns.size() + data.def.columns.size() / 8 + 1;
+      // The table data owns the gathering: its cursor must not own the table data back.
+      data.gathering = std::make_shared<FactsGathering>(
+          store_, std::shared_ptr<const TableData>(std::shared_ptr<const TableData>(), data_.get()),
+          kFactsBudget / row_bytes);
     }
-    return data_->facts;
+    try {
+      if (!data.gathering->Step(rows)) {
+        pending = true;
+        return nullptr;
+      }
+    } catch (...) {
+      data.gathering.reset();
+      data.facts_requests = 1;  // an IoError, say: the next request tries again
+      throw;
+    }
+    data.facts = data.gathering->facts();
+    data.gathering.reset();
+    return data.facts;
   }
 
  private:

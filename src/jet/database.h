@@ -228,6 +228,13 @@ class Table {
   // when the table cannot have them (a row that does not parse, more rows than the memory set
   // aside for them allows).
   virtual std::shared_ptr<const RowFacts> Facts() const { return nullptr; }
+  // For a caller that reads in steps: as Facts(), except that where Facts() would gather the
+  // facts at once, each call gathers at most `rows` more rows of them and sets `pending`
+  // (giving null) until the gathering is done.
+  virtual std::shared_ptr<const RowFacts> FactsInSteps(std::size_t /*rows*/, bool& pending) const {
+    pending = false;
+    return Facts();
+  }
 };
 
 }  // namespace jet

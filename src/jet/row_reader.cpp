@@ -22,18 +22,9 @@ constexpr std::uint8_t kLongValueChain = 0x00;
 }  // namespace
 
 void RowReader::ParseJet3(const std::uint8_t* row, std::size_t length, bool has_var_table) {
-  version_ = Version::kJet3;
-  row_ = row;
-  length_ = length;
-  count_size_ = 1;
-  if (length < 1) ThrowBroken(kTooShort);
-  column_count_ = row[0];
-  const std::size_t mask_size = (static_cast<std::size_t>(column_count_) + 7) / 8;
-  if (1 + mask_size > length) ThrowBroken(kMaskDoesNotFit);
-  mask_ = row + length - mask_size;
-  var_count_ = 0;
-  data_end_ = length - mask_size;
+  ParseHead(Version::kJet3, row, length);
   if (!has_var_table) return;
+  const std::size_t mask_size = length - data_end_;
 
   // One-byte offsets; a jump table says from which slot on 256 is added.
   const std::ptrdiff_t len = static_cast<std::ptrdiff_t>(length);

@@ -20,17 +20,7 @@ class RowReader {
   // (Jet 4 inline: a scan parses every row.)
   void Parse(Version version, const std::uint8_t* row, std::size_t length, bool has_var_table) {
     if (version == Version::kJet3) return ParseJet3(row, length, has_var_table);
-    version_ = version;
-    row_ = row;
-    length_ = length;
-    count_size_ = 2;
-    if (length < 2) ThrowBroken(kTooShort);
-    column_count_ = LoadU16(row);
-    const std::size_t mask_size = (static_cast<std::size_t>(column_count_) + 7) / 8;
-    if (2 + mask_size > length) ThrowBroken(kMaskDoesNotFit);
-    mask_ = row + length - mask_size;
-    var_count_ = 0;
-    data_end_ = length - mask_size;
+    ParseHead(version, row, length);
     if (!has_var_table) return;
     // Backwards from the mask: slot count, then offsets of slots 0..V (the last is the end).
     if (data_end_ < 4) ThrowBroken(kVarCountDoesNotFit);
@@ -72,6 +62,20 @@ class RowReader {
   std::size_t Offset(std::uint16_t slot) const {
     if (version_ == Version::kJet3) return offsets_[slot];
     return LoadU16(row_ + var_table_ - 2 * static_cast<std::size_t>(slot));
+  }
+  // The column count (two bytes in Jet 4, one in Jet 3) and the null mask.
+  void ParseHead(Version version, const std::uint8_t* row, std::size_t length) {
+    version_ = version;
+    row_ = row;
+    length_ = length;
+    count_size_ = version == Version::kJet3 ? 1 : 2;
+    if (length < count_size_) ThrowBroken(kTooShort);
+    column_count_ = version == Version::kJet3 ? row[0] : LoadU16(row);
+    const std::size_t mask_size = (static_cast<std::size_t>(column_count_) + 7) / 8;
+    if (count_size_ + mask_size > length) ThrowBroken(kMaskDoesNotFit);
+    mask_ = row + length - mask_size;
+    var_count_ = 0;
+    data_end_ = length - mask_size;
   }
   enum Broken { kTooShort, kMaskDoesNotFit, kVarCountDoesNotFit, kOffsetsDoNotFit, kSlotCountDoesNotFit };
   void ParseJet3(const std::uint8_t* row, std::size_t length, bool has_var_table);

@@ -7,21 +7,36 @@
 
 namespace lookup {
 
-std::string FormatRangeEnd(const jet::Value& value) {
+namespace {
+
+// Writes FormatRangeEnd's text at `p` (room for 20 characters) and returns its end.
+char* PutRangeEnd(char* p, const jet::Value& value) {
   std::int64_t number = 0;
   if (const auto* i = std::get_if<std::int64_t>(&value)) number = *i;
   char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  const std::size_t length = static_cast<std::size_t>(end - digits);
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
   // Too long for the seven places: shown whole, since a cut number would name another range.
-  if (length > 7) return std::string(digits, length);
-  std::string text(7, '0');
-  text.replace(7 - length, length, digits, length);
-  return text;
+  for (std::size_t pad = length; pad < 7; ++pad) *p++ = '0';
+  for (const char* d = digits; d != end; ++d) *p++ = *d;
+  return p;
+}
+
+}  // namespace
+
+std::string FormatRangeEnd(const jet::Value& value) {
+  char text[24];
+  return std::string(text, PutRangeEnd(text, value));
 }
 
 std::string FormatNumberRange(const jet::Value& first, const jet::Value& last) {
-  return FormatRangeEnd(first) + " - " + FormatRangeEnd(last);
+  // One string built once: the grid asks for this text on every row it shows.
+  char text[48];
+  char* p = PutRangeEnd(text, first);
+  *p++ = ' ';
+  *p++ = '-';
+  *p++ = ' ';
+  return std::string(text, PutRangeEnd(p, last));
 }
 
 std::string FormatEntryDate(const jet::Value& date,
