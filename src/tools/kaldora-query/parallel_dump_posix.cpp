@@ -173,10 +173,10 @@ class ParallelDump {
 }  // namespace
 
 bool DumpRowsInParallel(const jet::Table& table, jet::CharBuffer& out, std::size_t write_at) {
-  const unsigned cores = std::thread::hardware_concurrency();
-  if (cores < 2) return false;
   std::vector<std::unique_ptr<jet::RowCursor>> parts = table.PartRows(kPagesPerPart);
   if (parts.size() < 2) return false;
+  const unsigned cores = std::thread::hardware_concurrency();  // reads a file: not for small tables
+  if (cores < 2) return false;
   const auto workers = static_cast<unsigned>(std::min<std::size_t>({cores, kMaxThreads, parts.size()}) - 1);
   ParallelDump dump(table, std::move(parts), workers);
   dump.WriteAll(out, write_at);
