@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "jet/char_buffer.h"
+#include "jet/csv_row_writer.h"
 #include "jet/database.h"
 #include "jet/text.h"
 #include "jet/value_format.h"
@@ -37,6 +39,19 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
       }
       auto tested = table->Rows();
       for (std::size_t left = 3; tested->NextWhere(tests, left) != jet::RowCursor::Reached::kEnd; left = 3) {
+      }
+      // The rows as dump writes them, through the runs of pages it may give to threads.
+      try {
+        jet::CsvRowWriter writer(table->columns());
+        jet::CharBuffer lines;
+        for (const auto& part : table->PartRows(2)) {
+          while (part->Next()) {
+            lines.clear();
+            writer.AppendRow(*part, lines);
+          }
+        }
+      } catch (const jet::Error&) {
+        // The scan below meets the same error.
       }
       auto rows = table->Rows();
       std::vector<std::uint64_t> positions;

@@ -174,13 +174,17 @@ class TextNumbering {
   bool stopped_ = false;
 };
 
-class TableCursor final : public RowCursor {
+// Cursors of one table may be read on several threads (Table::PartRows): each on cache lines of
+// its own, as a cursor changes its state at every value.
+class alignas(64) TableCursor final : public RowCursor {
  public:
   // `check_at_end`: whether the end of the scan checks that the file did not change under
   // it (the catalog, read right after the file's state was taken, leaves that to later scans).
+  // The cursor reads the mapped pages from `first_page` up to `end_page` only.
   TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table,
-              bool check_at_end = true)
-      : store_(std::move(store)), table_(std::move(table)), check_at_end_(check_at_end) {}
+              bool check_at_end = true, std::size_t first_page = 0, std::size_t end_page = SIZE_MAX)
+      : store_(std::move(store)), table_(std::move(table)), next_page_(first_page),
+        end_page_(std::min(end_page, table_->mapped_pages.size())), check_at_end_(check_at_end) {}
 
   bool Next() override {
     try {
@@ -210,7 +214,7 @@ class TableCursor final : public RowCursor {
     for (;;) {
       if (!page_) {
         const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-        if (next_page_ >= pages.size()) {
+        if (next_page_ >= end_page_) {
           if (check_at_end_) store_->source->CheckUnchanged();
           return false;
         }
@@ -218,7 +222,7 @@ class TableCursor final : public RowCursor {
         if (!OwnsDataPage(store_->pages, table_->def, number)) continue;
         page_.emplace(store_->pages, number);
         next_row_ = 0;
-        if (next_page_ < pages.size()) Prefetch(pages[next_page_]);
+        if (next_page_ < end_page_) Prefetch(pages[next_page_]);
       }
       if (next_row_ >= page_->row_count()) {
         page_.reset();
@@ -251,6 +255,33 @@ class TableCursor final : public RowCursor {
       case Found::kBytes: break;
     }
     const ColumnLayout& layout = table_->def.layouts[index];
+    if (layout.known_type) {
+      // The common types of long scans here, without a call; short values and the rest
+      // (with their errors) are DecodeValueInto's.
+      switch (layout.type) {
+        case ColumnType::kLongInteger:
+          if (length < 4) break;
+          return PutInPlace(out, std::int64_t{static_cast<std::int32_t>(LoadU32(data))});
+        case ColumnType::kInteger:
+          if (length < 2) break;
+          return PutInPlace(out, std::int64_t{static_cast<std::int16_t>(LoadU16(data))});
+        case ColumnType::kByte:
+          if (length < 1) break;
+          return PutInPlace(out, std::int64_t{data[0]});
+        case ColumnType::kDateTime:
+          if (length < 8) break;
+          return PutInPlace(out, DateTime{LoadF64(data)});
+        case ColumnType::kDouble:
+          if (length < 8) break;
+          return PutInPlace(out, LoadF64(data));
+        case ColumnType::kText:
+          if (store_->pages.version() != Version::kJet4) break;
+          if (auto* text = std::get_if<std::string>(&out)) return DecodeJet4TextInto(*text, data, length);
+          break;
+        default:
+          break;
+      }
+    }
     DecodeValueInto(store_->pages, table_->def.columns[index], layout, layout.code_page, data,
                     length, out);
   }
@@ -346,6 +377,15 @@ class TableCursor final : public RowCursor {
  private:
   enum class Found { kNull, kTrue, kFalse, kBytes };
 
+  template <typename T>
+  static void PutInPlace(Value& out, T value) {
+    if (auto* held = std::get_if<T>(&out)) {
+      *held = value;
+    } else {
+      out.emplace<T>(value);
+    }
+  }
+
   // Asks for the next page while this one is read: a scan waits on memory, not on work.
   void Prefetch(std::uint32_t number) const {
 #if defined(__GNUC__)
@@ -382,7 +422,7 @@ class TableCursor final : public RowCursor {
   // The stored bytes of column `index` of the current row (checked to lie in the row).
   Found Locate(std::size_t index, const std::uint8_t*& data, std::size_t& length) const {
     const TableDef& def = table_->def;
-    if (index >= def.columns.size()) throw std::out_of_range("Column index out of range");
+    if (index >= def.layouts.size()) throw std::out_of_range("Column index out of range");
     if (!on_row_) throw Error("The cursor is not on a row");
     const ColumnLayout& layout = def.layouts[index];
     const bool bit = reader_.Bit(layout.number);
@@ -405,6 +445,7 @@ class TableCursor final : public RowCursor {
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> table_;
   std::size_t next_page_ = 0;
+  std::size_t end_page_;
   std::optional<DataPage> page_;
   std::uint16_t next_row_ = 0;
   bool on_row_ = false;
@@ -545,6 +586,17 @@ class TableImpl final : public Table {
   std::uint32_t row_count_hint() const override { return data_->def.row_count; }
   std::unique_ptr<RowCursor> Rows() const override {
     return std::make_unique<TableCursor>(store_, data_);
+  }
+  std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t pages) const override {
+    std::vector<std::unique_ptr<RowCursor>> parts;
+    // A cursor reads nothing but the file's bytes and the table's definition, which do not
+    // change: safe to share unless reading them fills a cache.
+    if (!store_->source->InMemory() || store_->pages.encrypted()) return parts;
+    pages = std::max<std::size_t>(pages, 1);
+    for (std::size_t first = 0; first < data_->mapped_pages.size(); first += pages) {
+      parts.push_back(std::make_unique<TableCursor>(store_, data_, true, first, first + pages));
+    }
+    return parts;
   }
   std::shared_ptr<const RowFacts> Facts() const override {
     bool pending = false;

@@ -6,7 +6,8 @@
 // raises FormatError, never reads out of bounds. A file changed by another program after it
 // was opened is not mixed with what was read before: a scan over it raises IoError, until
 // Refresh.
-// Not thread-safe: use one Database from one thread at a time.
+// Not thread-safe: use one Database from one thread at a time (the cursors of
+// Table::PartRows excepted).
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,9 @@ class FileSource {
   }
   // True when the file on disk may differ from these bytes (size or time changed).
   virtual bool Changed() const { return false; }
+  // True when all the bytes are in memory already and reading them changes nothing in the
+  // source, so that several threads may read them at once.
+  virtual bool InMemory() const { return false; }
   // Throws IoError when bytes already handed out may have changed under the reader since
   // the source was opened (a mapped file written in place or cut short): called when a scan
   // ends, so that its rows are all of one version of the file.
@@ -212,6 +216,13 @@ class Table {
   // Row count from the table definition (a hint; the cursor is the truth).
   virtual std::uint32_t row_count_hint() const = 0;
   virtual std::unique_ptr<RowCursor> Rows() const = 0;
+  // Cursors over consecutive runs of `pages` of the pages the table's map names (the last
+  // run may be shorter): read one after another, their rows are those of Rows(), in the same
+  // order, with the same errors. Unlike the rest of a database, they may be read at the same
+  // time, each on its own thread, as long as nothing else of the database is used meanwhile.
+  // Empty when the file is not wholly in memory or its pages are encrypted (both are read
+  // into memory on first use), and for a table without pages: use Rows() then.
+  virtual std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t /*pages*/) const { return {}; }
   // The table's row facts, gathered the second time they are asked for in this snapshot (a
   // table queried once is read once: gathering costs about two scans). Null before that, and
   // when the table cannot have them (a row that does not parse, more rows than the memory set

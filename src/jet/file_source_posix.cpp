@@ -85,6 +85,9 @@ class MappedFileSource final : public FileSource {
   std::size_t size() const override { return static_cast<std::size_t>(stamp_.size); }
   const std::uint8_t* Range(std::size_t offset, std::size_t) const override { return Checked(bytes_ + offset); }
   bool Changed() const override { return guard_->damaged() || PathChanged(path_, stamp_); }
+  // The guard's state is atomic, and a page cut off by another program is replaced for
+  // every thread alike.
+  bool InMemory() const override { return true; }
   void CheckUnchanged() const override {
     if (guard_->damaged()) throw FileChangedError(path_);
     CheckDescriptor(fd_.get(), stamp_, path_);

@@ -10,6 +10,7 @@ class MemoryFileSource final : public FileSource {
   explicit MemoryFileSource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
   const std::uint8_t* data() const override { return bytes_.data(); }
   std::size_t size() const override { return bytes_.size(); }
+  bool InMemory() const override { return true; }
 
  private:
   std::vector<std::uint8_t> bytes_;

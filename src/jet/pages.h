@@ -21,6 +21,8 @@ class Pages {
   std::size_t page_size() const { return page_size_; }
   std::uint32_t count() const { return count_; }
   Version version() const { return version_; }
+  // Encrypted pages are decrypted into a cache on first use.
+  bool encrypted() const { return key_ != 0; }
   // Page `number`; throws FormatError for a page beyond the end of the file.
   const std::uint8_t* Page(std::uint32_t number) const;
 

@@ -97,45 +97,75 @@ Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t le
   throw FormatError("A memo or OLE value has the unknown storage kind " + std::to_string(kind));
 }
 
+namespace {
+
+// Puts `value` into `out`, in place when `out` already holds a T.
+template <typename T>
+void Put(Value& out, const T& value) {
+  if (auto* held = std::get_if<T>(&out)) {
+    *held = value;
+  } else {
+    out.template emplace<T>(value);
+  }
+}
+
+void PutBytes(Value& out, const std::uint8_t* data, std::size_t length) {
+  if (auto* held = std::get_if<Bytes>(&out)) {
+    held->assign(data, data + length);
+  } else {
+    out.emplace<Bytes>(data, data + length);
+  }
+}
+
+}  // namespace
+
 Value DecodeValue(const Pages& pages, const Column& column, const ColumnLayout& layout,
                   std::uint16_t code_page, const std::uint8_t* data, std::size_t length) {
-  if (!layout.known_type) return Bytes(data, data + length);
+  Value out;
+  DecodeValueInto(pages, column, layout, code_page, data, length, out);
+  return out;
+}
+
+void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayout& layout,
+                     std::uint16_t code_page, const std::uint8_t* data, std::size_t length,
+                     Value& out) {
+  if (!layout.known_type) return PutBytes(out, data, length);
+  // Checked before `out` changes: a value that fails leaves it as it was.
   auto need = [&](std::size_t size) {
     if (length < size) {
       throw FormatError("A value of column \"" + column.name + "\" has " + std::to_string(length) +
                         " bytes, fewer than its type needs");
     }
   };
-  const bool jet3 = pages.version() == Version::kJet3;
   switch (layout.type) {
     case ColumnType::kBoolean:
-      return length > 0 && data[0] != 0;
+      return Put(out, length > 0 && data[0] != 0);
     case ColumnType::kByte:
       need(1);
-      return static_cast<std::int64_t>(data[0]);
+      return Put(out, static_cast<std::int64_t>(data[0]));
     case ColumnType::kInteger:
       need(2);
-      return static_cast<std::int64_t>(static_cast<std::int16_t>(LoadU16(data)));
+      return Put(out, static_cast<std::int64_t>(static_cast<std::int16_t>(LoadU16(data))));
     case ColumnType::kLongInteger:
       need(4);
-      return static_cast<std::int64_t>(static_cast<std::int32_t>(LoadU32(data)));
+      return Put(out, static_cast<std::int64_t>(static_cast<std::int32_t>(LoadU32(data))));
     case ColumnType::kCurrency:
       need(8);
-      return Currency{static_cast<std::int64_t>(LoadU64(data))};
+      return Put(out, Currency{static_cast<std::int64_t>(LoadU64(data))});
     case ColumnType::kSingle:
       need(4);
-      return LoadF32(data);
+      return Put(out, LoadF32(data));
     case ColumnType::kDouble:
       need(8);
-      return LoadF64(data);
+      return Put(out, LoadF64(data));
     case ColumnType::kDateTime:
       need(8);
-      return DateTime{LoadF64(data)};
+      return Put(out, DateTime{LoadF64(data)});
     case ColumnType::kGuid: {
       need(16);
       Guid g;
       std::copy(data, data + 16, g.bytes.begin());
-      return g;
+      return Put(out, g);
     }
     case ColumnType::kNumeric: {
       need(17);
@@ -146,52 +176,32 @@ Value DecodeValue(const Pages& pages, const Column& column, const ColumnLayout& 
       // Four 32-bit little-endian words, the most significant first.
       d.high = (static_cast<std::uint64_t>(LoadU32(data + 1)) << 32) | LoadU32(data + 5);
       d.low = (static_cast<std::uint64_t>(LoadU32(data + 9)) << 32) | LoadU32(data + 13);
-      return d;
+      return Put(out, d);
     }
     case ColumnType::kText:
     case ColumnType::kMemo: {
-      // Built in place: returning a decoded string would copy it once more.
-      Value out(std::in_place_type<std::string>);
       Bytes long_value;
       if (layout.type == ColumnType::kMemo) {
         long_value = ReadLongValue(pages, data, length);
         data = long_value.data();
         length = long_value.size();
       }
-      auto& text = std::get<std::string>(out);
-      if (jet3) {
-        DecodeCodePageTextInto(text, data, length, code_page);
+      auto* text = std::get_if<std::string>(&out);
+      if (text == nullptr) text = &out.emplace<std::string>();
+      if (pages.version() == Version::kJet3) {
+        DecodeCodePageTextInto(*text, data, length, code_page);
       } else {
-        DecodeJet4TextInto(text, data, length);
+        DecodeJet4TextInto(*text, data, length);
       }
-      return out;
+      return;
     }
     case ColumnType::kOle:
-      return ReadLongValue(pages, data, length);
+      out = ReadLongValue(pages, data, length);
+      return;
     case ColumnType::kBinary:
       break;
   }
-  return Bytes(data, data + length);
-}
-
-}  // namespace jet
-
-namespace jet {
-
-void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayout& layout,
-                     std::uint16_t code_page, const std::uint8_t* data, std::size_t length,
-                     Value& out) {
-  if (layout.known_type && layout.type == ColumnType::kText) {
-    auto* text = std::get_if<std::string>(&out);
-    if (text == nullptr) text = &out.emplace<std::string>();
-    if (pages.version() == Version::kJet3) {
-      DecodeCodePageTextInto(*text, data, length, code_page);
-    } else {
-      DecodeJet4TextInto(*text, data, length);
-    }
-    return;
-  }
-  out = DecodeValue(pages, column, layout, code_page, data, length);
+  PutBytes(out, data, length);
 }
 
 void CheckValue(const Pages& pages, const Column& column, const ColumnLayout& layout,

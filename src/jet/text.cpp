@@ -50,12 +50,15 @@ inline char* PutUtf8(char* p, char32_t c) {
 
 // UTF-16 units into a buffer sized beforehand: no unit needs more than three bytes, since
 // a surrogate pair (two units) needs four. Pairs are joined; a lone surrogate is U+FFFD.
+// With kQuoted, a '"' is written twice, as inside a quoted CSV field (still two bytes at most).
+template <bool kQuoted>
 class Utf16Writer {
  public:
   explicit Utf16Writer(char* p) : p_(p) {}
   void Unit(char16_t unit) {
     if (unit < 0x80 && pending_ == 0) {
       *p_++ = static_cast<char>(unit);
+      if (kQuoted && unit == '"') *p_++ = '"';
       return;
     }
     if (pending_ != 0) {
@@ -66,6 +69,7 @@ class Utf16Writer {
       }
       p_ = PutUtf8(p_, 0xFFFD);
       pending_ = 0;
+      if (unit < 0x80) return Unit(unit);
     }
     if (unit >= 0xD800 && unit < 0xDC00) {
       pending_ = unit;
@@ -86,6 +90,59 @@ class Utf16Writer {
   char32_t pending_ = 0;
 };
 
+// Units 0..`units` of UCS-2 text at `p`. One pass with a branch per unit, which for the
+// texts of one column the processor soon predicts well; the pairing logic takes over only
+// from the first surrogate on, as texts with them are rare.
+template <bool kQuoted>
+char* PutUcs2(char* p, const std::uint8_t* data, std::size_t units) {
+  for (std::size_t i = 0; i < units; ++i) {
+    const char32_t unit = LoadU16(data + 2 * i);
+    if (unit < 0x80) {
+      *p++ = static_cast<char>(unit);
+      if (kQuoted && unit == '"') *p++ = '"';
+    } else if (unit < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (unit >> 6));
+      *p++ = static_cast<char>(0x80 | (unit & 0x3F));
+    } else if (unit - 0xD800 >= 0x800) {
+      *p++ = static_cast<char>(0xE0 | (unit >> 12));
+      *p++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      Utf16Writer<kQuoted> w(p);
+      for (; i < units; ++i) w.Unit(static_cast<char16_t>(LoadU16(data + 2 * i)));
+      return w.Finish();
+    }
+  }
+  return p;
+}
+
+// The compressed form after its FF FE: one byte a unit, a 00 switching to two-byte units
+// and back; a cut two-byte unit at the end is dropped.
+template <bool kQuoted>
+char* PutCompressed(char* p, const std::uint8_t* data, std::size_t length) {
+  Utf16Writer<kQuoted> w(p);
+  bool compressed = true;
+  std::size_t i = 2;
+  while (i < length) {
+    if (data[i] == 0x00) {
+      compressed = !compressed;
+      ++i;
+    } else if (compressed) {
+      w.Unit(data[i]);
+      ++i;
+    } else {
+      if (i + 1 >= length) break;
+      w.Unit(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+      i += 2;
+    }
+  }
+  return w.Finish();
+}
+
+bool IsCompressed(const std::uint8_t* data, std::size_t length) {
+  return length >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+}
+
 // Grows `out` by room for `units` units and returns where to write.
 char* Room(std::string& out, std::size_t units) {
   const std::size_t at = out.size();
@@ -103,61 +160,63 @@ bool AllAsciiWithoutZero(const std::uint8_t* data, std::size_t length) {
   return true;
 }
 
+// Texts up to this many stored bytes are encoded on the stack and copied into the string
+// once: cheaper than sizing the string first (its resize writes every byte twice). Every
+// Text column fits (255 characters).
+constexpr std::size_t kStackTextBytes = 512;
+
 }  // namespace
 
 void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length) {
-  // Room for exactly what the units need (a surrogate counts three bytes, so a pair gets six
-  // for four): a short text then stays in the string's own storage, without a heap block.
-  // The pairing logic is left to the rare text that has surrogates; the plain loops run at
-  // about twice its speed.
   const std::size_t units = length / 2;
+  if (length <= kStackTextBytes) {
+    char buffer[3 * kStackTextBytes / 2];
+    out.append(buffer, PutUcs2<false>(buffer, data, units));
+    return;
+  }
+  // Room for exactly what the units need (a surrogate counts three bytes, so a pair gets six
+  // for four): a long memo gets no more memory than it needs.
   std::size_t bytes = units;
-  unsigned surrogates = 0;
   for (std::size_t i = 0; i < units; ++i) {
     const std::uint16_t unit = LoadU16(data + 2 * i);
     bytes += (unit >= 0x80) + (unit >= 0x800);
-    surrogates |= static_cast<std::uint16_t>(unit - 0xD800) < 0x800;
   }
   const std::size_t at = out.size();
   out.resize(at + bytes);
-  char* p = out.data() + at;
-  if (surrogates != 0) {
-    Utf16Writer w(p);
-    for (std::size_t i = 0; i < units; ++i) w.Unit(static_cast<char16_t>(LoadU16(data + 2 * i)));
-    Trim(out, w.Finish());
-    return;
-  }
-  for (std::size_t i = 0; i < units; ++i) p = PutUtf8(p, LoadU16(data + 2 * i));
+  Trim(out, PutUcs2<false>(out.data() + at, data, units));
 }
 
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {
-  out.clear();
-  if (length < 2 || data[0] != 0xFF || data[1] != 0xFE) {
+  if (!IsCompressed(data, length)) {
+    if (length <= kStackTextBytes) {
+      char buffer[3 * kStackTextBytes / 2];
+      out.assign(buffer, PutUcs2<false>(buffer, data, length / 2));
+      return;
+    }
+    out.clear();
     AppendUcs2AsUtf8(out, data, length);
     return;
   }
+  out.clear();
   if (AllAsciiWithoutZero(data + 2, length - 2)) {
     out.assign(reinterpret_cast<const char*>(data + 2), length - 2);
     return;
   }
-  // Every input byte yields at most one unit.
-  Utf16Writer w(Room(out, length));
-  bool compressed = true;
-  std::size_t i = 2;
-  while (i < length) {
-    if (data[i] == 0x00) {
-      compressed = !compressed;
-      ++i;
-    } else if (compressed) {
-      w.Unit(data[i]);
-      ++i;
-    } else {
-      if (i + 1 >= length) break;
-      w.Unit(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
-      i += 2;
-    }
+  if (length <= kStackTextBytes) {
+    char buffer[2 * kStackTextBytes];
+    out.assign(buffer, PutCompressed<false>(buffer, data, length));
+    return;
   }
-  Trim(out, w.Finish());
+  // Every input byte yields at most one unit.
+  Trim(out, PutCompressed<false>(Room(out, length), data, length));
+}
+
+char* PutJet4TextAsCsv(char* out, const std::uint8_t* data, std::size_t length) {
+  *out++ = '"';
+  out = IsCompressed(data, length) ? PutCompressed<true>(out, data, length)
+                                   : PutUcs2<true>(out, data, length / 2);
+  *out++ = '"';
+  return out;
 }
 
 Jet4TextReader::Jet4TextReader(const std::uint8_t* data, std::size_t length)

@@ -38,12 +38,47 @@ TEST(Jet4TextTest, DecodesPlainAndCompressedForms) {
     std::string reused = "held before";
     DecodeJet4TextInto(reused, c.bytes.data(), c.bytes.size());
     EXPECT_EQ(reused, c.utf8);
+    // As a CSV field: the same text, quoted.
+    std::string field(Jet4TextCsvRoom(c.bytes.size()), '\0');
+    field.resize(static_cast<std::size_t>(PutJet4TextAsCsv(field.data(), c.bytes.data(), c.bytes.size()) - field.data()));
+    EXPECT_EQ(field, "\"" + c.utf8 + "\"");
     // Read one code point at a time, the same text.
     std::string read;
     Jet4TextReader reader(c.bytes.data(), c.bytes.size());
     for (char32_t cp = 0; reader.Next(cp);) AppendUtf8(read, cp);
     EXPECT_EQ(read, c.utf8);
   }
+}
+
+TEST(Jet4TextTest, QuotesDoubledInCsvFieldsAndLongTexts) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::string field;
+  } cases[] = {
+      {{'"', 0, 'a', 0, '"', 0}, "\"\"\"a\"\"\""},
+      {{0xFF, 0xFE, '"', 0x00, 0x1C, 0x04, 0x00, '"'}, "\"\"\"М\"\"\""},
+      {{0x3D, 0xD8, '"', 0}, "\"\xEF\xBF\xBD\"\"\""},  // after a lone surrogate too
+      {{0xFF, 0xFE, 0x00, 0x3D, 0xD8, 0x00, '"'}, "\"\xEF\xBF\xBD\"\"\""},
+  };
+  for (const Case& c : cases) {
+    std::string field(Jet4TextCsvRoom(c.bytes.size()), '\0');
+    field.resize(static_cast<std::size_t>(PutJet4TextAsCsv(field.data(), c.bytes.data(), c.bytes.size()) - field.data()));
+    EXPECT_EQ(field, c.field);
+  }
+  // Memos run longer than any Text column: both forms, with a pair at the very end.
+  std::vector<std::uint8_t> plain;
+  std::vector<std::uint8_t> compressed = {0xFF, 0xFE};
+  std::string utf8;
+  for (int i = 0; i < 700; ++i) {
+    plain.insert(plain.end(), {0x1C, 0x04, 'x', 0});
+    compressed.insert(compressed.end(), {0xE4, 'x'});
+    utf8 += "Мx";
+  }
+  plain.insert(plain.end(), {0x3D, 0xD8, 0x00, 0xDE});
+  EXPECT_EQ(Jet4(plain), utf8 + "\xF0\x9F\x98\x80");
+  std::string latin;
+  for (int i = 0; i < 700; ++i) latin += "äx";
+  EXPECT_EQ(Jet4(compressed), latin);
 }
 
 TEST(CodePageTextTest, DecodesTheCodePagesJet3FilesUse) {

@@ -1,5 +1,6 @@
 #include "jet/value_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -83,12 +84,12 @@ char* PutTwo(char* p, unsigned value) {
 
 }  // namespace
 
-void AppendDateTime(std::string& out, DateTime value) {
+char* PutDateTime(char* p, DateTime value) {
   double v = value.days;
   // Years 1-9999 lie within these day counts.
   if (!(v > -693594.0 && v < 2958466.0)) {
-    out += FormatDouble(v);
-    return;
+    const std::string text = FormatDouble(v);
+    return std::copy(text.begin(), text.end(), p);
   }
   double whole = std::trunc(v);
   std::int64_t day = static_cast<std::int64_t>(whole);
@@ -101,13 +102,11 @@ void AppendDateTime(std::string& out, DateTime value) {
   unsigned month, mday;
   CivilFromDays(day - 25569, year, month, mday);
   // YYYY-MM-DD hh:mm:ss (a second rounded up on 9999-12-31 makes the year 10000).
-  char buffer[24];
-  char* p = buffer;
   if (year >= 0 && year <= 9999) {
     p = PutTwo(p, static_cast<unsigned>(year / 100));
     p = PutTwo(p, static_cast<unsigned>(year % 100));
   } else {
-    p = std::to_chars(p, buffer + 8, year).ptr;
+    p = std::to_chars(p, p + 8, year).ptr;
   }
   *p++ = '-';
   p = PutTwo(p, month);
@@ -118,8 +117,12 @@ void AppendDateTime(std::string& out, DateTime value) {
   *p++ = ':';
   p = PutTwo(p, static_cast<unsigned>(seconds / 60 % 60));
   *p++ = ':';
-  p = PutTwo(p, static_cast<unsigned>(seconds % 60));
-  out.append(buffer, p);
+  return PutTwo(p, static_cast<unsigned>(seconds % 60));
+}
+
+void AppendDateTime(std::string& out, DateTime value) {
+  char buffer[kDateTimeRoom];
+  out.append(buffer, PutDateTime(buffer, value));
 }
 
 std::string FormatDateTime(DateTime value) {

@@ -1,6 +1,7 @@
 // Values as text: the forms the command-line tools print and the program shows.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace jet {
 // outside years 1-9999 (or not a number) is printed as its day count.
 std::string FormatDateTime(DateTime value);
 void AppendDateTime(std::string& out, DateTime value);
+// The same text at `p`, which has room for kDateTimeRoom bytes; returns its end.
+inline constexpr std::size_t kDateTimeRoom = 32;
+char* PutDateTime(char* p, DateTime value);
 // Exact, with a dot; no trailing zeros after it and no dot for a whole amount ("-12.5").
 std::string FormatCurrency(Currency value);
 std::string FormatDecimal(const Decimal& value);

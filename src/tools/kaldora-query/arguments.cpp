@@ -23,7 +23,7 @@ ParsedArguments ParseArguments(const Arguments& args) {
   return out;
 }
 
-void WriteOut(const std::string& text) {
+void WriteOut(std::string_view text) {
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
     throw std::runtime_error("cannot write to standard output");
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace query_tool {
@@ -26,7 +27,7 @@ struct ParsedArguments {
 ParsedArguments ParseArguments(const Arguments& args);
 
 // Writes all of `text` to standard output.
-void WriteOut(const std::string& text);
+void WriteOut(std::string_view text);
 
 // Leaves `object` alive to the end of the process, which follows the output at once: the
 // system takes the memory back in one go, much sooner than thousands of values freed one

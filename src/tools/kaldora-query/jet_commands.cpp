@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "commands.h"
+#include "jet/char_buffer.h"
+#include "jet/csv_row_writer.h"
 #include "jet/database.h"
 #include "jet/value_format.h"
+#include "parallel_dump.h"
 
 namespace query_tool {
 namespace {
@@ -31,25 +34,28 @@ int RunDump(const Arguments& args) {
   auto db = OpenDatabase(parsed);
   auto table = db->OpenTable(parsed.positional[1]);
   const auto& columns = table->columns();
-  OutputBuffer output;
-  std::string& out = output.text();
+  // Written whenever a row fills the buffer: few writes, little fresh memory to fault in.
+  constexpr std::size_t kWriteAt = 16 * 1024;
+  jet::CharBuffer out(kWriteAt + 4096);
+  std::string names;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    jet::AppendCsvName(out, columns[i].name);
+    if (i > 0) names.push_back(',');
+    jet::AppendCsvName(names, columns[i].name);
   }
-  out.push_back('\n');
-  auto rows = table->Rows();
-  std::vector<jet::Value> values(columns.size());  // kept from row to row, texts keep their buffers
-  while (rows->Next()) {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (i > 0) out.push_back(',');
-      rows->Read(i, values[i]);
-      jet::AppendCsvField(out, values[i]);
+  names.push_back('\n');
+  out.Append(names);
+  if (!DumpRowsInParallel(*table, out, kWriteAt)) {
+    auto rows = table->Rows();
+    jet::CsvRowWriter writer(columns);
+    while (rows->Next()) {
+      writer.AppendRow(*rows, out);
+      if (out.size() >= kWriteAt) {
+        WriteOut(out.view());
+        out.clear();
+      }
     }
-    out.push_back('\n');
-    output.RowDone();
   }
-  output.Flush();
+  WriteOut(out.view());
   return 0;
 }
 

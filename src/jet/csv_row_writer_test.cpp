@@ -1,0 +1,91 @@
+#include "jet/csv_row_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "jet/test_files.h"
+#include "jet/value_format.h"
+
+namespace jet {
+namespace {
+
+class BorrowedSource final : public FileSource {
+ public:
+  BorrowedSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  const std::uint8_t* data() const override { return data_; }
+  std::size_t size() const override { return size_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
+// Every table of the file as CSV lines, each table ended by the error that stopped it, if
+// any: by the writer, or value by value through Read and AppendCsvField.
+std::string Dump(const std::vector<std::uint8_t>& bytes, bool with_writer) {
+  std::string out;
+  try {
+    auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
+    for (const std::string& name : db->TableNames()) {
+      out += "[" + name + "]\n";
+      CharBuffer lines;  // what was written, kept when a row fails half-way
+      try {
+        auto table = db->OpenTable(name);
+        auto rows = table->Rows();
+        CsvRowWriter writer(table->columns());
+        std::vector<Value> values(table->columns().size());
+        std::string line;
+        while (rows->Next()) {
+          if (with_writer) {
+            writer.AppendRow(*rows, lines);
+            continue;
+          }
+          for (std::size_t i = 0; i < values.size(); ++i) {
+            line.clear();
+            if (i > 0) line += ',';
+            rows->Read(i, values[i]);
+            AppendCsvField(line, values[i]);
+            lines.Append(line);
+          }
+          lines.Append('\n');
+        }
+        out += lines.view();
+      } catch (const Error& e) {
+        out += lines.view();
+        out += std::string("error: ") + e.what() + "\n";
+      }
+    }
+  } catch (const Error& e) {
+    out += std::string("error: ") + e.what() + "\n";
+  }
+  return out;
+}
+
+TEST(CsvRowWriterTest, WritesWhatEachValueFormatsToAndFailsAlike) {
+  SKIP_WITHOUT_TEST_FILES();
+  std::mt19937 random(20261222);
+  for (const auto& entry : std::filesystem::directory_iterator(testing::TestFile(""))) {
+    if (entry.path().extension() != ".mdb") continue;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes = testing::ReadTestFile(name);
+    const std::string whole = Dump(bytes, true);
+    EXPECT_EQ(whole, Dump(bytes, false));
+    EXPECT_EQ(whole.find("error: "), std::string::npos);
+    // Damaged rows: the same lines up to the same error.
+    const std::size_t page = bytes[0x14] == 0 ? 2048 : 4096;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      const std::size_t at = std::min(bytes.size(), 3 * page) + random() % (bytes.size() - std::min(bytes.size(), 3 * page) + 1);
+      if (at >= bytes.size()) break;
+      const auto flip = static_cast<std::uint8_t>(1u << (random() % 8));
+      bytes[at] ^= flip;
+      EXPECT_EQ(Dump(bytes, true), Dump(bytes, false)) << "byte " << at;
+      bytes[at] ^= flip;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace jet

@@ -1,0 +1,92 @@
+// The helper of compare-dumps:
+//
+//   kaldora_dump_reference make OUT ROWS   a table "Строки" of ROWS rows of every kind of value
+//   kaldora_dump_reference dump FILE TABLE the table as `kaldora-query dump` prints it, made
+//                                          one value at a time (Read and AppendCsvField) on one
+//                                          thread, written in the same pieces: after the row
+//                                          that fills 16 KiB, so a failing row leaves the same
+//                                          output before its error
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "jet/database.h"
+#include "jet/value_format.h"
+#include "jet/writer.h"
+
+namespace {
+
+void Make(const std::string& path, long long rows) {
+  jet::DatabaseWriter writer(path);
+  using T = jet::ColumnType;
+  writer.BeginTable("Строки", {
+      {"ID", T::kLongInteger, 0, true}, {"Code", T::kInteger}, {"Small", T::kByte},
+      {"Name", T::kText, 80}, {"Note", T::kText, 40}, {"When", T::kDateTime},
+      {"Flag", T::kBoolean}, {"Amount", T::kCurrency}, {"Ratio", T::kDouble}, {"Memo", T::kMemo},
+  });
+  static const char* const kNames[] = {"ПАО \"МегаФон\"", "plain", "a,b", "line\nbreak", "", "Ёлка €"};
+  for (long long i = 0; i < rows; ++i) {
+    const bool gap = i % 7 == 3;  // nulls here and there
+    writer.AddRow({
+        jet::Null{}, gap ? jet::Value(jet::Null{}) : jet::Value(std::int64_t{-300 + i % 700}),
+        std::int64_t{i % 256}, std::string(kNames[i % 6]) + " " + std::to_string(i),
+        gap ? jet::Value(jet::Null{}) : jet::Value(std::string(kNames[(i + 1) % 6])),
+        jet::DateTime{40000.0 + static_cast<double>(i) / 3.0}, i % 2 == 0, jet::Currency{i * 125},
+        0.1 * static_cast<double>(i),
+        i % 50 == 0 ? jet::Value(std::string(300 + i % 900, 'm')) : jet::Value(jet::Null{}),
+    });
+  }
+  writer.Finish();
+}
+
+void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void Dump(const std::string& path, const std::string& name) {
+  auto db = jet::Database::Open(path);
+  auto table = db->OpenTable(name);
+  const auto& columns = table->columns();
+  std::string out;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) out += ',';
+    jet::AppendCsvName(out, columns[i].name);
+  }
+  out += '\n';
+  auto rows = table->Rows();
+  std::vector<jet::Value> values(columns.size());
+  while (rows->Next()) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (i > 0) out += ',';
+      rows->Read(i, values[i]);
+      jet::AppendCsvField(out, values[i]);
+    }
+    out += '\n';
+    if (out.size() >= 16 * 1024) {
+      Write(out);
+      out.clear();
+    }
+  }
+  Write(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: kaldora_dump_reference make OUT ROWS | dump FILE TABLE\n");
+    return 2;
+  }
+  try {
+    const std::string command = argv[1];
+    if (command == "make") {
+      Make(argv[2], std::stoll(argv[3]));
+    } else {
+      Dump(argv[2], argv[3]);
+    }
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "kaldora-query: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
