@@ -171,7 +171,9 @@ TEST(DatabaseWriter, WideTableAndManyTables) {
     w.BeginTable("Wide", columns);
     w.AddRow(row);
     for (int t = 0; t < 150; ++t) {
-      w.BeginTable("T" + std::to_string(t), {{"A", ColumnType::kLongInteger}});
+      std::string name = "T";  // built up: "T" + to_string trips a false -Wrestrict in g++ 12
+      name += std::to_string(t);
+      w.BeginTable(name, {{"A", ColumnType::kLongInteger}});
       w.AddRow({std::int64_t{t}});
     }
     w.Finish();
