@@ -11,17 +11,7 @@
 namespace jet {
 namespace {
 
-// The bytes of a buffer the test keeps changing, without a copy per attempt.
-class BorrowedSource final : public FileSource {
- public:
-  BorrowedSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  const std::uint8_t* data() const override { return data_; }
-  std::size_t size() const override { return size_; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-};
+using testing::BorrowedSource;
 
 // Opens and reads every value of every table (system tables too); returns false if a
 // jet::Error stopped it.

@@ -11,16 +11,7 @@
 namespace jet {
 namespace {
 
-class BorrowedSource final : public FileSource {
- public:
-  BorrowedSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  const std::uint8_t* data() const override { return data_; }
-  std::size_t size() const override { return size_; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-};
+using testing::BorrowedSource;
 
 // Every table of the file as CSV lines, each table ended by the error that stopped it, if
 // any: by the writer, or value by value through Read and AppendCsvField.

@@ -25,6 +25,19 @@ inline std::vector<std::uint8_t> ReadTestFile(const std::string& name) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The bytes of a buffer the test keeps, without a copy per open (damaged copies are made
+// in place).
+class BorrowedSource final : public FileSource {
+ public:
+  BorrowedSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  const std::uint8_t* data() const override { return data_; }
+  std::size_t size() const override { return size_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
 // Every value of every row of `table`, in cursor order.
 inline std::vector<std::vector<Value>> ReadAll(const Table& table) {
   std::vector<std::vector<Value>> rows;
