@@ -53,6 +53,18 @@ RECT PlaceOf(HWND control) {
   return r;
 }
 
+// The four fields of a lookup window at their places, flat (no sunken edge).
+void ExpectFlatFieldsAt(const std::vector<HWND>& edits, const RECT (&expected)[4]) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    RECT r = PlaceOf(edits[i]);
+    EXPECT_EQ(r.left, expected[i].left) << i;
+    EXPECT_EQ(r.top, expected[i].top) << i;
+    EXPECT_EQ(r.right, expected[i].right) << i;
+    EXPECT_EQ(r.bottom, expected[i].bottom) << i;
+    EXPECT_EQ(ExStyle(edits[i]) & WS_EX_CLIENTEDGE, 0) << i;
+  }
+}
+
 void SetClipboardText(const std::wstring& text) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
@@ -165,14 +177,7 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
   std::vector<HWND> edits = Edits(form);  // Edit3, Edit1, Edit4, Edit2
   ASSERT_EQ(edits.size(), 4u);
   const RECT expected[] = {{64, 8, 249, 29}, {64, 40, 249, 61}, {344, 8, 529, 29}, {344, 40, 529, 61}};
-  for (std::size_t i = 0; i < 4; ++i) {
-    RECT r = PlaceOf(edits[i]);
-    EXPECT_EQ(r.left, expected[i].left) << i;
-    EXPECT_EQ(r.top, expected[i].top) << i;
-    EXPECT_EQ(r.right, expected[i].right) << i;
-    EXPECT_EQ(r.bottom, expected[i].bottom) << i;
-    EXPECT_EQ(ExStyle(edits[i]) & WS_EX_CLIENTEDGE, 0) << i;  // flat: no sunken edge
-  }
+  ExpectFlatFieldsAt(edits, expected);
   HWND list = Grid(form);
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form) == list; }));
   // Tab goes from the grid through the fields in their order.
@@ -282,14 +287,7 @@ TEST_F(LookupWindows, OperatorWindowIsLaidOutWithMaskedNumberFields) {
   std::vector<HWND> edits = Edits(form);  // MaskEdit1, MaskEdit2, Edit3, Edit2
   ASSERT_EQ(edits.size(), 4u);
   const RECT expected[] = {{88, 8, 153, 29}, {304, 8, 440, 29}, {88, 40, 225, 61}, {304, 40, 441, 61}};
-  for (std::size_t i = 0; i < 4; ++i) {
-    RECT r = PlaceOf(edits[i]);
-    EXPECT_EQ(r.left, expected[i].left) << i;
-    EXPECT_EQ(r.top, expected[i].top) << i;
-    EXPECT_EQ(r.right, expected[i].right) << i;
-    EXPECT_EQ(r.bottom, expected[i].bottom) << i;
-    EXPECT_EQ(ExStyle(edits[i]) & WS_EX_CLIENTEDGE, 0) << i;
-  }
+  ExpectFlatFieldsAt(edits, expected);
   std::vector<Tooltip> tips = TooltipsOf(*program_, form);
   ASSERT_EQ(tips.size(), 2u);  // the two number fields only
   for (std::size_t i = 0; i < 2; ++i) {
