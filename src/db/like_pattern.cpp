@@ -61,8 +61,11 @@ LikePattern::LikePattern(std::string_view pattern) {
   while (literals < elements_.size() && elements_[literals].op == Op::kLiteral) ++literals;
   const auto literal_text = [&] {
     for (std::size_t k = 0; k < literals; ++k) {
-      AppendUtf8(folded_literal_, elements_[k].c);
-      folded_chars_.push_back(elements_[k].c);
+      const char32_t c = elements_[k].c;
+      AppendUtf8(folded_literal_, c);
+      folded_chars_.push_back(c);
+      const char32_t upper = UpperCase(c);
+      cased_chars_.emplace_back(c, FoldCase(upper) == c ? upper : c);
     }
   };
   if (elements_.size() == 1 && elements_[0].op == Op::kAnyRun) {
@@ -115,14 +118,14 @@ bool LikePattern::MatchesJet4(const std::uint8_t* data, std::size_t length) cons
     const std::size_t step = compressed ? 1 : 2;
     std::size_t at = compressed ? 2 : 0;
     bool plain = true;
-    for (const char32_t p : folded_chars_) {
+    for (const auto& [lower, upper] : cased_chars_) {
       if (at + step > length) return false;
       const char32_t unit = compressed ? data[at] : static_cast<char32_t>(data[at] | (data[at + 1] << 8));
       if (compressed ? unit == 0 : (unit >= 0xD800 && unit < 0xE000)) {
         plain = false;
         break;
       }
-      if (FoldCase(unit) != p) return false;
+      if (unit != lower && unit != upper) return false;
       at += step;
     }
     if (plain) {

@@ -5,6 +5,7 @@
 #include "db/select_runner.h"
 #include "db/select_statement.h"
 #include "db/text_fold.h"
+#include "jet/csv_row_writer.h"
 #include "jet/value_format.h"
 
 namespace db {
@@ -96,6 +97,7 @@ struct Query::Result {
   // Each row's calculated values, made when the first of them is read.
   mutable std::vector<std::unique_ptr<jet::Value[]>> calculated;
   mutable std::unique_ptr<jet::Value[]> spare_calculated;  // a forgotten row's, for reuse
+  mutable std::unique_ptr<jet::CsvRowWriter> csv;  // AppendCsv's, over the table's columns
 
   int FindColumn(std::string_view name) const {
     for (std::size_t i = 0; i < set.columns.size(); ++i) {
@@ -127,6 +129,23 @@ void CalcRecord::Set(std::string_view name, std::string text) {
     throw FieldError(query_.name() + ": \"" + std::string(name) + "\" не вычисляемое поле");
   }
   r.calculated[row_][r.slot_of_field[field]] = std::move(text);
+}
+
+const jet::Value& CalcRecord::Get(std::size_t field) const {
+  const Query::Result& r = query_.RequireOpen();
+  if (field >= r.fields.size()) throw std::out_of_range(query_.name() + ": no such field");
+  const int slot = r.slot_of_field[field];
+  if (slot >= 0) return r.calculated[row_][slot];
+  return r.set.at(row_, static_cast<std::size_t>(r.column_of_field[field]));
+}
+
+std::string& CalcRecord::Text(std::size_t field) {
+  const Query::Result& r = query_.RequireOpen();
+  if (field >= r.fields.size() || r.slot_of_field[field] < 0) {
+    throw FieldError(query_.name() + ": поле номер " + std::to_string(field) + " не вычисляемое");
+  }
+  // FillCalculated leaves every calculated value an empty text before the handler runs.
+  return std::get<std::string>(r.calculated[row_][r.slot_of_field[field]]);
 }
 
 Query::Query(std::string name) : name_(std::move(name)) {}
@@ -339,6 +358,25 @@ void Query::ForgetRow(std::size_t row) const {
   const Result& r = RequireOpen();
   r.set.Forget(row);
   if (row < r.calculated.size() && r.calculated[row]) r.spare_calculated = std::move(r.calculated[row]);
+}
+
+void Query::AppendCsv(std::size_t row, const std::vector<std::size_t>& fields, jet::CharBuffer& out) const {
+  const Result& r = RequireOpen();
+  if (row >= r.set.row_count) throw std::out_of_range(name_ + ": no such row or field");
+  if (!r.csv) r.csv = std::make_unique<jet::CsvRowWriter>(r.table->columns());
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const std::size_t field = fields[k];
+    if (field >= r.fields.size()) throw std::out_of_range(name_ + ": no such row or field");
+    const int column = r.column_of_field[field];
+    // Asked again for every field: a calc handler may have read elsewhere meanwhile.
+    if (jet::RowCursor* stored = column >= 0 ? r.set.StoredRow(row) : nullptr) {
+      r.csv->AppendField(*stored, r.set.table_column(static_cast<std::size_t>(column)), k > 0, out);
+      continue;
+    }
+    if (k > 0) out.Append(',');
+    r.csv->AppendValue(value(row, field), out);
+  }
+  out.Append('\n');
 }
 
 std::string Query::DisplayText(std::size_t row, std::size_t field) const {

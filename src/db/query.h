@@ -22,6 +22,7 @@
 #include "db/connection.h"
 #include "db/field_def.h"
 #include "db/query_error.h"
+#include "jet/char_buffer.h"
 #include "jet/database.h"
 #include "jet/value.h"
 
@@ -38,6 +39,12 @@ class CalcRecord {
   const jet::Value& Get(std::string_view name) const;
   // Sets the calculated field named `name`. Throws FieldError for any other name.
   void Set(std::string_view name, std::string text);
+  // The same by index into the query's fields() (for a handler that found its fields once):
+  // Get throws std::out_of_range for an index beyond them; Text gives the calculated
+  // field's text, empty, to write into (it keeps the buffer of the row it was used for
+  // before), and throws FieldError for a field that is not calculated.
+  const jet::Value& Get(std::size_t field) const;
+  std::string& Text(std::size_t field);
 
  private:
   friend class Query;
@@ -122,6 +129,10 @@ class Query {
   // caller that reads each row once: the next read makes them again.
   void ForgetRow(std::size_t row) const;
   std::string DisplayText(std::size_t row, std::size_t field) const;
+  // Appends the values of `fields` (indexes into fields()) of row `row` as one CSV line, LF
+  // ended, each as jet::AppendCsvField writes it; stored texts and numbers go straight from
+  // the file's bytes. Throws what value() throws.
+  void AppendCsv(std::size_t row, const std::vector<std::size_t>& fields, jet::CharBuffer& out) const;
 
  private:
   struct Result;

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "db/memory_database.h"
+#include "jet/value_format.h"
 #include "jet/writer.h"
 #include "jet/test_files.h"
 
@@ -167,6 +168,19 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
   q.ForgetRow(2);
   EXPECT_EQ(q.DisplayText(2, 3), "25");
   EXPECT_EQ(calls, 2);
+
+  // By index, as a handler that found its fields once reads and writes them; a CSV line
+  // writes the calculated text as it writes any text.
+  q.Close();
+  q.set_calc_fields_handler([](CalcRecord& r) {
+    r.Text(3) = "\"" + std::get<std::string>(r.Get(0)) + "\"";
+    EXPECT_THROW(r.Text(1), FieldError);
+    EXPECT_THROW(r.Get(4), std::out_of_range);
+  });
+  q.Open(db_);
+  jet::CharBuffer line;
+  q.AppendCsv(0, {3, 1, 0, 2}, line);
+  EXPECT_EQ(line.view(), "\"\"\"Анна\"\"\",30,\"Анна\",1899-12-31 00:00:00\n");
 
   struct Case {
     FieldDef field;
@@ -348,6 +362,23 @@ TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
   EXPECT_FALSE(calc.FetchMore(1));
 }
 
+// LIKE over a text the cursor cannot test as stored (Jet 3 text, a memo of either version)
+// reads the value to test it, and finds what it finds over Jet 4 text.
+TEST(QueryFileTest, LikeOverTextsOfEveryForm) {
+  SKIP_WITHOUT_TEST_FILES();
+  for (const char* file : {"jet3-memo-ole.mdb", "jet4-memo-ole.mdb"}) {
+    auto database = jet::Database::Open(jet::testing::TestFile(file));
+    for (const auto& [where, rows] : std::vector<std::pair<std::string, std::size_t>>{
+             {"PROJ_NAME LIKE 'proj%'", 1}, {"PROJ_NAME LIKE 'x%'", 0}, {"PROJ_PROP_AUTHOR LIKE 'JON I%'", 1},
+             {"PROJ_PROP_AUTHOR LIKE 'Jon_'", 0}, {"PROJ_ID = 1 AND PROJ_PROP_AUTHOR LIKE '%lkas%'", 1}}) {
+      Query q;
+      q.SetText({"SELECT PROJ_ID FROM MSP_PROJECTS WHERE " + where});
+      q.Open(*database);
+      EXPECT_EQ(q.record_count(), rows) << file << ": " << where;
+    }
+  }
+}
+
 // Over a Jet file the result keeps where its rows are and decodes them when read: in any
 // order, as often as asked, and after the database object is gone.
 TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
@@ -378,6 +409,20 @@ TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
       all.ForgetRow(r);
       EXPECT_EQ(all.value(r, 0), expected[r][0]) << file;
     }
+    // As CSV lines, each field as AppendCsvField writes its value, the fields in any order.
+    std::vector<std::size_t> fields(expected.empty() ? 0 : expected[0].size());
+    for (std::size_t f = 0; f < fields.size(); ++f) fields[f] = fields.size() - 1 - f;
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+      std::string line;
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (k > 0) line += ',';
+        jet::AppendCsvField(line, expected[r][fields[k]]);
+      }
+      jet::CharBuffer out;
+      all.AppendCsv(r, fields, out);
+      EXPECT_EQ(out.view(), line + "\n") << file << ", row " << r;
+    }
+
     std::size_t k = 0;
     for (const auto& row : expected) {
       if (jet::IsNull(row[0])) continue;

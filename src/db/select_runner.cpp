@@ -225,7 +225,11 @@ void SelectRunner::Program::FindLeadingTests() {
     t.column = static_cast<std::size_t>(n.a.column);
     const bool present_test = (n.kind == Condition::Kind::kLike && n.only_nulls && !n.negated) ||
                               (n.kind == Condition::Kind::kIsNull && n.negated && n.a.column >= 0);
-    if (!present_test) {
+    const bool text_test = !present_test && n.kind == Condition::Kind::kLike && n.pattern && !n.negated &&
+                           n.a.column >= 0 && n.a.category == Category::kText;
+    if (text_test) {
+      t.text = n.pattern.get();
+    } else if (!present_test) {
       if (n.kind != Condition::Kind::kCompare || !n.integers) return;
       t.integer = true;
       const std::int64_t v = n.integer;
@@ -752,15 +756,23 @@ bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, 
   return true;
 }
 
-const jet::Value* ResultSet::Decoded(std::size_t row) const {
-  std::unique_ptr<jet::Value[]>& values = decoded_[row];
-  if (!values) {
-    auto fresh = spare_ ? std::move(spare_) : std::make_unique<jet::Value[]>(columns.size());
-    cursor_->Seek(positions_[row]);
-    for (std::size_t i = 0; i < columns.size(); ++i) cursor_->Read(table_columns_[i], fresh[i]);
-    values = std::move(fresh);
+const jet::Value& ResultSet::Decoded(std::size_t row, std::size_t column) const {
+  std::unique_ptr<Cell[]>& cells = decoded_[row];
+  if (!cells) {
+    if (spare_) {
+      cells = std::move(spare_);
+      for (std::size_t i = 0; i < columns.size(); ++i) cells[i].read = false;
+    } else {
+      cells = std::make_unique<Cell[]>(columns.size());
+    }
   }
-  return values.get();
+  Cell& cell = cells[column];
+  if (!cell.read) {
+    SeekTo(row);
+    cursor_->Read(table_columns_[column], cell.value);
+    cell.read = true;
+  }
+  return cell.value;
 }
 
 }  // namespace db

@@ -14,8 +14,8 @@
 namespace db {
 
 // The matching rows: a static snapshot. Over a cursor that can return to a row, only where
-// each row is is kept, and its values are decoded the first time one of them is read (every
-// value was checked while the table was read, so a read throws nothing but bad_alloc).
+// each row is is kept, and each value is decoded the first time it is read (every value was
+// checked while the table was read, so a read throws nothing but bad_alloc).
 class ResultSet {
  public:
   std::vector<jet::Column> columns;
@@ -23,25 +23,44 @@ class ResultSet {
 
   const jet::Value& at(std::size_t row, std::size_t column) const {
     if (positions_.empty()) return cells_[row * columns.size() + column];
-    return Decoded(row)[column];
+    return Decoded(row, column);
   }
   // Lets go of the values of `row` decoded so far; the next at() decodes them again.
   void Forget(std::size_t row) const {
     if (row < decoded_.size() && decoded_[row]) spare_ = std::move(decoded_[row]);
   }
+  // The cursor on `row`, for reading its stored values in place (column `column` of the set
+  // is column table_column(column) of the cursor's table); nullptr when the set holds its
+  // rows as values. Valid until the next call or at().
+  jet::RowCursor* StoredRow(std::size_t row) const {
+    if (positions_.empty()) return nullptr;
+    SeekTo(row);
+    return cursor_.get();
+  }
+  std::size_t table_column(std::size_t column) const { return table_columns_[column]; }
 
  private:
   friend class SelectRunner;
   friend class SelectScan;
-  const jet::Value* Decoded(std::size_t row) const;
+  struct Cell {
+    jet::Value value;
+    bool read = false;
+  };
+  const jet::Value& Decoded(std::size_t row, std::size_t column) const;
+  void SeekTo(std::size_t row) const {
+    if (cursor_row_ == row) return;
+    cursor_->Seek(positions_[row]);
+    cursor_row_ = row;
+  }
 
   std::vector<jet::Value> cells_;  // row after row, columns.size() values each
   std::vector<std::uint64_t> positions_;
   std::vector<std::size_t> table_columns_;   // of each result column
   std::shared_ptr<jet::RowCursor> cursor_;
-  mutable std::vector<std::unique_ptr<jet::Value[]>> decoded_;
-  // A forgotten row's values, for the next row decoded: its texts keep their buffers.
-  mutable std::unique_ptr<jet::Value[]> spare_;
+  mutable std::size_t cursor_row_ = static_cast<std::size_t>(-1);  // the row cursor_ is on
+  mutable std::vector<std::unique_ptr<Cell[]>> decoded_;
+  // A forgotten row's cells, for the next row decoded: its texts keep their buffers.
+  mutable std::unique_ptr<Cell[]> spare_;
 };
 
 struct BoundParameter {

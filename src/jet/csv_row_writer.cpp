@@ -22,39 +22,50 @@ CsvRowWriter::CsvRowWriter(const std::vector<Column>& columns) : values_(columns
 }
 
 void CsvRowWriter::AppendRow(RowCursor& rows, CharBuffer& out) {
-  constexpr std::size_t kIntegerRoom = 24;  // a comma and any 64-bit integer
-  for (std::size_t i = 0; i < kinds_.size(); ++i) {
-    switch (kinds_[i]) {
-      case Kind::kInteger: {
-        std::int64_t value = 0;
-        if (!rows.ReadInteger(i, value)) break;  // a null, or a value that is not one
-        char* p = out.Room(kIntegerRoom);
-        if (i > 0) *p++ = ',';
-        out.Keep(std::to_chars(p, p + kIntegerRoom - 1, value).ptr);
-        continue;
-      }
-      case Kind::kText: {
-        const std::uint8_t* data = nullptr;
-        std::size_t length = 0;
-        const RowCursor::StoredText stored = rows.ReadStoredText(i, data, length);
-        if (stored == RowCursor::StoredText::kOther) break;  // a Jet 3 file's text
-        char* p = out.Room(1 + Jet4TextCsvRoom(length));
-        if (i > 0) *p++ = ',';
-        out.Keep(stored == RowCursor::StoredText::kNull ? p : PutJet4TextAsCsv(p, data, length));
-        continue;
-      }
-      case Kind::kOther: break;
-    }
-    AppendValue(rows, i, out);
-  }
+  for (std::size_t i = 0; i < kinds_.size(); ++i) AppendField(rows, i, i > 0, out);
   out.Append('\n');
 }
 
-void CsvRowWriter::AppendValue(RowCursor& rows, std::size_t index, CharBuffer& out) {
+void CsvRowWriter::AppendField(RowCursor& rows, std::size_t index, bool comma, CharBuffer& out) {
+  constexpr std::size_t kIntegerRoom = 24;  // a comma and any 64-bit integer
+  switch (kinds_[index]) {
+    case Kind::kInteger: {
+      std::int64_t value = 0;
+      if (!rows.ReadInteger(index, value)) break;  // a null, or a value that is not one
+      char* p = out.Room(kIntegerRoom);
+      if (comma) *p++ = ',';
+      out.Keep(std::to_chars(p, p + kIntegerRoom - 1, value).ptr);
+      return;
+    }
+    case Kind::kText: {
+      const std::uint8_t* data = nullptr;
+      std::size_t length = 0;
+      const RowCursor::StoredText stored = rows.ReadStoredText(index, data, length);
+      if (stored == RowCursor::StoredText::kOther) break;  // a Jet 3 file's text
+      char* p = out.Room(1 + Jet4TextCsvRoom(length));
+      if (comma) *p++ = ',';
+      out.Keep(stored == RowCursor::StoredText::kNull ? p : PutJet4TextAsCsv(p, data, length));
+      return;
+    }
+    case Kind::kOther: break;
+  }
   Value& value = values_[index];
   rows.Read(index, value);
-  if (index > 0) out.Append(',');
-  if (const auto* date = std::get_if<DateTime>(&value)) {
+  if (comma) out.Append(',');
+  AppendValue(value, out);
+}
+
+void CsvRowWriter::AppendValue(const Value& value, CharBuffer& out) {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    char* p = out.Room(2 * text->size() + 2);
+    *p++ = '"';
+    for (const char c : *text) {
+      *p++ = c;
+      if (c == '"') *p++ = '"';
+    }
+    *p++ = '"';
+    out.Keep(p);
+  } else if (const auto* date = std::get_if<DateTime>(&value)) {
     out.Keep(PutDateTime(out.Room(kDateTimeRoom), *date));
   } else if (const auto* b = std::get_if<bool>(&value)) {
     out.Append(*b ? '1' : '0');

@@ -21,10 +21,14 @@ class CsvRowWriter {
   // line: fields separated by commas, ended by LF. Throws what the cursor throws for a
   // malformed value; what was appended of the line then stays in `out`.
   void AppendRow(RowCursor& rows, CharBuffer& out);
+  // Appends column `index` of the current row of `rows` as one field, after a comma when
+  // `comma` is set.
+  void AppendField(RowCursor& rows, std::size_t index, bool comma, CharBuffer& out);
+  // Appends a value as one field, as AppendCsvField does.
+  void AppendValue(const Value& value, CharBuffer& out);
 
  private:
   enum class Kind { kInteger, kText, kOther };
-  void AppendValue(RowCursor& rows, std::size_t index, CharBuffer& out);
 
   std::vector<Kind> kinds_;
   std::vector<Value> values_;  // kept from row to row, so texts keep their buffers

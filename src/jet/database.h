@@ -130,17 +130,28 @@ class RowCursor {
     return i != nullptr;
   }
 
-  // A test a scan can leave to the cursor. A row fails it when the column is null or (with
-  // `integer`) holds an integer below `low` or above `high`.
+  // What a text column's values must be to pass a RowTest (a LIKE pattern, say).
+  class TextTest {
+   public:
+    virtual ~TextTest() = default;
+    // Whether the text a Jet 4 Text value stores in the row (see Jet4TextReader) passes.
+    virtual bool PassesJet4(const std::uint8_t* data, std::size_t length) const = 0;
+    // Whether a text (UTF-8) passes, for a value held any other way.
+    virtual bool Passes(std::string_view text) const = 0;
+  };
+  // A test a scan can leave to the cursor. A row fails it when the column is null, or (with
+  // `integer`) holds an integer below `low` or above `high`, or (with `text`) holds a text
+  // that `text` does not pass or a value that is no text.
   struct RowTest {
     std::size_t column = 0;
     bool integer = false;
     std::int64_t low = INT64_MIN;
     std::int64_t high = INT64_MAX;
+    const TextTest* text = nullptr;
   };
   enum class Reached { kRow, kEnd, kLimit };
   // As Next, passing over the rows that fail one of `tests` (tested in their order with
-  // IsNull and ReadInteger, throwing what they throw). Each row read, passed over or not,
+  // IsNull, ReadInteger, ReadStoredText and Read, throwing what they throw). Each row read, passed over or not,
   // takes one from `rows_left`: kLimit when none is left before a row that passes.
   virtual Reached NextWhere(const std::vector<RowTest>& tests, std::size_t& rows_left) {
     while (rows_left > 0) {
@@ -162,6 +173,10 @@ class RowCursor {
  protected:
   bool Passes(const std::vector<RowTest>& tests) {
     for (const RowTest& t : tests) {
+      if (t.text != nullptr) {
+        if (!PassesText(t)) return false;
+        continue;
+      }
       if (!t.integer) {
         if (IsNull(t.column)) return false;
         continue;
@@ -170,6 +185,19 @@ class RowCursor {
       if (!ReadInteger(t.column, value) || value < t.low || value > t.high) return false;
     }
     return true;
+  }
+  bool PassesText(const RowTest& t) {
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    switch (ReadStoredText(t.column, data, length)) {
+      case StoredText::kNull: return false;
+      case StoredText::kJet4: return t.text->PassesJet4(data, length);
+      case StoredText::kOther: break;
+    }
+    Value value;
+    Read(t.column, value);
+    const auto* text = std::get_if<std::string>(&value);
+    return text != nullptr && t.text->Passes(*text);
   }
 };
 

@@ -13,6 +13,13 @@ namespace {
 char* PutRangeEnd(char* p, const jet::Value& value) {
   std::int64_t number = 0;
   if (const auto* i = std::get_if<std::int64_t>(&value)) number = *i;
+  if (number >= 0 && number <= 9999999) {  // every subscriber number: seven places, filled
+    for (int place = 6; place >= 0; --place) {
+      p[place] = static_cast<char>('0' + number % 10);
+      number /= 10;
+    }
+    return p + 7;
+  }
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   const auto length = static_cast<std::size_t>(end - digits);
@@ -20,6 +27,16 @@ char* PutRangeEnd(char* p, const jet::Value& value) {
   for (std::size_t pad = length; pad < 7; ++pad) *p++ = '0';
   for (const char* d = digits; d != end; ++d) *p++ = *d;
   return p;
+}
+
+// Room for both ends and the dash between them.
+constexpr std::size_t kRangeRoom = 48;
+char* PutNumberRange(char* p, const jet::Value& first, const jet::Value& last) {
+  p = PutRangeEnd(p, first);
+  *p++ = ' ';
+  *p++ = '-';
+  *p++ = ' ';
+  return PutRangeEnd(p, last);
 }
 
 }  // namespace
@@ -30,13 +47,13 @@ std::string FormatRangeEnd(const jet::Value& value) {
 }
 
 std::string FormatNumberRange(const jet::Value& first, const jet::Value& last) {
-  // One string built once: the grid asks for this text on every row it shows.
-  char text[48];
-  char* p = PutRangeEnd(text, first);
-  *p++ = ' ';
-  *p++ = '-';
-  *p++ = ' ';
-  return std::string(text, PutRangeEnd(p, last));
+  char text[kRangeRoom];
+  return std::string(text, PutNumberRange(text, first, last));
+}
+
+void AppendNumberRange(std::string& out, const jet::Value& first, const jet::Value& last) {
+  char text[kRangeRoom];
+  out.append(text, PutNumberRange(text, first, last));
 }
 
 std::string FormatEntryDate(const jet::Value& date,

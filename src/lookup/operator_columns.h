@@ -15,6 +15,8 @@ std::string FormatRangeEnd(const jet::Value& value);
 
 // "0000005 - 0000999".
 std::string FormatNumberRange(const jet::Value& first, const jet::Value& last);
+// The same text, appended to `out`.
+void AppendNumberRange(std::string& out, const jet::Value& first, const jet::Value& last);
 
 // The date part of a date-time through `format_date`; " --- " for a null or zero date.
 std::string FormatEntryDate(const jet::Value& date,

@@ -33,9 +33,13 @@ std::optional<std::int64_t> ConvertMaskedNumber(std::string_view value) {
 
 void SetUpOperatorQuery(db::Query& query, DateFormatter format_date) {
   query.SetFields(db::OperatorCodeFields());
-  query.set_calc_fields_handler([format_date = std::move(format_date)](db::CalcRecord& record) {
-    record.Set("Numer", FormatNumberRange(record.Get("Номер1"), record.Get("Номер2")));
-    record.Set("Data", FormatEntryDate(record.Get("Дата"), format_date));
+  // Found once here rather than by name on every row: the fields are the ones just set.
+  const auto field = [&](std::string_view name) { return static_cast<std::size_t>(query.FindField(name)); };
+  query.set_calc_fields_handler([format_date = std::move(format_date), first = field("Номер1"),
+                                 last = field("Номер2"), date = field("Дата"), numbers = field("Numer"),
+                                 entered = field("Data")](db::CalcRecord& record) {
+    AppendNumberRange(record.Text(numbers), record.Get(first), record.Get(last));
+    record.Text(entered) = FormatEntryDate(record.Get(date), format_date);
   });
 }
 

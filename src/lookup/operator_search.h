@@ -48,7 +48,7 @@ struct InputError {
 
 // Gives the query the Table2 field objects and the handler that fills Numer and Data, with
 // `format_date` writing Data's date (the window: the user's short date; the tool: YYYY-MM-DD).
-// Call once when the window is made.
+// Call once when the window is made; the query keeps these fields.
 using DateFormatter = std::function<std::string(int year, int month, int day)>;
 void SetUpOperatorQuery(db::Query& query, DateFormatter format_date);
 

@@ -37,25 +37,6 @@ T& KeptToExit(std::unique_ptr<T> object) {
   return *object.release();
 }
 
-// Output gathered in one small buffer and written whenever a row fills it: few writes, and
-// little fresh memory for a short-lived process to fault in.
-class OutputBuffer {
- public:
-  OutputBuffer() { text_.reserve(kFlushAt + 4096); }
-  std::string& text() { return text_; }
-  void RowDone() {
-    if (text_.size() >= kFlushAt) Flush();
-  }
-  void Flush() {
-    WriteOut(text_);
-    text_.clear();
-  }
-
- private:
-  static constexpr std::size_t kFlushAt = 16 * 1024;
-  std::string text_;
-};
-
 int RunTables(const Arguments& args);
 int RunDump(const Arguments& args);
 int RunCities(const Arguments& args);

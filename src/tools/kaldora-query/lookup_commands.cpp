@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "db/query.h"
+#include "jet/char_buffer.h"
 #include "jet/database.h"
 #include "jet/value_format.h"
 #include "lookup/city_search.h"
@@ -64,27 +65,27 @@ std::string MaskedValue(const std::string& typed, std::size_t width, const char*
 void WriteGrid(const db::Query& query) {
   const std::vector<db::FieldDef>& fields = query.fields();
   std::vector<std::size_t> shown;
+  std::string header;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].visible) shown.push_back(i);
+    if (!fields[i].visible) continue;
+    if (!shown.empty()) header.push_back(',');
+    shown.push_back(i);
+    jet::AppendCsvName(header, fields[i].header.empty() ? fields[i].name : fields[i].header);
   }
-  OutputBuffer output;
-  std::string& out = output.text();
-  for (std::size_t k = 0; k < shown.size(); ++k) {
-    if (k > 0) out.push_back(',');
-    const db::FieldDef& f = fields[shown[k]];
-    jet::AppendCsvName(out, f.header.empty() ? f.name : f.header);
-  }
-  out.push_back('\n');
+  header.push_back('\n');
+  // Written whenever a row fills the buffer: few writes, little fresh memory to fault in.
+  constexpr std::size_t kWriteAt = 16 * 1024;
+  jet::CharBuffer out(kWriteAt + 4096);
+  out.Append(header);
   for (std::size_t row = 0; row < query.record_count(); ++row) {
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-      if (k > 0) out.push_back(',');
-      jet::AppendCsvField(out, query.value(row, shown[k]));
-    }
-    out.push_back('\n');
-    output.RowDone();
+    query.AppendCsv(row, shown, out);
     query.ForgetRow(row);  // each row is written once: its memory serves the next
+    if (out.size() >= kWriteAt) {
+      WriteOut(out.view());
+      out.clear();
+    }
   }
-  output.Flush();
+  WriteOut(out.view());
 }
 
 }  // namespace
