@@ -196,11 +196,14 @@ class alignas(64) TableCursor final : public RowCursor {
   }
 
   Reached NextWhere(const std::vector<RowTest>& tests, std::size_t& rows_left) override {
+    // Each test's column is looked up once here rather than at every row.
+    std::array<ResolvedTest, kMaxResolvedTests> resolved;
+    const bool quick = Resolve(tests, resolved);
     try {
       while (rows_left > 0) {
         --rows_left;
         if (!Advance()) return Reached::kEnd;
-        if (Passes(tests)) return Reached::kRow;  // IsNull, ReadInteger: this final class's, inlined
+        if (quick ? PassesResolved(resolved.data(), tests.size()) : Passes(tests)) return Reached::kRow;
       }
       return Reached::kLimit;
     } catch (const FormatError&) {
@@ -386,6 +389,76 @@ class alignas(64) TableCursor final : public RowCursor {
     }
   }
 
+  // A row test with its column's layout, and how it is made.
+  enum class TestKind { kPresent, kInteger, kStoredText, kOther };
+  struct ResolvedTest {
+    const RowTest* test = nullptr;
+    const ColumnLayout* layout = nullptr;
+    TestKind kind = TestKind::kOther;
+  };
+  static constexpr std::size_t kMaxResolvedTests = 8;
+
+  // False when some test needs Passes (too many tests, a column beyond the table's).
+  bool Resolve(const std::vector<RowTest>& tests, std::array<ResolvedTest, kMaxResolvedTests>& resolved) const {
+    const TableDef& def = table_->def;
+    if (tests.size() > resolved.size()) return false;
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+      const RowTest& t = tests[i];
+      if (t.column >= def.layouts.size()) return false;
+      const ColumnLayout& layout = def.layouts[t.column];
+      TestKind kind = TestKind::kOther;
+      if (t.text != nullptr) {
+        if (layout.known_type && layout.type == ColumnType::kText && store_->pages.version() == Version::kJet4) {
+          kind = TestKind::kStoredText;
+        }
+      } else if (!t.integer) {
+        kind = TestKind::kPresent;
+      } else if (layout.known_type && (layout.type == ColumnType::kLongInteger || layout.type == ColumnType::kInteger ||
+                                       layout.type == ColumnType::kByte)) {
+        kind = TestKind::kInteger;
+      }
+      resolved[i] = {&t, &layout, kind};
+    }
+    return true;
+  }
+
+  // Passes for the current row, through the resolved tests; what the quick ways cannot tell
+  // (a short value, a text not stored as Jet 4 text) is left to the calls Passes makes.
+  bool PassesResolved(const ResolvedTest* tests, std::size_t count) {
+    for (const ResolvedTest* r = tests; r != tests + count; ++r) {
+      const RowTest& t = *r->test;
+      const std::uint8_t* data = nullptr;
+      std::size_t length = 0;
+      switch (r->kind) {
+        case TestKind::kPresent:
+          if (LocateIn(*r->layout, data, length) == Found::kNull) return false;
+          continue;
+        case TestKind::kStoredText:
+          if (LocateIn(*r->layout, data, length) == Found::kNull || !t.text->PassesJet4(data, length)) return false;
+          continue;
+        case TestKind::kInteger: {
+          if (LocateIn(*r->layout, data, length) == Found::kNull) return false;
+          std::int64_t value = 0;
+          if (r->layout->type == ColumnType::kLongInteger && length >= 4) {
+            value = static_cast<std::int32_t>(LoadU32(data));
+          } else if (r->layout->type == ColumnType::kInteger && length >= 2) {
+            value = static_cast<std::int16_t>(LoadU16(data));
+          } else if (r->layout->type == ColumnType::kByte && length >= 1) {
+            value = data[0];
+          } else if (!ReadInteger(t.column, value)) {  // throws for the short value
+            return false;
+          }
+          if (value < t.low || value > t.high) return false;
+          continue;
+        }
+        case TestKind::kOther:
+          if (!Passes(std::span<const RowTest>(&t, 1))) return false;
+          continue;
+      }
+    }
+    return true;
+  }
+
   // Asks for the next page while this one is read: a scan waits on memory, not on work.
   void Prefetch(std::uint32_t number) const {
 #if defined(__GNUC__)
@@ -424,7 +497,10 @@ class alignas(64) TableCursor final : public RowCursor {
     const TableDef& def = table_->def;
     if (index >= def.layouts.size()) throw std::out_of_range("Column index out of range");
     if (!on_row_) throw Error("The cursor is not on a row");
-    const ColumnLayout& layout = def.layouts[index];
+    return LocateIn(def.layouts[index], data, length);
+  }
+  // The same for a column of the table, on a row.
+  Found LocateIn(const ColumnLayout& layout, const std::uint8_t*& data, std::size_t& length) const {
     const bool bit = reader_.Bit(layout.number);
     if (layout.type == ColumnType::kBoolean && layout.known_type) return bit ? Found::kTrue : Found::kFalse;
     if (!bit) return Found::kNull;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -171,7 +172,7 @@ class RowCursor {
   virtual void Seek(std::uint64_t /*position*/) { throw Error("This cursor cannot return to a row"); }
 
  protected:
-  bool Passes(const std::vector<RowTest>& tests) {
+  bool Passes(std::span<const RowTest> tests) {
     for (const RowTest& t : tests) {
       if (t.text != nullptr) {
         if (!PassesText(t)) return false;
