@@ -700,7 +700,7 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
     if (program.EvalLeft(row) != Truth::kTrue) continue;
     const std::uint64_t position = cursor.Position();
     if (position != jet::RowCursor::kNoPosition && result.cells_.empty()) {
-      for (std::size_t i : result_indexes) cursor.Check(i);
+      cursor.CheckAll(result_indexes);
       result.positions_.push_back(position);
     } else {
       if (!result.positions_.empty()) throw jet::Error("A cursor stopped giving row positions");
@@ -747,7 +747,7 @@ bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, 
       const std::uint64_t position = facts->positions[r];
       if (!facts->Sound(r)) {
         cursor.Seek(position);
-        for (std::size_t i : result_indexes_) cursor.Check(i);
+        cursor.CheckAll(result_indexes_);
       }
       result.positions_.push_back(position);
     }

@@ -306,12 +306,14 @@ class alignas(64) TableCursor final : public RowCursor {
   }
 
   void Check(std::size_t index) override {
-    const std::uint8_t* data = nullptr;
-    std::size_t length = 0;
-    if (Locate(index, data, length) != Found::kBytes) return;
-    const ColumnLayout& layout = table_->def.layouts[index];
-    if (layout.known_type && length >= FixedValueSize(layout.type)) return;  // nothing can fail
-    CheckValue(store_->pages, table_->def.columns[index], layout, data, length);
+    if (index >= table_->def.layouts.size()) throw std::out_of_range("Column index out of range");
+    if (!on_row_) throw Error("The cursor is not on a row");
+    CheckOnRow(index);
+  }
+
+  void CheckAll(const std::vector<std::size_t>& indexes) override {
+    if (!on_row_) throw Error("The cursor is not on a row");
+    for (std::size_t index : indexes) CheckOnRow(index);
   }
 
   bool IsNull(std::size_t index) override {
@@ -499,7 +501,20 @@ class alignas(64) TableCursor final : public RowCursor {
     if (!on_row_) throw Error("The cursor is not on a row");
     return LocateIn(def.layouts[index], data, length);
   }
-  // The same for a column of the table, on a row.
+
+  // Check's work, on a row.
+  void CheckOnRow(std::size_t index) {
+    const TableDef& def = table_->def;
+    if (index >= def.layouts.size()) throw std::out_of_range("Column index out of range");
+    const ColumnLayout& layout = def.layouts[index];
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    if (LocateIn(layout, data, length) != Found::kBytes) return;
+    if (layout.known_type && length >= FixedValueSize(layout.type)) return;  // nothing can fail
+    CheckValue(store_->pages, def.columns[index], layout, data, length);
+  }
+
+  // Locate for a column of the table, on a row.
   Found LocateIn(const ColumnLayout& layout, const std::uint8_t*& data, std::size_t& length) const {
     const bool bit = reader_.Bit(layout.number);
     if (layout.type == ColumnType::kBoolean && layout.known_type) return bit ? Found::kTrue : Found::kFalse;

@@ -112,6 +112,10 @@ class RowCursor {
   // Throws what Get would throw for this column of the current row, at less cost (a text
   // is not decoded).
   virtual void Check(std::size_t index) { (void)Get(index); }
+  // Check of each of `indexes`, in order.
+  virtual void CheckAll(const std::vector<std::size_t>& indexes) {
+    for (std::size_t index : indexes) Check(index);
+  }
   // IsNull(Get(index)) without decoding the value (its place in the row is still checked).
   virtual bool IsNull(std::size_t index) { return jet::IsNull(Get(index)); }
   // The stored bytes of a text value, for reading with Jet4TextReader without decoding:
