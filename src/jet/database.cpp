@@ -200,6 +200,7 @@ class alignas(64) TableCursor final : public RowCursor {
     std::array<ResolvedTest, kMaxResolvedTests> resolved;
     const bool quick = Resolve(tests, resolved);
     try {
+      if (quick && !tests.empty() && CanPrefilter(resolved[0])) return ScanPrefiltered(resolved.data(), tests.size(), rows_left);
       while (rows_left > 0) {
         --rows_left;
         if (!Advance()) return Reached::kEnd;
@@ -215,23 +216,29 @@ class alignas(64) TableCursor final : public RowCursor {
   bool Advance() {
     on_row_ = false;
     for (;;) {
-      if (!page_) {
-        const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-        if (next_page_ >= end_page_) {
-          if (check_at_end_) store_->source->CheckUnchanged();
-          return false;
-        }
-        const std::uint32_t number = pages[next_page_++];
-        if (!OwnsDataPage(store_->pages, table_->def, number)) continue;
-        page_.emplace(store_->pages, number);
-        next_row_ = 0;
-        if (next_page_ < end_page_) Prefetch(pages[next_page_]);
-      }
+      if (!page_ && !NextPage()) return false;
       if (next_row_ >= page_->row_count()) {
         page_.reset();
         continue;
       }
       if (Load(next_row_++)) return true;
+    }
+  }
+
+  // Makes the next data page of the table current; false at the end.
+  bool NextPage() {
+    const std::vector<std::uint32_t>& pages = table_->mapped_pages;
+    for (;;) {
+      if (next_page_ >= end_page_) {
+        if (check_at_end_) store_->source->CheckUnchanged();
+        return false;
+      }
+      const std::uint32_t number = pages[next_page_++];
+      if (!OwnsDataPage(store_->pages, table_->def, number)) continue;
+      page_.emplace(store_->pages, number);
+      next_row_ = 0;
+      if (next_page_ < end_page_) Prefetch(pages[next_page_]);
+      return true;
     }
   }
 
@@ -459,6 +466,69 @@ class alignas(64) TableCursor final : public RowCursor {
       }
     }
     return true;
+  }
+
+  // An integer test of a fixed column of a Jet 4 row can be made from a few of its bytes.
+  bool CanPrefilter(const ResolvedTest& r) const {
+    return r.kind == TestKind::kInteger && r.layout->fixed && store_->pages.version() == Version::kJet4;
+  }
+
+  // NextWhere's scan when the first test can be prefiltered: a row that surely fails it is
+  // passed over without being parsed; every other row is read and tested as usual.
+  Reached ScanPrefiltered(const ResolvedTest* tests, std::size_t count, std::size_t& rows_left) {
+    for (;;) {
+      on_row_ = false;
+      if (!page_ || next_row_ >= page_->row_count()) {
+        page_.reset();
+        if (!NextPage()) return Reached::kEnd;
+        continue;
+      }
+      if (rows_left == 0) return Reached::kLimit;
+      const std::uint16_t index = next_row_++;
+      if (SurelyFails(index, tests[0])) {
+        --rows_left;
+        continue;
+      }
+      if (!Load(index)) continue;  // deleted, or the target of a moved row
+      --rows_left;
+      if (PassesResolved(tests, count)) return Reached::kRow;
+    }
+  }
+
+  // Whether row `index` of the current page fails the prefilter test `r` (see CanPrefilter)
+  // as reading it whole would find: its value null or out of range, with every bound that
+  // reading checks on the way sound. False whenever that cannot be told from these bytes.
+  bool SurelyFails(std::uint16_t index, const ResolvedTest& r) const {
+    const std::uint8_t* row = nullptr;
+    std::size_t length = 0;
+    if (!page_->PlainRow(index, row, length) || length < 2) return false;
+    const std::size_t column_count = LoadU16(row);
+    const std::size_t mask_size = (column_count + 7) / 8;
+    if (2 + mask_size > length) return false;
+    std::size_t data_end = length - mask_size;
+    if (table_->def.var_columns > 0) {
+      if (data_end < 4) return false;
+      const std::size_t table_size = 2 * (static_cast<std::size_t>(LoadU16(row + data_end - 2)) + 1);
+      if (data_end < 4 + table_size) return false;
+      data_end -= 2 + table_size;
+    }
+    const ColumnLayout& layout = *r.layout;
+    const std::uint8_t* mask = row + length - mask_size;
+    if (layout.number >= column_count || !((mask[layout.number >> 3] >> (layout.number & 7)) & 1)) return true;
+    const std::size_t start = 2 + static_cast<std::size_t>(layout.fixed_offset);
+    if (start + layout.fixed_size > data_end) return false;
+    const std::uint8_t* data = row + start;
+    std::int64_t value = 0;
+    if (layout.type == ColumnType::kLongInteger && layout.fixed_size >= 4) {
+      value = static_cast<std::int32_t>(LoadU32(data));
+    } else if (layout.type == ColumnType::kInteger && layout.fixed_size >= 2) {
+      value = static_cast<std::int16_t>(LoadU16(data));
+    } else if (layout.type == ColumnType::kByte && layout.fixed_size >= 1) {
+      value = data[0];
+    } else {
+      return false;
+    }
+    return value < r.test->low || value > r.test->high;
   }
 
   // Asks for the next page while this one is read: a scan waits on memory, not on work.

@@ -76,6 +76,21 @@ class DataPage {
     }
     return RowSpan{page_ + start, end - start, static_cast<std::uint16_t>(entry & ~kRowOffsetMask)};
   }
+  // Row `index` (< row_count()) when it is a row held here, neither deleted nor moved, with
+  // the bounds Row would accept; false for any other.
+  bool PlainRow(std::uint16_t index, const std::uint8_t*& row, std::size_t& length) const {
+    const std::uint16_t entry = LoadU16(page_ + table_offset_ + 2 * index);
+    if (entry & (kRowDeleted | kRowOverflow)) return false;
+    const std::size_t start = entry & kRowOffsetMask;
+    const std::size_t end =
+        index == 0 ? page_size_ : (LoadU16(page_ + table_offset_ + 2 * (index - 1)) & kRowOffsetMask);
+    if (start < table_offset_ + 2 * static_cast<std::size_t>(row_count_) || end > page_size_ || start >= end) {
+      return false;
+    }
+    row = page_ + start;
+    length = end - start;
+    return true;
+  }
 
  private:
   [[noreturn]] void ThrowNoRow(std::uint16_t index) const;
