@@ -1,18 +1,21 @@
 #include "db/date_parts.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace db {
 namespace {
 
-// Howard Hinnant's civil-from-days, counting from 1970-01-01.
-void CivilFromDays(long long z, int& y, int& m, int& d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
+// Howard Hinnant's civil-from-days, counting from 1970-01-01, for the days SplitDateTime lets
+// through: from there on every count is positive and small, so unsigned 32-bit arithmetic
+// does (divisions by constants then cost a multiplication).
+void CivilFromDays(std::int32_t days, int& y, int& m, int& d) {
+  const auto z = static_cast<std::uint32_t>(days + 719468);
+  const std::uint32_t era = z / 146097;
+  const std::uint32_t doe = z - era * 146097;
+  const std::uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::uint32_t mp = (5 * doy + 2) / 153;
   d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
@@ -30,7 +33,7 @@ DateParts SplitDateTime(jet::DateTime value) {
   if (days > kLast + 0.99999) days = kLast;
   const double whole = std::trunc(days);
   DateParts p;
-  CivilFromDays(static_cast<long long>(whole) - 25569, p.year, p.month, p.day);
+  CivilFromDays(static_cast<std::int32_t>(whole) - 25569, p.year, p.month, p.day);
   long long seconds = std::llround(std::fabs(days - whole) * 86400.0);
   if (seconds >= 86400) seconds = 86399;
   p.hour = static_cast<int>(seconds / 3600);

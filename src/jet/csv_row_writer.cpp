@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "jet/text.h"
 #include "jet/value_format.h"
@@ -59,9 +60,14 @@ void CsvRowWriter::AppendValue(const Value& value, CharBuffer& out) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     char* p = out.Room(2 * text->size() + 2);
     *p++ = '"';
-    for (const char c : *text) {
-      *p++ = c;
-      if (c == '"') *p++ = '"';
+    if (text->find('"') == std::string::npos) {  // most texts: copied whole
+      std::memcpy(p, text->data(), text->size());
+      p += text->size();
+    } else {
+      for (const char c : *text) {
+        *p++ = c;
+        if (c == '"') *p++ = '"';
+      }
     }
     *p++ = '"';
     out.Keep(p);

@@ -14,9 +14,10 @@ char* PutRangeEnd(char* p, const jet::Value& value) {
   std::int64_t number = 0;
   if (const auto* i = std::get_if<std::int64_t>(&value)) number = *i;
   if (number >= 0 && number <= 9999999) {  // every subscriber number: seven places, filled
+    auto rest = static_cast<std::uint32_t>(number);
     for (int place = 6; place >= 0; --place) {
-      p[place] = static_cast<char>('0' + number % 10);
-      number /= 10;
+      p[place] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
     }
     return p + 7;
   }
