@@ -9,7 +9,8 @@
 
 namespace jet {
 
-CsvRowWriter::CsvRowWriter(const std::vector<Column>& columns) : values_(columns.size()) {
+CsvRowWriter::CsvRowWriter(const std::vector<Column>& columns)
+    : values_(columns.size()), last_texts_(columns.size()) {
   kinds_.reserve(columns.size());
   for (const Column& column : columns) {
     switch (column.type) {
@@ -43,9 +44,25 @@ void CsvRowWriter::AppendField(RowCursor& rows, std::size_t index, bool comma, C
       std::size_t length = 0;
       const RowCursor::StoredText stored = rows.ReadStoredText(index, data, length);
       if (stored == RowCursor::StoredText::kOther) break;  // a Jet 3 file's text
-      char* p = out.Room(1 + Jet4TextCsvRoom(length));
+      if (stored == RowCursor::StoredText::kNull) {
+        if (comma) out.Append(',');
+        return;
+      }
+      LastText& last = last_texts_[index];
+      const bool again =
+          last.held && length == last.stored.size() && std::memcmp(data, last.stored.data(), length) == 0;
+      char* p = out.Room(1 + (again ? last.written.size() : Jet4TextCsvRoom(length)));
       if (comma) *p++ = ',';
-      out.Keep(stored == RowCursor::StoredText::kNull ? p : PutJet4TextAsCsv(p, data, length));
+      if (again) {
+        std::memcpy(p, last.written.data(), last.written.size());
+        out.Keep(p + last.written.size());
+        return;
+      }
+      char* end = PutJet4TextAsCsv(p, data, length);
+      out.Keep(end);
+      last.held = true;
+      last.stored.assign(reinterpret_cast<const char*>(data), length);
+      last.written.assign(p, end);
       return;
     }
     case Kind::kOther: break;

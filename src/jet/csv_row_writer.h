@@ -30,8 +30,17 @@ class CsvRowWriter {
  private:
   enum class Kind { kInteger, kText, kOther };
 
+  // A text column's last value as stored and as written: rows in table order often repeat
+  // the text of the row before (an operator's ranges in one region), written again as it is.
+  struct LastText {
+    bool held = false;
+    std::string stored;
+    std::string written;
+  };
+
   std::vector<Kind> kinds_;
   std::vector<Value> values_;  // kept from row to row, so texts keep their buffers
+  std::vector<LastText> last_texts_;
   std::string field_;
 };
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "jet/test_files.h"
 #include "jet/value_format.h"
+#include "jet/writer.h"
 
 namespace jet {
 namespace {
@@ -52,6 +55,30 @@ std::string Dump(const std::vector<std::uint8_t>& bytes, bool with_writer) {
     out += std::string("error: ") + e.what() + "\n";
   }
   return out;
+}
+
+// A text written again as the row before wrote it is still that row's own: an empty text
+// first, nulls and empty texts beside each other, quotes.
+TEST(CsvRowWriterTest, RepeatedTextsAreWrittenAsTheirOwn) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("kaldora-csv-repeats-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  {
+    DatabaseWriter writer(file);
+    writer.BeginTable("T", {{"A", ColumnType::kText, 20}, {"B", ColumnType::kText, 20}});
+    for (const auto& [a, b] : std::vector<std::pair<Value, Value>>{
+             {std::string(), Null{}}, {std::string(), std::string()}, {Null{}, std::string("x")},
+             {std::string("\"в\""), std::string("x")}, {std::string("\"в\""), Null{}}, {std::string(), std::string("x")}}) {
+      writer.AddRow({a, b});
+    }
+    writer.Finish();
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  std::filesystem::remove(file);
+  const std::string lines = Dump(bytes, true);
+  EXPECT_EQ(lines, Dump(bytes, false));
+  EXPECT_EQ(lines, "[T]\n\"\",\n\"\",\"\"\n,\"x\"\n\"\"\"в\"\"\",\"x\"\n\"\"\"в\"\"\",\n\"\",\"x\"\n");
 }
 
 TEST(CsvRowWriterTest, WritesWhatEachValueFormatsToAndFailsAlike) {
