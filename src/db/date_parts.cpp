@@ -21,24 +21,24 @@ void CivilFromDays(std::int32_t days, int& y, int& m, int& d) {
   y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
 }
 
-}  // namespace
-
-DateParts SplitDateTime(jet::DateTime value) {
-  // 1899-12-30 is day -25569 from 1970-01-01; years 100 and 9999 bound what Jet stores.
+// The day count clamped to what Jet stores: 1899-12-30 is day -25569 from 1970-01-01; years
+// 100 and 9999 bound the range.
+double ClampedDays(jet::DateTime value) {
   constexpr double kFirst = -657434;  // 0100-01-01
   constexpr double kLast = 2958465;   // 9999-12-31
   double days = value.days;
   if (!std::isfinite(days)) days = 0;
   if (days < kFirst) days = kFirst;
   if (days > kLast + 0.99999) days = kLast;
-  const double whole = std::trunc(days);
+  return days;
+}
+
+}  // namespace
+
+DateParts SplitDate(jet::DateTime value) {
   DateParts p;
-  CivilFromDays(static_cast<std::int32_t>(whole) - 25569, p.year, p.month, p.day);
-  long long seconds = std::llround(std::fabs(days - whole) * 86400.0);
-  if (seconds >= 86400) seconds = 86399;
-  p.hour = static_cast<int>(seconds / 3600);
-  p.minute = static_cast<int>(seconds / 60 % 60);
-  p.second = static_cast<int>(seconds % 60);
+  // Toward zero, as the whole-number part of a clamped count always fits.
+  CivilFromDays(static_cast<std::int32_t>(ClampedDays(value)) - 25569, p.year, p.month, p.day);
   return p;
 }
 

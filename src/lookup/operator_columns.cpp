@@ -61,7 +61,7 @@ std::string FormatEntryDate(const jet::Value& date,
                             const std::function<std::string(int, int, int)>& format_date) {
   const auto* t = std::get_if<jet::DateTime>(&date);
   if (t == nullptr || t->days == 0) return " --- ";
-  const db::DateParts p = db::SplitDateTime(*t);
+  const db::DateParts p = db::SplitDate(*t);
   return format_date(p.year, p.month, p.day);
 }
 

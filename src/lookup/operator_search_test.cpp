@@ -46,6 +46,12 @@ TEST(OperatorSearchTest, ComputedColumns) {
   EXPECT_EQ(FormatEntryDate(jet::DateTime{0}, iso), " --- ");
   EXPECT_EQ(FormatEntryDate(Null{}, iso), " --- ");
   EXPECT_EQ(FormatEntryDate(jet::DateTime{-1.5}, iso), "1899-12-29");
+  // Clamped to the years Jet stores, and their ends exact.
+  EXPECT_EQ(FormatEntryDate(jet::DateTime{-1e12}, iso), "0100-01-01");
+  EXPECT_EQ(FormatEntryDate(jet::DateTime{-657434}, iso), "0100-01-01");
+  EXPECT_EQ(FormatEntryDate(jet::DateTime{2958465.9}, iso), "9999-12-31");
+  EXPECT_EQ(FormatEntryDate(jet::DateTime{1e12}, iso), "9999-12-31");
+  EXPECT_EQ(FormatEntryDate(jet::DateTime{36585}, iso), "2000-02-29");
 }
 
 class OperatorSearchFixture : public ::testing::Test {
