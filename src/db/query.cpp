@@ -98,6 +98,8 @@ struct Query::Result {
   mutable std::vector<std::unique_ptr<jet::Value[]>> calculated;
   mutable std::unique_ptr<jet::Value[]> spare_calculated;  // a forgotten row's, for reuse
   mutable std::unique_ptr<jet::CsvRowWriter> csv;  // AppendCsv's, over the table's columns
+  // What a calc handler reads of a row, a value a field, kept from row to row.
+  mutable std::vector<jet::Value> handler_values;
 
   int FindColumn(std::string_view name) const {
     for (std::size_t i = 0; i < set.columns.size(); ++i) {
@@ -136,7 +138,9 @@ const jet::Value& CalcRecord::Get(std::size_t field) const {
   if (field >= r.fields.size()) throw std::out_of_range(query_.name() + ": no such field");
   const int slot = r.slot_of_field[field];
   if (slot >= 0) return r.calculated[row_][slot];
-  return r.set.at(row_, static_cast<std::size_t>(r.column_of_field[field]));
+  // A handler reads each value once a row: nothing of it needs keeping.
+  if (r.handler_values.size() != r.fields.size()) r.handler_values.resize(r.fields.size());
+  return r.set.ReadOnce(row_, static_cast<std::size_t>(r.column_of_field[field]), r.handler_values[field]);
 }
 
 std::string& CalcRecord::Text(std::size_t field) {

@@ -25,6 +25,15 @@ class ResultSet {
     if (positions_.empty()) return cells_[row * columns.size() + column];
     return Decoded(row, column);
   }
+  // The value at() gives, for a caller that reads it once: read anew into `scratch` (which
+  // holds it until the next call for it) when the set has not decoded it yet.
+  const jet::Value& ReadOnce(std::size_t row, std::size_t column, jet::Value& scratch) const {
+    if (positions_.empty()) return cells_[row * columns.size() + column];
+    if (decoded_[row] && decoded_[row][column].read) return decoded_[row][column].value;
+    SeekTo(row);
+    cursor_->Read(table_columns_[column], scratch);
+    return scratch;
+  }
   // Lets go of the values of `row` decoded so far; the next at() decodes them again.
   void Forget(std::size_t row) const {
     if (row < decoded_.size() && decoded_[row]) spare_ = std::move(decoded_[row]);
