@@ -34,7 +34,7 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
       std::vector<jet::RowCursor::RowTest> tests(columns);
       for (std::size_t i = 0; i < columns; ++i) {
         tests[i].column = i;
-        tests[i].integer = i % 2 == 1;
+        tests[i].integer = i % 2 == 0;  // an integer test first: the cursor prefilters rows by it
         tests[i].low = 0;
       }
       auto tested = table->Rows();

@@ -2,16 +2,51 @@
 // jet::Error; never crash, hang or read outside the file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "jet/database.h"
 #include "jet/test_files.h"
+#include "jet/writer.h"
 
 namespace jet {
 namespace {
 
 using testing::BorrowedSource;
+
+// A scan that leaves an integer test to the cursor finds the rows that testing each row
+// finds, and fails where that fails.
+void ExpectTestedScanAlike(const Table& table, std::size_t column, std::int64_t low, std::int64_t high) {
+  std::vector<std::uint64_t> each;
+  bool each_failed = false;
+  try {
+    auto rows = table.Rows();
+    while (rows->Next()) {
+      std::int64_t value = 0;
+      if (rows->ReadInteger(column, value) && value >= low && value <= high) each.push_back(rows->Position());
+    }
+  } catch (const Error&) {
+    each_failed = true;
+  }
+  std::vector<std::uint64_t> tested;
+  bool tested_failed = false;
+  try {
+    auto rows = table.Rows();
+    const std::vector<RowCursor::RowTest> tests{{.column = column, .integer = true, .low = low, .high = high}};
+    for (std::size_t left = 5;; left = 5) {
+      const RowCursor::Reached reached = rows->NextWhere(tests, left);
+      if (reached == RowCursor::Reached::kEnd) break;
+      if (reached == RowCursor::Reached::kRow) tested.push_back(rows->Position());
+    }
+  } catch (const Error&) {
+    tested_failed = true;
+  }
+  EXPECT_EQ(tested, each) << table.name() << " column " << column;
+  EXPECT_EQ(tested_failed, each_failed) << table.name() << " column " << column;
+}
 
 // Opens and reads every value of every table (system tables too); returns false if a
 // jet::Error stopped it.
@@ -36,6 +71,21 @@ bool ReadEverything(const std::uint8_t* data, std::size_t size) {
             }
           }
           positions.push_back(rows->Position());
+        }
+        // The first integer columns, tested by the cursor over a range that the first row's
+        // value begins.
+        std::size_t integers = 0;
+        for (std::size_t c = 0; c < table->columns().size() && integers < 2; ++c) {
+          const ColumnType type = table->columns()[c].type;
+          if (type != ColumnType::kLongInteger && type != ColumnType::kInteger && type != ColumnType::kByte) continue;
+          ++integers;
+          std::int64_t low = 0;
+          try {
+            auto first = table->Rows();
+            if (first->Next()) (void)first->ReadInteger(c, low);
+          } catch (const Error&) {
+          }
+          ExpectTestedScanAlike(*table, c, low, low + 1000);
         }
         // Row facts (gathered when asked for twice) come from the same rows, or there are none.
         (void)table->Facts();
@@ -67,6 +117,75 @@ std::vector<std::string> AllTestFiles() {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// One row of a small table broken where a scan reads first (its column count, its table of
+// variable offsets, a fixed value past the fixed area): a scan that leaves a test of that
+// row's integer column to the cursor fails there as a scan testing each row does, whether or
+// not the value would pass.
+TEST(CorruptionTest, ARowBrokenWhereATestedScanLooksFails) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("kaldora-broken-row-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  constexpr std::int64_t kMarked = 0x5A5A5A5A;
+  {
+    DatabaseWriter writer(file);
+    writer.BeginTable("T", {{"N", ColumnType::kLongInteger}, {"S", ColumnType::kText, 20}});
+    for (std::int64_t i = 0; i < 30; ++i) writer.AddRow({i == 12 ? kMarked : i, std::string("row ") + std::to_string(i)});
+    writer.Finish();
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  std::filesystem::remove(file);
+
+  // The marked row: its value follows the two bytes of its column count; its end is where
+  // the row before it in the page's offset table begins.
+  const std::uint8_t marked[4] = {0x5A, 0x5A, 0x5A, 0x5A};
+  std::size_t at = 0;
+  for (std::size_t i = 4 * 4096; i + 4 <= good.size(); ++i) {
+    if (std::memcmp(&good[i], marked, 4) == 0) {
+      at = i;
+      break;
+    }
+  }
+  ASSERT_NE(at, 0u);
+  const std::size_t page = at / 4096 * 4096;
+  const std::size_t start = at - 2;
+  std::size_t end = 0;
+  const std::size_t rows = good[page + 12] | (good[page + 13] << 8);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const std::size_t offset = (good[page + 14 + 2 * r] | (good[page + 15 + 2 * r] << 8)) & 0x1FFF;
+    if (page + offset == start) end = r == 0 ? 4096 : (good[page + 12 + 2 * r] | (good[page + 13 + 2 * r] << 8)) & 0x1FFF;
+  }
+  ASSERT_NE(end, 0u);
+  end += page;
+  const std::size_t mask_size = 1;  // two columns
+  const std::size_t var_count_at = end - mask_size - 2;
+
+  const auto put16 = [](std::vector<std::uint8_t>& bytes, std::size_t where, unsigned value) {
+    bytes[where] = static_cast<std::uint8_t>(value);
+    bytes[where + 1] = static_cast<std::uint8_t>(value >> 8);
+  };
+  const std::size_t length = end - start;
+  std::vector<std::vector<std::uint8_t>> broken(3, good);
+  put16(broken[0], start, 0xFFFF);                            // a mask larger than the row
+  put16(broken[1], var_count_at, 0xFFFF);                     // offsets beyond the row
+  put16(broken[2], var_count_at, static_cast<unsigned>((length - mask_size - 4) / 2 - 1));  // no room left for N
+  for (std::size_t k = 0; k < broken.size(); ++k) {
+    SCOPED_TRACE("break " + std::to_string(k));
+    auto db = Database::Open(std::make_unique<BorrowedSource>(broken[k].data(), broken[k].size()));
+    auto table = db->OpenTable("T");
+    ExpectTestedScanAlike(*table, 0, 0, 100);                  // the value would fail
+    ExpectTestedScanAlike(*table, 0, kMarked, kMarked);        // the value would pass
+    bool failed = false;
+    try {
+      auto all = table->Rows();
+      while (all->Next()) (void)all->Get(0);
+    } catch (const Error&) {
+      failed = true;
+    }
+    EXPECT_TRUE(failed);
+  }
 }
 
 TEST(CorruptionTest, TruncatedFilesFailCleanly) {

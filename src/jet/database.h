@@ -156,8 +156,9 @@ class RowCursor {
   };
   enum class Reached { kRow, kEnd, kLimit };
   // As Next, passing over the rows that fail one of `tests` (tested in their order with
-  // IsNull, ReadInteger, ReadStoredText and Read, throwing what they throw). Each row read, passed over or not,
-  // takes one from `rows_left`: kLimit when none is left before a row that passes.
+  // IsNull, ReadInteger, ReadStoredText and Read, throwing what they throw). Each row read,
+  // passed over or not, takes one from `rows_left`: kLimit when none is left before a row
+  // that passes.
   virtual Reached NextWhere(const std::vector<RowTest>& tests, std::size_t& rows_left) {
     while (rows_left > 0) {
       --rows_left;
