@@ -99,6 +99,31 @@ std::size_t FixedValueSize(ColumnType type) {
   return SIZE_MAX;
 }
 
+bool IsIntegerType(ColumnType type) {
+  return type == ColumnType::kLongInteger || type == ColumnType::kInteger || type == ColumnType::kByte;
+}
+
+// The value of a Byte, Integer or Long Integer from its `length` stored bytes; false for any
+// other type, or for bytes too few for the type (which reading the value reports).
+inline bool LoadStoredInteger(ColumnType type, const std::uint8_t* data, std::size_t length, std::int64_t& out) {
+  switch (type) {
+    case ColumnType::kLongInteger:
+      if (length < 4) return false;
+      out = static_cast<std::int32_t>(LoadU32(data));
+      return true;
+    case ColumnType::kInteger:
+      if (length < 2) return false;
+      out = static_cast<std::int16_t>(LoadU16(data));
+      return true;
+    case ColumnType::kByte:
+      if (length < 1) return false;
+      out = data[0];
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Numbers the distinct stored values of one Jet 4 text column row by row, into its facts;
 // past RowFacts::kMaxTexts values it empties them and stops.
 class TextNumbering {
@@ -344,23 +369,9 @@ class alignas(64) TableCursor final : public RowCursor {
     const Found found = Locate(index, data, length);
     if (found != Found::kBytes) return false;
     const ColumnLayout& layout = table_->def.layouts[index];
-    if (layout.known_type) {
-      switch (layout.type) {  // the checks DecodeValue makes, without building a Value
-        case ColumnType::kLongInteger:
-          if (length < 4) break;
-          out = static_cast<std::int32_t>(LoadU32(data));
-          return true;
-        case ColumnType::kInteger:
-          if (length < 2) break;
-          out = static_cast<std::int16_t>(LoadU16(data));
-          return true;
-        case ColumnType::kByte:
-          if (length < 1) break;
-          out = data[0];
-          return true;
-        default:
-          return false;
-      }
+    if (layout.known_type) {  // the checks DecodeValue makes, without building a Value
+      if (LoadStoredInteger(layout.type, data, length, out)) return true;
+      if (!IsIntegerType(layout.type)) return false;
     }
     return RowCursor::ReadInteger(index, out);  // throws for a short value, as Get does
   }
@@ -422,8 +433,7 @@ class alignas(64) TableCursor final : public RowCursor {
         }
       } else if (!t.integer) {
         kind = TestKind::kPresent;
-      } else if (layout.known_type && (layout.type == ColumnType::kLongInteger || layout.type == ColumnType::kInteger ||
-                                       layout.type == ColumnType::kByte)) {
+      } else if (layout.known_type && IsIntegerType(layout.type)) {
         kind = TestKind::kInteger;
       }
       resolved[i] = {&t, &layout, kind};
@@ -448,14 +458,8 @@ class alignas(64) TableCursor final : public RowCursor {
         case TestKind::kInteger: {
           if (LocateIn(*r->layout, data, length) == Found::kNull) return false;
           std::int64_t value = 0;
-          if (r->layout->type == ColumnType::kLongInteger && length >= 4) {
-            value = static_cast<std::int32_t>(LoadU32(data));
-          } else if (r->layout->type == ColumnType::kInteger && length >= 2) {
-            value = static_cast<std::int16_t>(LoadU16(data));
-          } else if (r->layout->type == ColumnType::kByte && length >= 1) {
-            value = data[0];
-          } else if (!ReadInteger(t.column, value)) {  // throws for the short value
-            return false;
+          if (!LoadStoredInteger(r->layout->type, data, length, value) && !ReadInteger(t.column, value)) {
+            return false;  // (ReadInteger throws for the short value)
           }
           if (value < t.low || value > t.high) return false;
           continue;
@@ -517,17 +521,8 @@ class alignas(64) TableCursor final : public RowCursor {
     if (layout.number >= column_count || !((mask[layout.number >> 3] >> (layout.number & 7)) & 1)) return true;
     const std::size_t start = 2 + static_cast<std::size_t>(layout.fixed_offset);
     if (start + layout.fixed_size > data_end) return false;
-    const std::uint8_t* data = row + start;
     std::int64_t value = 0;
-    if (layout.type == ColumnType::kLongInteger && layout.fixed_size >= 4) {
-      value = static_cast<std::int32_t>(LoadU32(data));
-    } else if (layout.type == ColumnType::kInteger && layout.fixed_size >= 2) {
-      value = static_cast<std::int16_t>(LoadU16(data));
-    } else if (layout.type == ColumnType::kByte && layout.fixed_size >= 1) {
-      value = data[0];
-    } else {
-      return false;
-    }
+    if (!LoadStoredInteger(layout.type, row + start, layout.fixed_size, value)) return false;
     return value < r.test->low || value > r.test->high;
   }
 
