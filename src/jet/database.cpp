@@ -477,9 +477,29 @@ class alignas(64) TableCursor final : public RowCursor {
     return r.kind == TestKind::kInteger && r.layout->fixed && store_->pages.version() == Version::kJet4;
   }
 
-  // NextWhere's scan when the first test can be prefiltered: a row that surely fails it is
+  // What SurelyFails needs of the test and its column, found once a scan.
+  struct Prefilter {
+    std::size_t mask_byte;     // the column's null-mask bit: byte and bit
+    std::uint8_t mask_bit;
+    std::size_t number;        // the column's number, below the row's column count if it has it
+    std::size_t value_start;   // its fixed bytes in the row
+    std::size_t value_end;
+    ColumnType type;
+    std::int64_t low, high;
+    bool var_table;            // rows end in a table of variable offsets
+  };
+  Prefilter MakePrefilter(const ResolvedTest& r) const {
+    const ColumnLayout& layout = *r.layout;
+    const std::size_t start = 2 + static_cast<std::size_t>(layout.fixed_offset);
+    return {static_cast<std::size_t>(layout.number >> 3), static_cast<std::uint8_t>(1u << (layout.number & 7)),
+            layout.number, start, start + layout.fixed_size, layout.type, r.test->low, r.test->high,
+            table_->def.var_columns > 0};
+  }
+
+  // NextWhere's scan when the first test can be prefiltered: the rows that surely fail it are
   // passed over without being parsed; every other row is read and tested as usual.
   Reached ScanPrefiltered(const ResolvedTest* tests, std::size_t count, std::size_t& rows_left) {
+    const Prefilter prefilter = MakePrefilter(tests[0]);
     for (;;) {
       on_row_ = false;
       if (!page_ || next_row_ >= page_->row_count()) {
@@ -487,22 +507,24 @@ class alignas(64) TableCursor final : public RowCursor {
         if (!NextPage()) return Reached::kEnd;
         continue;
       }
+      const std::uint16_t rows = page_->row_count();
+      while (next_row_ < rows && rows_left > 0 && SurelyFails(next_row_, prefilter)) {
+        ++next_row_;
+        --rows_left;
+      }
+      if (next_row_ >= rows) continue;
       if (rows_left == 0) return Reached::kLimit;
       const std::uint16_t index = next_row_++;
-      if (SurelyFails(index, tests[0])) {
-        --rows_left;
-        continue;
-      }
       if (!Load(index)) continue;  // deleted, or the target of a moved row
       --rows_left;
       if (PassesResolved(tests, count)) return Reached::kRow;
     }
   }
 
-  // Whether row `index` of the current page fails the prefilter test `r` (see CanPrefilter)
-  // as reading it whole would find: its value null or out of range, with every bound that
+  // Whether row `index` of the current page fails the prefilter test (see CanPrefilter) as
+  // reading it whole would find: its value null or out of range, with every bound that
   // reading checks on the way sound. False whenever that cannot be told from these bytes.
-  bool SurelyFails(std::uint16_t index, const ResolvedTest& r) const {
+  bool SurelyFails(std::uint16_t index, const Prefilter& f) const {
     const std::uint8_t* row = nullptr;
     std::size_t length = 0;
     if (!page_->PlainRow(index, row, length) || length < 2) return false;
@@ -510,20 +532,17 @@ class alignas(64) TableCursor final : public RowCursor {
     const std::size_t mask_size = (column_count + 7) / 8;
     if (2 + mask_size > length) return false;
     std::size_t data_end = length - mask_size;
-    if (table_->def.var_columns > 0) {
+    if (f.var_table) {
       if (data_end < 4) return false;
       const std::size_t table_size = 2 * (static_cast<std::size_t>(LoadU16(row + data_end - 2)) + 1);
       if (data_end < 4 + table_size) return false;
       data_end -= 2 + table_size;
     }
-    const ColumnLayout& layout = *r.layout;
-    const std::uint8_t* mask = row + length - mask_size;
-    if (layout.number >= column_count || !((mask[layout.number >> 3] >> (layout.number & 7)) & 1)) return true;
-    const std::size_t start = 2 + static_cast<std::size_t>(layout.fixed_offset);
-    if (start + layout.fixed_size > data_end) return false;
+    if (f.number >= column_count || !(row[length - mask_size + f.mask_byte] & f.mask_bit)) return true;  // null
+    if (f.value_end > data_end) return false;
     std::int64_t value = 0;
-    if (!LoadStoredInteger(layout.type, row + start, layout.fixed_size, value)) return false;
-    return value < r.test->low || value > r.test->high;
+    if (!LoadStoredInteger(f.type, row + f.value_start, f.value_end - f.value_start, value)) return false;
+    return value < f.low || value > f.high;
   }
 
   // Asks for the next page while this one is read: a scan waits on memory, not on work.
