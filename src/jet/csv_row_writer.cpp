@@ -23,12 +23,8 @@ CsvRowWriter::CsvRowWriter(const std::vector<Column>& columns)
   }
 }
 
-void CsvRowWriter::AppendRow(RowCursor& rows, CharBuffer& out) {
-  for (std::size_t i = 0; i < kinds_.size(); ++i) AppendField(rows, i, i > 0, out);
-  out.Append('\n');
-}
-
-void CsvRowWriter::AppendField(RowCursor& rows, std::size_t index, bool comma, CharBuffer& out) {
+// Defined first, inline: a row's loop over its fields keeps the work of each in place.
+inline void CsvRowWriter::PutField(RowCursor& rows, std::size_t index, bool comma, CharBuffer& out) {
   constexpr std::size_t kIntegerRoom = 24;  // a comma and any 64-bit integer
   switch (kinds_[index]) {
     case Kind::kInteger: {
@@ -71,6 +67,15 @@ void CsvRowWriter::AppendField(RowCursor& rows, std::size_t index, bool comma, C
   rows.Read(index, value);
   if (comma) out.Append(',');
   AppendValue(value, out);
+}
+
+void CsvRowWriter::AppendRow(RowCursor& rows, CharBuffer& out) {
+  for (std::size_t i = 0; i < kinds_.size(); ++i) PutField(rows, i, i > 0, out);
+  out.Append('\n');
+}
+
+void CsvRowWriter::AppendField(RowCursor& rows, std::size_t index, bool comma, CharBuffer& out) {
+  PutField(rows, index, comma, out);
 }
 
 void CsvRowWriter::AppendValue(const Value& value, CharBuffer& out) {

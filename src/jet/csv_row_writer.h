@@ -29,6 +29,7 @@ class CsvRowWriter {
 
  private:
   enum class Kind { kInteger, kText, kOther };
+  void PutField(RowCursor& rows, std::size_t index, bool comma, CharBuffer& out);
 
   // A text column's last value as stored and as written: rows in table order often repeat
   // the text of the row before (an operator's ranges in one region), written again as it is.
