@@ -110,7 +110,7 @@ struct Query::Result {
 };
 
 const jet::Value& CalcRecord::Get(std::string_view name) const {
-  const Query::Result& r = query_.RequireOpen();
+  const Query::Result& r = result_;
   const int field = query_.FindField(name);
   if (field >= 0) {
     const int slot = r.slot_of_field[field];
@@ -125,7 +125,7 @@ const jet::Value& CalcRecord::Get(std::string_view name) const {
 }
 
 void CalcRecord::Set(std::string_view name, std::string text) {
-  const Query::Result& r = query_.RequireOpen();
+  const Query::Result& r = result_;
   const int field = query_.FindField(name);
   if (field < 0 || r.slot_of_field[field] < 0) {
     throw FieldError(query_.name() + ": \"" + std::string(name) + "\" не вычисляемое поле");
@@ -134,7 +134,7 @@ void CalcRecord::Set(std::string_view name, std::string text) {
 }
 
 const jet::Value& CalcRecord::Get(std::size_t field) const {
-  const Query::Result& r = query_.RequireOpen();
+  const Query::Result& r = result_;
   if (field >= r.fields.size()) throw std::out_of_range(query_.name() + ": no such field");
   const int slot = r.slot_of_field[field];
   if (slot >= 0) return r.calculated[row_][slot];
@@ -144,7 +144,7 @@ const jet::Value& CalcRecord::Get(std::size_t field) const {
 }
 
 std::string& CalcRecord::Text(std::size_t field) {
-  const Query::Result& r = query_.RequireOpen();
+  const Query::Result& r = result_;
   if (field >= r.fields.size() || r.slot_of_field[field] < 0) {
     throw FieldError(query_.name() + ": поле номер " + std::to_string(field) + " не вычисляемое");
   }
@@ -328,7 +328,7 @@ void Query::FillCalculated(std::size_t row) const {
     }
   }
   if (calc_handler_) {
-    CalcRecord record(*this, row);
+    CalcRecord record(*this, r, row);
     try {
       calc_handler_(record);
     } catch (...) {

@@ -30,28 +30,7 @@ namespace db {
 
 class Query;
 
-// The current row as a calc handler sees it: field values read by name, calculated fields set
-// by name. Valid only during the call.
-class CalcRecord {
- public:
-  // Value of the field (or, with no field objects defined, result column) named `name`.
-  // Throws FieldError for a name the query does not have.
-  const jet::Value& Get(std::string_view name) const;
-  // Sets the calculated field named `name`. Throws FieldError for any other name.
-  void Set(std::string_view name, std::string text);
-  // The same by index into the query's fields() (for a handler that found its fields once):
-  // Get throws std::out_of_range for an index beyond them; Text gives the calculated
-  // field's text, empty, to write into (it keeps the buffer of the row it was used for
-  // before), and throws FieldError for a field that is not calculated.
-  const jet::Value& Get(std::size_t field) const;
-  std::string& Text(std::size_t field);
-
- private:
-  friend class Query;
-  CalcRecord(const Query& query, std::size_t row) : query_(query), row_(row) {}
-  const Query& query_;
-  std::size_t row_;
-};
+class CalcRecord;
 
 // Fills the calculated fields of one row. Called at most once per row, the first time one of
 // its calculated values is read (so only for rows that are shown). Calculated fields it does
@@ -151,6 +130,31 @@ class Query {
   CalcFieldsHandler calc_handler_;
   bool active_ = false;
   std::unique_ptr<Result> result_;
+};
+
+// The current row as a calc handler sees it: field values read by name, calculated fields set
+// by name. Valid only during the call.
+class CalcRecord {
+ public:
+  // Value of the field (or, with no field objects defined, result column) named `name`.
+  // Throws FieldError for a name the query does not have.
+  const jet::Value& Get(std::string_view name) const;
+  // Sets the calculated field named `name`. Throws FieldError for any other name.
+  void Set(std::string_view name, std::string text);
+  // The same by index into the query's fields() (for a handler that found its fields once):
+  // Get throws std::out_of_range for an index beyond them; Text gives the calculated
+  // field's text, empty, to write into (it keeps the buffer of the row it was used for
+  // before), and throws FieldError for a field that is not calculated.
+  const jet::Value& Get(std::size_t field) const;
+  std::string& Text(std::size_t field);
+
+ private:
+  friend class Query;
+  CalcRecord(const Query& query, const Query::Result& result, std::size_t row)
+      : query_(query), result_(result), row_(row) {}
+  const Query& query_;
+  const Query::Result& result_;  // the open query's, which outlives the record
+  std::size_t row_;
 };
 
 }  // namespace db
