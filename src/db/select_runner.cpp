@@ -170,6 +170,7 @@ struct SelectRunner::Program {
   // and only the operands from `first_left` on are evaluated here.
   std::vector<jet::RowCursor::RowTest> leading_tests;
   std::size_t first_left = 0;
+  std::vector<jet::Value> leading_reads;  // the text tests' values read as values, one a test
 
   void FindLeadingTests();
   // Eval of the root for a row that passed `leading_tests`.
@@ -215,6 +216,8 @@ void SelectRunner::Program::FindLeadingTests() {
   leading_tests.clear();
   first_left = 0;
   if (root < 0) return;
+  // Every test may read a value: the places are made first, so that none moves.
+  leading_reads.assign(nodes.size(), jet::Value());
   const std::vector<int> alone{root};
   const std::vector<int>& operands = nodes[root].kind == Condition::Kind::kAnd ? nodes[root].children : alone;
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -229,6 +232,7 @@ void SelectRunner::Program::FindLeadingTests() {
                            n.a.column >= 0 && n.a.category == Category::kText;
     if (text_test) {
       t.text = n.pattern.get();
+      t.read = &leading_reads[static_cast<std::size_t>(index)];
     } else if (!present_test) {
       if (n.kind != Condition::Kind::kCompare || !n.integers) return;
       t.integer = true;

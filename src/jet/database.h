@@ -146,13 +146,15 @@ class RowCursor {
   };
   // A test a scan can leave to the cursor. A row fails it when the column is null, or (with
   // `integer`) holds an integer below `low` or above `high`, or (with `text`) holds a text
-  // that `text` does not pass or a value that is no text.
+  // that `text` does not pass or a value that is no text. A text not stored as Jet 4 text is
+  // read into `read` (kept from row to row, so that it keeps its buffer).
   struct RowTest {
     std::size_t column = 0;
     bool integer = false;
     std::int64_t low = INT64_MIN;
     std::int64_t high = INT64_MAX;
     const TextTest* text = nullptr;
+    Value* read = nullptr;
   };
   enum class Reached { kRow, kEnd, kLimit };
   // As Next, passing over the rows that fail one of `tests` (tested in their order with
@@ -200,7 +202,8 @@ class RowCursor {
       case StoredText::kJet4: return t.text->PassesJet4(data, length);
       case StoredText::kOther: break;
     }
-    Value value;
+    Value own;
+    Value& value = t.read != nullptr ? *t.read : own;
     Read(t.column, value);
     const auto* text = std::get_if<std::string>(&value);
     return text != nullptr && t.text->Passes(*text);
