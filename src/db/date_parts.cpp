@@ -6,7 +6,7 @@
 namespace db {
 namespace {
 
-// Howard Hinnant's civil-from-days, counting from 1970-01-01, for the days SplitDateTime lets
+// Howard Hinnant's civil-from-days, counting from 1970-01-01, for the days SplitDate lets
 // through: from there on every count is positive and small, so unsigned 32-bit arithmetic
 // does (divisions by constants then cost a multiplication).
 void CivilFromDays(std::int32_t days, int& y, int& m, int& d) {
