@@ -112,11 +112,7 @@ struct Query::Result {
 const jet::Value& CalcRecord::Get(std::string_view name) const {
   const Query::Result& r = result_;
   const int field = query_.FindField(name);
-  if (field >= 0) {
-    const int slot = r.slot_of_field[field];
-    if (slot >= 0) return r.calculated[row_][slot];
-    return r.set.at(row_, static_cast<std::size_t>(r.column_of_field[field]));
-  }
+  if (field >= 0) return Get(static_cast<std::size_t>(field));
   const int column = r.FindColumn(name);
   if (column < 0) {
     throw FieldError(query_.name() + ": поле \"" + std::string(name) + "\" не найдено");

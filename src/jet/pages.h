@@ -60,39 +60,38 @@ class DataPage {
   std::uint32_t owner() const;
   std::uint16_t row_count() const { return row_count_; }
   // Flags of row `index` (< row_count()).
-  std::uint16_t flags(std::uint16_t index) const {
-    return LoadU16(page_ + table_offset_ + 2 * index) & ~kRowOffsetMask;
-  }
+  std::uint16_t flags(std::uint16_t index) const { return Entry(index) & ~kRowOffsetMask; }
   // Row `index` with its bounds checked; throws FormatError if they are broken.
   // (Inline: a scan asks for every row.)
   RowSpan Row(std::uint16_t index) const {
     if (index >= row_count_) ThrowNoRow(index);
-    const std::uint16_t entry = LoadU16(page_ + table_offset_ + 2 * index);
-    const std::size_t start = entry & kRowOffsetMask;
-    const std::size_t end =
-        index == 0 ? page_size_ : (LoadU16(page_ + table_offset_ + 2 * (index - 1)) & kRowOffsetMask);
-    if (start < table_offset_ + 2 * static_cast<std::size_t>(row_count_) || end > page_size_ || start >= end) {
-      ThrowBrokenBounds(index);
-    }
+    const std::uint16_t entry = Entry(index);
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (!Bounds(index, entry, start, end)) ThrowBrokenBounds(index);
     return RowSpan{page_ + start, end - start, static_cast<std::uint16_t>(entry & ~kRowOffsetMask)};
   }
   // Row `index` (< row_count()) when it is a row held here, neither deleted nor moved, with
   // the bounds Row would accept; false for any other.
   bool PlainRow(std::uint16_t index, const std::uint8_t*& row, std::size_t& length) const {
-    const std::uint16_t entry = LoadU16(page_ + table_offset_ + 2 * index);
-    if (entry & (kRowDeleted | kRowOverflow)) return false;
-    const std::size_t start = entry & kRowOffsetMask;
-    const std::size_t end =
-        index == 0 ? page_size_ : (LoadU16(page_ + table_offset_ + 2 * (index - 1)) & kRowOffsetMask);
-    if (start < table_offset_ + 2 * static_cast<std::size_t>(row_count_) || end > page_size_ || start >= end) {
-      return false;
-    }
+    const std::uint16_t entry = Entry(index);
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if ((entry & (kRowDeleted | kRowOverflow)) || !Bounds(index, entry, start, end)) return false;
     row = page_ + start;
     length = end - start;
     return true;
   }
 
  private:
+  std::uint16_t Entry(std::uint16_t index) const { return LoadU16(page_ + table_offset_ + 2 * index); }
+  // Where row `index` (with offset-table entry `entry`) lies: after the offset table, before
+  // the row that precedes it in the table (the page's end for the first), and not empty.
+  bool Bounds(std::uint16_t index, std::uint16_t entry, std::size_t& start, std::size_t& end) const {
+    start = entry & kRowOffsetMask;
+    end = index == 0 ? page_size_ : (Entry(static_cast<std::uint16_t>(index - 1)) & kRowOffsetMask);
+    return start >= table_offset_ + 2 * static_cast<std::size_t>(row_count_) && end <= page_size_ && start < end;
+  }
   [[noreturn]] void ThrowNoRow(std::uint16_t index) const;
   [[noreturn]] void ThrowBrokenBounds(std::uint16_t index) const;
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "jet/char_buffer.h"
+
 namespace query_tool {
 
 using Arguments = std::vector<std::string>;
@@ -35,6 +37,17 @@ void WriteOut(std::string_view text);
 template <typename T>
 T& KeptToExit(std::unique_ptr<T> object) {
   return *object.release();
+}
+
+// Output rows are gathered in one buffer and written whenever a row leaves this much in it:
+// few writes, and little fresh memory for a short-lived process to fault in.
+inline constexpr std::size_t kWriteAt = 16 * 1024;
+inline constexpr std::size_t kOutputRoom = kWriteAt + 4096;
+// Writes `out` and empties it once it holds kWriteAt bytes or more.
+inline void WriteWhenFull(jet::CharBuffer& out) {
+  if (out.size() < kWriteAt) return;
+  WriteOut(out.view());
+  out.clear();
 }
 
 int RunTables(const Arguments& args);

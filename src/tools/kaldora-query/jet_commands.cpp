@@ -34,9 +34,7 @@ int RunDump(const Arguments& args) {
   auto db = OpenDatabase(parsed);
   auto table = db->OpenTable(parsed.positional[1]);
   const auto& columns = table->columns();
-  // Written whenever a row fills the buffer: few writes, little fresh memory to fault in.
-  constexpr std::size_t kWriteAt = 16 * 1024;
-  jet::CharBuffer out(kWriteAt + 4096);
+  jet::CharBuffer out(kOutputRoom);
   std::string names;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) names.push_back(',');
@@ -49,10 +47,7 @@ int RunDump(const Arguments& args) {
     jet::CsvRowWriter writer(columns);
     while (rows->Next()) {
       writer.AppendRow(*rows, out);
-      if (out.size() >= kWriteAt) {
-        WriteOut(out.view());
-        out.clear();
-      }
+      WriteWhenFull(out);
     }
   }
   WriteOut(out.view());

@@ -6,7 +6,6 @@
 
 #include "commands.h"
 #include "db/query.h"
-#include "jet/char_buffer.h"
 #include "jet/database.h"
 #include "jet/value_format.h"
 #include "lookup/city_search.h"
@@ -73,17 +72,12 @@ void WriteGrid(const db::Query& query) {
     jet::AppendCsvName(header, fields[i].header.empty() ? fields[i].name : fields[i].header);
   }
   header.push_back('\n');
-  // Written whenever a row fills the buffer: few writes, little fresh memory to fault in.
-  constexpr std::size_t kWriteAt = 16 * 1024;
-  jet::CharBuffer out(kWriteAt + 4096);
+  jet::CharBuffer out(kOutputRoom);
   out.Append(header);
   for (std::size_t row = 0; row < query.record_count(); ++row) {
     query.AppendCsv(row, shown, out);
     query.ForgetRow(row);  // each row is written once: its memory serves the next
-    if (out.size() >= kWriteAt) {
-      WriteOut(out.view());
-      out.clear();
-    }
+    WriteWhenFull(out);
   }
   WriteOut(out.view());
 }
