@@ -11,12 +11,19 @@ namespace jet {
 namespace {
 
 struct TableDefFormat {
-  std::size_t row_count, max_columns, var_columns, column_count, real_indexes, owned_map,
-      first_section, real_index_size, descriptor_size;
+  std::size_t row_count, max_columns, var_columns, column_count, logical_indexes, real_indexes,
+      owned_map, first_section, real_index_size, descriptor_size;
+  // Index definitions: sizes, and where their fields lie (a Jet 4 one starts with a tag).
+  std::size_t real_def_size, real_slots, real_usage_map, real_root, real_flags;
+  std::size_t logical_def_size, logical_number, logical_real, logical_type;
 };
 
-constexpr TableDefFormat kJet3Format{0x0C, 0x15, 0x17, 0x19, 0x1F, 0x23, 0x2B, 8, 18};
-constexpr TableDefFormat kJet4Format{0x10, 0x29, 0x2B, 0x2D, 0x33, 0x37, 0x3F, 12, 25};
+constexpr TableDefFormat kJet3Format{0x0C, 0x15, 0x17, 0x19, 0x1B, 0x1F, 0x23, 0x2B, 8, 18,
+                                     39, 0, 30, 34, 38, 20, 0, 4, 19};
+constexpr TableDefFormat kJet4Format{0x10, 0x29, 0x2B, 0x2D, 0x2F, 0x33, 0x37, 0x3F, 12, 25,
+                                     52, 4, 34, 38, 46, 28, 4, 8, 23};
+constexpr std::size_t kIndexColumnSlots = 10;
+constexpr std::uint16_t kUnusedIndexSlot = 0xFFFF;
 
 constexpr std::size_t kContinuationHeader = 8;
 
@@ -67,6 +74,47 @@ bool IsKnownType(std::uint8_t raw_type) {
   return (raw_type >= 0x01 && raw_type <= 0x0C) || raw_type == 0x0F || raw_type == 0x10;
 }
 
+// The real and logical index definitions from `at` on (their names follow them), checked to
+// lie in the definition and to name columns and real indexes it has.
+void ReadIndexDefs(ByteReader& r, const TableDefFormat& f, std::uint32_t page, std::uint64_t real_count,
+                   std::uint64_t logical_count, std::size_t& at, TableDef& def) {
+  const std::string where = "The table definition at page " + std::to_string(page);
+  const std::uint64_t need = real_count * f.real_def_size + logical_count * f.logical_def_size;
+  if (at > r.size() || need > r.size() - at) {
+    throw FormatError(where + " is shorter than its index definitions: the file is damaged or truncated");
+  }
+  auto has_column = [&](std::uint16_t number) {
+    return std::any_of(def.columns.begin(), def.columns.end(), [&](const Column& c) { return c.number == number; });
+  };
+  def.real_indexes.resize(static_cast<std::size_t>(real_count));
+  for (RealIndexDef& index : def.real_indexes) {
+    for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
+      const std::uint16_t number = r.U16(at + f.real_slots + 3 * slot);
+      if (number == kUnusedIndexSlot) break;
+      if (!has_column(number)) {
+        throw FormatError(where + " has an index on column " + std::to_string(number) +
+                          ", which it lacks: the file is damaged or truncated");
+      }
+      index.columns.push_back({number, r.U8(at + f.real_slots + 3 * slot + 2) == 0x01});
+    }
+    index.usage_map = r.U32(at + f.real_usage_map);
+    index.root_page = r.U32(at + f.real_root);
+    index.flags = r.U8(at + f.real_flags);
+    at += f.real_def_size;
+  }
+  def.logical_indexes.resize(static_cast<std::size_t>(logical_count));
+  for (LogicalIndexDef& index : def.logical_indexes) {
+    index.number = r.U32(at + f.logical_number);
+    index.real_index = r.U32(at + f.logical_real);
+    index.type = r.U8(at + f.logical_type);
+    if (index.real_index >= real_count) {
+      throw FormatError(where + " has a logical index on the missing real index " +
+                        std::to_string(index.real_index) + ": the file is damaged or truncated");
+    }
+    at += f.logical_def_size;
+  }
+}
+
 }  // namespace
 
 TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code_page) {
@@ -81,6 +129,7 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
   def.max_columns = r.U16(f.max_columns);
   def.var_columns = r.U16(f.var_columns);
   std::uint16_t column_count = r.U16(f.column_count);
+  std::uint64_t logical_indexes = r.U32(f.logical_indexes);
   std::uint64_t real_indexes = r.U32(f.real_indexes);
   def.owned_pages_map = r.U32(f.owned_map);
 
@@ -127,16 +176,24 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
   }
 
   std::size_t at = static_cast<std::size_t>(names);
-  for (std::size_t i = 0; i < column_count; ++i) {
+  auto read_name = [&]() {
     std::size_t length = jet3 ? r.U8(at) : r.U16(at);
     at += jet3 ? 1 : 2;
-    if (!r.Has(at, length)) break;
-    def.columns[i].name = jet3 ? DecodeCodePageText(bytes.data() + at, length, code_page)
-                               : DecodeJet4Text(bytes.data() + at, length);
+    if (!r.Has(at, length)) return std::string();
+    std::string name = jet3 ? DecodeCodePageText(bytes.data() + at, length, code_page)
+                            : DecodeJet4Text(bytes.data() + at, length);
     at += length;
-  }
+    return name;
+  };
+  for (std::size_t i = 0; i < column_count && r.ok(); ++i) def.columns[i].name = read_name();
   if (!r.ok()) {
     throw FormatError("The table definition at page " + std::to_string(page) + " is truncated");
+  }
+  ReadIndexDefs(r, f, page, real_indexes, logical_indexes, at, def);
+  for (std::size_t i = 0; i < def.logical_indexes.size() && r.ok(); ++i) def.logical_indexes[i].name = read_name();
+  if (!r.ok()) {
+    throw FormatError("The index definitions of the table definition at page " + std::to_string(page) +
+                      " run past its end: the file is damaged or truncated");
   }
 
   std::vector<std::size_t> order(column_count);
