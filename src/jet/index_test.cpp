@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "jet/database.h"
@@ -55,38 +58,69 @@ TEST(IndexKey, EncodesIntegersAsAccessDoes) {
   }
 }
 
-TEST(IndexRead, EveryIndexOfTheTestFilesIsSound) {
-  SKIP_WITHOUT_TEST_FILES();
+struct WalkSummary {
   std::size_t indexes = 0;
-  std::size_t keyed = 0;
+  std::size_t keyed = 0;  // with every key checked against its row
   std::size_t deepest = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(testing::TestFile(""))) {
-    if (entry.path().extension() != ".mdb") continue;
-    const std::vector<std::uint8_t> bytes = testing::ReadTestFile(entry.path().filename().string());
-    const BorrowedSource source(bytes.data(), bytes.size());
-    std::unique_ptr<Database> db;
-    try {
-      db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
-    } catch (const PasswordError&) {
-      continue;
-    }
-    for (const auto& [name, page] : TablesOf(*db)) {
-      SCOPED_TRACE(entry.path().filename().string() + " " + name);
-      auto table = db->OpenTable(name);
-      for (std::size_t i = 0; i < table->indexes().size(); ++i) {
-        const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, name, page, i, "password");
-        ++indexes;
-        if (facts.keys_checked) ++keyed;
-        deepest = std::max(deepest, facts.levels);
-        // The seek's whole walk names the rows the tree holds.
-        auto rows = table->Seek(IndexRange{.index = i, .equal = {}});
-        std::size_t sought = 0;
-        while (rows->Next()) ++sought;
-        EXPECT_EQ(sought, facts.entries) << "index " << i;
-      }
+};
+
+// Walks every index of every table of the file whole, and seeks through each whole.
+void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
+  SCOPED_TRACE(path);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const BorrowedSource source(bytes.data(), bytes.size());
+  std::unique_ptr<Database> db;
+  try {
+    db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
+  } catch (const PasswordError&) {
+    return;
+  }
+  for (const auto& [name, page] : TablesOf(*db)) {
+    SCOPED_TRACE(name);
+    auto table = db->OpenTable(name);
+    for (std::size_t i = 0; i < table->indexes().size(); ++i) {
+      const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, name, page, i, "password");
+      ++summary.indexes;
+      if (facts.keys_checked) ++summary.keyed;
+      summary.deepest = std::max(summary.deepest, facts.levels);
+      auto rows = table->Seek(IndexRange{.index = i, .equal = {}});
+      std::size_t sought = 0;
+      while (rows->Next()) ++sought;
+      EXPECT_EQ(sought, facts.entries) << "index " << i;
     }
   }
-  std::printf("%zu indexes walked, %zu with integer keys checked, deepest %zu levels\n", indexes, keyed, deepest);
+}
+
+TEST(IndexRead, EveryIndexOfTheTestFilesIsSound) {
+  SKIP_WITHOUT_TEST_FILES();
+  WalkSummary summary;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::TestFile(""))) {
+    if (entry.path().extension() == ".mdb") CheckEveryIndex(entry.path().string(), summary);
+  }
+  RecordProperty("indexes", std::to_string(summary.indexes));
+  RecordProperty("integer_keyed", std::to_string(summary.keyed));
+  RecordProperty("deepest", std::to_string(summary.deepest));
+}
+
+// For databases built from data outside the repository: the files named, colon-separated, in
+// KALDORA_INDEX_CHECK_FILES.
+TEST(IndexRead, EveryIndexOfTheNamedFilesIsSound) {
+  const char* files = std::getenv("KALDORA_INDEX_CHECK_FILES");
+  if (files == nullptr || *files == 0) GTEST_SKIP() << "KALDORA_INDEX_CHECK_FILES names no file";
+  WalkSummary summary;
+  std::string list = files;
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    const std::string path = list.substr(start, end - start);
+    if (!path.empty()) {
+      if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not there";
+      CheckEveryIndex(path, summary);
+    }
+    start = end + 1;
+  }
+  RecordProperty("indexes", std::to_string(summary.indexes));
+  RecordProperty("deepest", std::to_string(summary.deepest));
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ std::vector<jet::ColumnDef> OperatorTableColumns() {
           {"Дата", jet::ColumnType::kDateTime}};
 }
 
+std::vector<jet::IndexDef> OperatorTableIndexes() { return {{"КодНомер1", {"Код", "Номер1"}}}; }
+
 BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::string& out_path,
                                     const std::string& password, std::ostream& log) {
   BuildSummary summary;
@@ -144,7 +146,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   }
   log << "Table1: " << summary.places << " rows\n";
 
-  writer.BeginTable("Table2", OperatorTableColumns());
+  writer.BeginTable("Table2", OperatorTableColumns(), OperatorTableIndexes());
   const jet::Value date =
       sources.registry_date ? jet::Value{*sources.registry_date} : jet::Value{jet::Null{}};
   std::vector<std::pair<std::string, bool>> registries;

@@ -33,6 +33,8 @@ struct BuildSummary {
 // Округ, Оператор, Регион, Код, Номер1, Номер2, Дата), in this order, as they are written.
 std::vector<jet::ColumnDef> CityTableColumns();
 std::vector<jet::ColumnDef> OperatorTableColumns();
+// Table2's index: a number's operator is found by DEF code and the range's first number.
+std::vector<jet::IndexDef> OperatorTableIndexes();
 
 // Writes the database to `out_path` (replaced only when everything succeeded). Every line
 // that gives no row or a doubtful one is reported on `log` as "FILE:LINE: skipped: ..." or
