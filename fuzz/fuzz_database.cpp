@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes opened as a database, every table listed, every row read
-// and every value formatted. A malformed file may only end in jet::Error; anything else
+// and every value formatted, every index sought through whole and by a key. A malformed file may only end in jet::Error; anything else
 // (another exception, a sanitizer report, a hang) is a finding.
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,24 @@
 #include "jet/value_format.h"
 
 namespace {
+
+// Each index whole, then (where its first column is an integer) the keys equal to 1 with the
+// next column from 0 up, each row read.
+void SeekEveryIndex(const jet::Table& table) {
+  for (std::size_t i = 0; i < table.indexes().size(); ++i) {
+    for (const jet::IndexRange& range : {jet::IndexRange{.index = i, .equal = {}},
+                                         jet::IndexRange{.index = i, .equal = {1}, .low = 0}}) {
+      try {
+        auto rows = table.Seek(range);
+        while (rows->Next()) {
+          for (std::size_t c = 0; c < table.columns().size(); ++c) rows->Get(c);
+        }
+      } catch (const jet::Error&) {
+        // A damaged index, or a range it cannot serve: the next one is tried.
+      }
+    }
+  }
+}
 
 void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view password) {
   std::string line;
@@ -77,6 +95,7 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
         rows->Seek(positions[k]);
         for (std::size_t i = 0; i < columns; ++i) rows->Get(i);
       }
+      SeekEveryIndex(*table);
     } catch (const jet::Error&) {
       // One bad table must not hide the others.
     }
