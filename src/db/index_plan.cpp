@@ -16,18 +16,13 @@ std::optional<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std:
     }
     return joined;
   };
-  auto integer = [&](std::size_t column) {
-    const jet::ColumnType type = table.columns()[column].type;
-    return type == jet::ColumnType::kByte || type == jet::ColumnType::kInteger ||
-           type == jet::ColumnType::kLongInteger;
-  };
   std::optional<jet::IndexRange> best;
   std::size_t best_columns = 0;
   for (std::size_t i = 0; i < table.indexes().size(); ++i) {
     jet::IndexRange range{.index = i, .equal = {}};
     std::size_t columns = 0;
     for (const jet::IndexColumn& c : table.indexes()[i].columns) {
-      if (!integer(c.column)) break;
+      if (!jet::IsIntegerType(table.columns()[c.column].type)) break;
       const std::optional<IntegerBound> bound = bound_of(c.column);
       if (!bound) break;
       ++columns;

@@ -587,10 +587,7 @@ class Compiler {
   }
 
   bool IntegerColumn(const SelectRunner::Program::Term& t) const {
-    if (t.column < 0) return false;
-    const jet::ColumnType type = table_.columns()[static_cast<std::size_t>(t.column)].type;
-    return type == jet::ColumnType::kByte || type == jet::ColumnType::kInteger ||
-           type == jet::ColumnType::kLongInteger;
+    return t.column >= 0 && jet::IsIntegerType(table_.columns()[static_cast<std::size_t>(t.column)].type);
   }
 
   static CompareOp Mirrored(CompareOp op) {

@@ -102,10 +102,6 @@ std::size_t FixedValueSize(ColumnType type) {
   return SIZE_MAX;
 }
 
-bool IsIntegerType(ColumnType type) {
-  return type == ColumnType::kLongInteger || type == ColumnType::kInteger || type == ColumnType::kByte;
-}
-
 // The value of a Byte, Integer or Long Integer from its `length` stored bytes; false for any
 // other type, or for bytes too few for the type (which reading the value reports).
 inline bool LoadStoredInteger(ColumnType type, const std::uint8_t* data, std::size_t length, std::int64_t& out) {

@@ -20,10 +20,6 @@ std::size_t ValueBytes(ColumnType type) {
 
 }  // namespace
 
-bool IsIndexableInteger(ColumnType type) {
-  return type == ColumnType::kByte || type == ColumnType::kInteger || type == ColumnType::kLongInteger;
-}
-
 std::int64_t IntegerTypeMin(ColumnType type) {
   switch (type) {
     case ColumnType::kByte: return 0;

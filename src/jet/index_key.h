@@ -9,9 +9,7 @@
 
 namespace jet {
 
-bool IsIndexableInteger(ColumnType type);
-
-// The smallest and largest value a column of `type` (IsIndexableInteger) holds.
+// The smallest and largest value a column of `type` (IsIntegerType) holds.
 std::int64_t IntegerTypeMin(ColumnType type);
 std::int64_t IntegerTypeMax(ColumnType type);
 

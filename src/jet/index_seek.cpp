@@ -18,7 +18,7 @@ bool IndexKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexR
     const IndexColumnDef& key_column = index.columns[i];
     const auto column = std::find_if(def.layouts.begin(), def.layouts.end(),
                                      [&](const ColumnLayout& l) { return l.number == key_column.number; });
-    if (column == def.layouts.end() || !column->known_type || !IsIndexableInteger(column->type)) {
+    if (column == def.layouts.end() || !column->known_type || !IsIntegerType(column->type)) {
       throw Error("A seek needs an index on integer columns");
     }
     const ColumnType type = column->type;

@@ -111,7 +111,7 @@ inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string
     for (std::size_t k = 0; k < def.columns.size(); ++k) {
       if (def.columns[k].number != c.number) continue;
       key_columns.push_back(k);
-      if (!IsIndexableInteger(def.columns[k].type)) facts.keys_checked = false;
+      if (!IsIntegerType(def.columns[k].type)) facts.keys_checked = false;
     }
   }
   auto db = Database::Open(std::make_unique<BorrowedSource>(source.data(), source.size()), password);

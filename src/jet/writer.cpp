@@ -748,7 +748,7 @@ class DatabaseWriter::Impl {
         if (c == t.columns.end()) {
           throw Error("index \"" + def.name + "\" names the column \"" + name + "\", which table \"" + t.name + "\" lacks");
         }
-        if (!IsIndexableInteger(c->def.type)) {
+        if (!IsIntegerType(c->def.type)) {
           throw Error("index \"" + def.name + "\": column \"" + name + "\" is no Byte, Integer or Long Integer column");
         }
         index.columns.push_back(static_cast<std::size_t>(c - t.columns.begin()));
