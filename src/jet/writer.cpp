@@ -21,7 +21,6 @@ using namespace writer_detail;
 
 namespace {
 
-constexpr std::uint32_t kPageSize = 4096;
 constexpr std::uint32_t kDataHeaderSize = 14;
 constexpr std::uint32_t kMaxRowsPerPage = 255;
 constexpr std::uint32_t kMaxRowSize = 4060;

@@ -4,14 +4,12 @@
 #include <array>
 #include <cstring>
 
+#include "jet/index_page.h"
 #include "jet/writer_encoding.h"
 
 namespace jet::writer_detail {
 namespace {
 
-constexpr std::size_t kPageSize = 4096;
-constexpr std::uint8_t kLeafPage = 0x04;
-constexpr std::uint8_t kNodePage = 0x03;
 constexpr std::size_t kMaskOffset = 0x1B;
 constexpr std::size_t kMaskSize = 453;
 constexpr std::size_t kEntryArea = kMaskOffset + kMaskSize;
@@ -81,12 +79,12 @@ void IndexEntries::Sort() {
 std::uint32_t IndexEntries::DistinctKeys() const {
   std::uint32_t distinct = 0;
   for (std::size_t i = 0; i < size(); ++i) {
-    const auto key = Entry(i).first(Entry(i).size() - 4);
+    const auto key = Entry(i).first(Entry(i).size() - kEntryRowPointerSize);
     if (i == 0) {
       ++distinct;
       continue;
     }
-    const auto before = Entry(i - 1).first(Entry(i - 1).size() - 4);
+    const auto before = Entry(i - 1).first(Entry(i - 1).size() - kEntryRowPointerSize);
     if (!std::equal(key.begin(), key.end(), before.begin(), before.end())) ++distinct;
   }
   return distinct;
@@ -109,7 +107,7 @@ IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner, const
   for (std::size_t i = 0; i < leaves.size(); ++i) {
     const std::size_t last_begin = leaves[i].ends.size() < 2 ? 0 : leaves[i].ends[leaves[i].ends.size() - 2];
     level[i].last.assign(leaves[i].bytes.begin() + static_cast<std::ptrdiff_t>(last_begin), leaves[i].bytes.end());
-    const Page page = LayOut(kLeafPage, 0, owner, i == 0 ? 0 : level[i - 1].page,
+    const Page page = LayOut(kPageIndexLeaf, 0, owner, i == 0 ? 0 : level[i - 1].page,
                              i + 1 == level.size() ? 0 : level[i + 1].page, 0, leaves[i]);
     write(level[i].page, page.data());
   }
@@ -120,7 +118,7 @@ IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner, const
     std::vector<std::vector<std::size_t>> groups(1);
     std::size_t used = 0;
     for (std::size_t i = 0; i < level.size(); ++i) {
-      const std::size_t size = level[i].last.size() + 4;
+      const std::size_t size = level[i].last.size() + kEntryChildSize;
       if (groups.back().size() > 0 && used + size > kEntryAreaSize) {
         groups.emplace_back();
         used = 0;
@@ -145,7 +143,7 @@ IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner, const
       }
       const Built& tail = level[groups[g].back()];
       above[g].last = tail.last;
-      const Page page = LayOut(kNodePage, height, owner, g == 0 ? 0 : above[g - 1].page,
+      const Page page = LayOut(kPageIndexNode, height, owner, g == 0 ? 0 : above[g - 1].page,
                                g + 1 == groups.size() ? 0 : above[g + 1].page, tail.page, content);
       write(above[g].page, page.data());
     }
