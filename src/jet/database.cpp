@@ -12,6 +12,7 @@
 #include "jet/byte_reader.h"
 #include "jet/code_pages.h"
 #include "jet/header.h"
+#include "jet/index_cursor.h"
 #include "jet/index_seek.h"
 #include "jet/pages.h"
 #include "jet/row_reader.h"
@@ -209,12 +210,6 @@ class alignas(64) TableCursor final : public RowCursor {
               bool check_at_end = true, std::size_t first_page = 0, std::size_t end_page = SIZE_MAX)
       : store_(std::move(store)), table_(std::move(table)), next_page_(first_page),
         end_page_(std::min(end_page, table_->mapped_pages.size())), check_at_end_(check_at_end) {}
-  // A cursor over the rows `seek` names, in its order.
-  TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table,
-              std::unique_ptr<IndexSeek> seek)
-      : TableCursor(std::move(store), std::move(table)) {
-    seek_ = std::move(seek);
-  }
 
   bool Next() override {
     try {
@@ -245,7 +240,6 @@ class alignas(64) TableCursor final : public RowCursor {
 
   bool Advance() {
     on_row_ = false;
-    if (seek_) return AdvanceBySeek();
     for (;;) {
       if (!page_ && !NextPage()) return false;
       if (next_row_ >= page_->row_count()) {
@@ -480,7 +474,7 @@ class alignas(64) TableCursor final : public RowCursor {
 
   // An integer test of a fixed column of a Jet 4 row can be made from a few of its bytes.
   bool CanPrefilter(const ResolvedTest& r) const {
-    return r.kind == TestKind::kInteger && r.layout->fixed && store_->pages.version() == Version::kJet4 && !seek_;
+    return r.kind == TestKind::kInteger && r.layout->fixed && store_->pages.version() == Version::kJet4;
   }
 
   // What SurelyFails needs of the test and its column, found once a scan.
@@ -584,31 +578,6 @@ class alignas(64) TableCursor final : public RowCursor {
     return true;
   }
 
-  // Makes the row the next entry of the seek names current; a row that is not a live row of
-  // the table is a damaged index.
-  bool AdvanceBySeek() {
-    std::uint32_t pointer = 0;
-    if (!seek_->Next(pointer)) {
-      store_->source->CheckUnchanged();
-      return false;
-    }
-    const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-    const auto at = std::lower_bound(pages.begin(), pages.end(), pointer >> 8);
-    const std::uint16_t row = pointer & 0xFF;
-    if (at == pages.end() || *at != pointer >> 8 || !OwnsDataPage(store_->pages, table_->def, *at)) {
-      throw FormatError("An index of table \"" + table_->name + "\" names page " + std::to_string(pointer >> 8) +
-                        ", which holds none of its rows: the file is damaged or truncated");
-    }
-    next_page_ = static_cast<std::size_t>(at - pages.begin()) + 1;
-    page_.emplace(store_->pages, *at);
-    next_row_ = static_cast<std::uint16_t>(row + 1);
-    if (row >= page_->row_count() || !Load(row)) {
-      throw FormatError("An index of table \"" + table_->name + "\" names row " + std::to_string(row) + " of page " +
-                        std::to_string(*at) + ", which is no live row: the file is damaged or truncated");
-    }
-    return true;
-  }
-
   // The stored bytes of column `index` of the current row (checked to lie in the row).
   Found Locate(std::size_t index, const std::uint8_t*& data, std::size_t& length) const {
     const TableDef& def = table_->def;
@@ -657,7 +626,6 @@ class alignas(64) TableCursor final : public RowCursor {
   bool on_row_ = false;
   bool check_at_end_;
   RowReader reader_;
-  std::unique_ptr<IndexSeek> seek_;
 };
 
 // One pass over a table's rows for its RowFacts, made a part at a time: what IsNull and
@@ -796,8 +764,15 @@ class TableImpl final : public Table {
   }
   const std::vector<Index>& indexes() const override { return data_->indexes; }
   std::unique_ptr<RowCursor> Seek(const IndexRange& range) const override {
-    return std::make_unique<TableCursor>(store_, data_,
-                                         std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range));
+    // A cursor's positions count the mapped pages.
+    auto position_of = [data = data_](std::uint32_t row_pointer) {
+      const std::vector<std::uint32_t>& pages = data->mapped_pages;
+      const auto at = std::lower_bound(pages.begin(), pages.end(), row_pointer >> 8);
+      if (at == pages.end() || *at != row_pointer >> 8) return RowCursor::kNoPosition;
+      return (static_cast<std::uint64_t>(at - pages.begin()) << 16) | (row_pointer & 0xFF);
+    };
+    return std::make_unique<SoughtRows>(Rows(), std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range),
+                                        std::move(position_of), data_->name);
   }
   std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t pages) const override {
     std::vector<std::unique_ptr<RowCursor>> parts;
