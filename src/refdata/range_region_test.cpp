@@ -1,0 +1,101 @@
+#include "refdata/range_region.h"
+
+#include <gtest/gtest.h>
+
+namespace refdata {
+namespace {
+
+CityListSubjects CityList() {
+  CityListSubjects list;
+  // Lines of ru-city-codes.csv
+  list.Add("Свердловская область", "", "343");
+  list.Add("Свердловская область", "Екатеринбург", "343");
+  list.Add("Москва и ближнее Подмосковье", "Химки", "495");
+  list.Add("Лесопарковый защитный пояс Москвы", "", "498");
+  list.Add("Брянская область", "Брянск", "4832");
+  list.Add("Красноярский край", "Железногорск", "39197");
+  list.Add("Курская область", "Железногорск", "47148");
+  list.Add("Архангельская область,Ненецкий автономный округ", "", "818");
+  return list;
+}
+
+TEST(RangeRegion, OneSpellingPerSubjectAndADistrictForEach) {
+  struct Case {
+    int code;
+    const char* region;
+    const char* territory;
+    const char* stored;
+    const char* district;
+  };
+  const Case cases[] = {
+      // def-9xx-2026-04.csv
+      {900, "Тюменская обл.", "Тюменская область", "Тюменская область", "Уральский"},
+      {900, "Республика Удмуртская", "", "Удмуртская Республика", "Приволжский"},
+      {900, "Ханты - Мансийский - Югра АО", "", "Ханты-Мансийский автономный округ — Югра",
+       "Уральский"},
+      {900, "Кемеровская область - Кузбасс обл.", "", "Кемеровская область — Кузбасс",
+       "Сибирский"},
+      {900, "Республика Саха /Якутия/", "", "Республика Саха (Якутия)", "Дальневосточный"},
+      {900, "-", "Город Москва, Московская область", "Московская область * г. Москва",
+       "Центральный"},
+      {900, "Москва и Московская область", "", "Московская область * г. Москва", "Центральный"},
+      {900, "Московская область * Москва|Московская область * Москва", "",
+       "Московская область * г. Москва", "Центральный"},
+      {900, "Корякский округ|Камчатский край", "", "Камчатский край", "Дальневосточный"},
+      {900, "г. Норильск|Красноярский край", "", "Красноярский край, г. Норильск", "Сибирский"},
+      {900, "Российская Федерация", "", "Российская Федерация", ""},
+      // registry-2015-10: a town or district, the subject from the ABC code or the town
+      {343, "г. Екатеринбург", "", "Свердловская область, г. Екатеринбург", "Уральский"},
+      {498, "р-н Люберецкий", "", "Московская область, р-н Люберецкий", "Центральный"},
+      {495, "г. Москва", "", "г. Москва", "Центральный"},
+      {495, "г. Химки", "", "Московская область * г. Москва, г. Химки", "Центральный"},
+      {365, "г. Ялта", "", "Республика Крым, г. Ялта", "Южный"},
+      {818, "Архангельская область и Ненецкий автономный округ", "",
+       "Архангельская область * Ненецкий автономный округ", "Северо-Западный"},
+      {953, "г. Брянск", "", "Брянская область, г. Брянск", "Центральный"},
+      {950, "р-ны Абзелиловский и Белорецкий", "",
+       "Республика Башкортостан, р-ны Абзелиловский, Белорецкий", "Приволжский"},
+  };
+  const CityListSubjects list = CityList();
+  for (const Case& c : cases) {
+    NumberRange range;
+    range.code = c.code;
+    range.region = c.region;
+    range.territory = c.territory;
+    const RangeRegion r = ResolveRangeRegion(range, list);
+    EXPECT_TRUE(r.known) << c.region;
+    EXPECT_EQ(r.region, c.stored) << c.region;
+    EXPECT_EQ(r.district, c.district) << c.region;
+  }
+}
+
+TEST(RangeRegion, ATownOfAnUnknownSubjectIsKeptAsWritten) {
+  const CityListSubjects list = CityList();
+  struct Case {
+    int code;
+    const char* region;
+  };
+  // Baikonur is no subject; a DEF code tells no subject; two towns share the name.
+  for (const Case& c : {Case{336, "г. Байконур"}, Case{958, "г. Екатеринбург-2"},
+                        Case{958, "г. Железногорск"}, Case{958, ""}}) {
+    NumberRange range;
+    range.code = c.code;
+    range.region = c.region;
+    const RangeRegion r = ResolveRangeRegion(range, list);
+    EXPECT_FALSE(r.known) << c.region;
+    EXPECT_EQ(r.region, c.region);
+    EXPECT_EQ(r.district, "");
+  }
+}
+
+// A prefix search by a subject's official name finds that subject alone.
+TEST(RangeRegion, NoOfficialNameBeginsAnother) {
+  for (const Subject& a : RussianSubjects()) {
+    for (const Subject& b : RussianSubjects()) {
+      if (&a != &b) EXPECT_FALSE(b.name.starts_with(a.name)) << a.name << " / " << b.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace refdata
