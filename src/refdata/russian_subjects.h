@@ -12,7 +12,8 @@ struct Subject {
   std::string_view district;  // federal district, e.g. "Уральский"
 };
 
-// In the order of the Constitution's list (republics, krais, oblasts, federal cities, the
+// The federal cities first, as a range of a city and the oblast around it is mostly the
+// city's; then in the order of the Constitution's list (republics, krais, oblasts, the
 // autonomous oblast, autonomous okrugs).
 std::span<const Subject> RussianSubjects();
 
