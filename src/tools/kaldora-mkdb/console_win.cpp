@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "console.h"
+#include "ui/win/text_win.h"
 
 namespace mkdb_tool {
 
@@ -12,12 +13,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return std::vector<std::string>(argv + 1, argv + argc);
   std::vector<std::string> out;
-  for (int i = 1; i < count; ++i) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? static_cast<std::size_t>(n - 1) : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, s.data(), n, nullptr, nullptr);
-    out.push_back(std::move(s));
-  }
+  for (int i = 1; i < count; ++i) out.push_back(ui::FromWide(wide[i]));
   LocalFree(wide);
   return out;
 }
