@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "refdata/code_lists.h"
+#include "refdata/region_names.h"
+
 namespace refdata {
 namespace {
 
@@ -95,6 +103,51 @@ TEST(RangeRegion, NoOfficialNameBeginsAnother) {
       if (&a == &b) continue;
       EXPECT_FALSE(b.name.starts_with(a.name)) << a.name << " / " << b.name;
     }
+  }
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Both real registries: every range under its subject's official name, with its district,
+// unless it is of the whole country or of Baikonur, which is no subject.
+TEST(RangeRegion, EveryRangeOfTheRealRegistriesWithAKnownSubjectHasItsDistrict) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::path(KALDORA_SHARED_DIR) / "data";
+  const std::string cities = ReadFile(data / "ru-city-codes.csv");
+  if (cities.empty()) GTEST_SKIP() << "shared data not present";
+  CityListSubjects list;
+  ReadCityCodes(
+      cities, [&](const PlaceCode& p) { list.Add(p.region, p.city, p.city_code.value_or("")); },
+      [](const LineIssue&) {});
+  std::vector<fs::path> registries = {data / "def-9xx-2026-04.csv"};
+  const fs::path unpacked = fs::path(KALDORA_BINARY_DIR) / "reference" / "registry-2015-10";
+  for (const char* name : {"ABC-3xx.csv", "ABC-4xx.csv", "ABC-8xx.csv", "DEF-9xx.csv"}) {
+    if (fs::exists(unpacked / name)) registries.push_back(unpacked / name);
+  }
+  std::map<std::string, std::size_t> without_district;
+  std::size_t ranges = 0;
+  for (const fs::path& file : registries) {
+    ReadNumberingRegistry(
+        ReadFile(file),
+        [&](const NumberRange& range) {
+          ++ranges;
+          const RangeRegion r = ResolveRangeRegion(range, list);
+          if (r.district.empty()) ++without_district[r.region];
+          if (!r.known) return;
+          const std::string subject = r.region.substr(0, r.region.find(", "));
+          const std::string first = subject.substr(0, subject.find(" * "));
+          EXPECT_TRUE(subject == "Российская Федерация" || FindSubject(first) != nullptr)
+              << file << ":" << range.line << ": " << r.region;
+        },
+        [](const LineIssue&) {});
+  }
+  EXPECT_GT(ranges, 16000u);
+  for (const auto& [region, count] : without_district) {
+    EXPECT_TRUE(region == "Российская Федерация" || region == "г. Байконур")
+        << count << " ranges of \"" << region << "\" have no district";
   }
 }
 
