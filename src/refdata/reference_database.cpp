@@ -38,7 +38,8 @@ std::string EncodingNote(const std::string& file, const DecodedText& decoded) {
   if (cp1251.empty()) return file + ": read as UTF-8" + bom + "\n";
   if (decoded.non_ascii_utf8_lines == 0) return file + ": read as Windows-1251" + bom + "\n";
   std::string note = file + ": UTF-8" + bom + " with " + std::to_string(cp1251.size()) +
-                     " lines in Windows-1251, each read as such: lines";
+                     (cp1251.size() == 1 ? " line" : " lines") +
+                     " in Windows-1251, each read as such: line";
   for (std::size_t i = 0; i < cp1251.size() && i < IssueTally::kExamplesPerReason; ++i) {
     note += (i == 0 ? " " : ", ") + std::to_string(cp1251[i]);
   }
