@@ -18,10 +18,9 @@ constexpr AreaCodeOfSubject kCodesBeyondTheList[] = {
     {869, "г. Севастополь"},
 };
 
+// The set orders pointers into the one array of subjects, that is in the list's order.
 std::vector<const Subject*> InListOrder(const std::set<const Subject*>& subjects) {
-  std::vector<const Subject*> out(subjects.begin(), subjects.end());
-  std::sort(out.begin(), out.end());  // pointers into one array: the list's order
-  return out;
+  return {subjects.begin(), subjects.end()};
 }
 
 }  // namespace

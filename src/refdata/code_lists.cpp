@@ -47,7 +47,8 @@ void ReadCityCodes(std::string_view file_bytes,
                    const std::function<void(const PlaceCode&)>& on_place,
                    const std::function<void(const LineIssue&)>& on_issue,
                    const std::function<void(const DecodedText&)>& on_decoded) {
-  ForEachRecord(file_bytes, "region", on_issue, on_decoded, [&](std::size_t line, const std::vector<std::string>& f) {
+  ForEachRecord(file_bytes, "region", on_issue, on_decoded,
+                [&](std::size_t line, const std::vector<std::string>& f) {
     if (f.size() < 3 || f.size() > 5) {
       on_issue({line, true, "expected 3 to 5 fields (region;city;code;operator;note)",
                 "found " + std::to_string(f.size())});
@@ -69,7 +70,8 @@ void ReadCountryCodes(std::string_view file_bytes,
                       const std::function<void(const LineIssue&)>& on_issue,
                       const std::function<void(const DecodedText&)>& on_decoded) {
   std::set<std::tuple<std::string, std::string, std::string>> seen;
-  ForEachRecord(file_bytes, "iso", on_issue, on_decoded, [&](std::size_t line, const std::vector<std::string>& f) {
+  ForEachRecord(file_bytes, "iso", on_issue, on_decoded,
+                [&](std::size_t line, const std::vector<std::string>& f) {
     if (f.size() < 4 || f.size() > 8) {
       on_issue({line, true,
                 "expected 4 to 8 fields (iso;name_en;name_ru;country_code;area_code;...)",

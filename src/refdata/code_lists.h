@@ -36,6 +36,6 @@ void ReadCityCodes(std::string_view file_bytes,
 void ReadCountryCodes(std::string_view file_bytes,
                       const std::function<void(const PlaceCode&)>& on_place,
                       const std::function<void(const LineIssue&)>& on_issue,
-                   const std::function<void(const DecodedText&)>& on_decoded = {});
+                      const std::function<void(const DecodedText&)>& on_decoded = {});
 
 }  // namespace refdata

@@ -3,8 +3,8 @@
 //   6 fields  АВС/ DEF;От;До;Емкость;Оператор;Регион
 //   7 fields  ...;Регион;ИНН
 //   8 fields  ...;Регион;Территория ГАР;ИНН   (Регион "-" means: the territory names it)
-// Files are Windows-1251 or UTF-8 with or without a byte-order mark; numbers may be
-// zero-padded; values may be quoted CSV or bare with quotes inside.
+// Files are Windows-1251 or UTF-8 (decided line by line), with or without a byte-order
+// mark; numbers may be zero-padded; values may be quoted CSV or bare with quotes inside.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,9 @@ struct LineIssue {
   std::string detail;    // what this line holds that is at fault; may be empty
 };
 
-// Reads a whole registry file (bytes as stored; see DecodeToUtf8). Every line gives a range, an issue, or both; only empty
-// lines and a header on line 1 give neither.
+// Reads a whole registry file (bytes as stored, decoded by DecodeToUtf8, which `on_decoded`
+// gets). Every line gives a range, an issue, or both; only empty lines and a header on line
+// 1 give neither.
 void ReadNumberingRegistry(std::string_view file_bytes,
                            const std::function<void(const NumberRange&)>& on_range,
                            const std::function<void(const LineIssue&)>& on_issue,

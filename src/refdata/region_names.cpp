@@ -75,7 +75,9 @@ std::vector<std::string_view> SplitTerritories(std::string_view text) {
   return parts;
 }
 
-std::size_t OrderOf(const Subject* s) { return static_cast<std::size_t>(s - RussianSubjects().data()); }
+std::size_t OrderOf(const Subject* s) {
+  return static_cast<std::size_t>(s - RussianSubjects().data());
+}
 
 }  // namespace
 
