@@ -25,7 +25,12 @@ bool LooksLikeHeader(std::string_view line) {
   return !ParseNumber(line.substr(0, end)).has_value();
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(Trim(s)) + "\""; }
+std::string Quoted(std::string_view s) {
+  std::string out = "\"";
+  out += Trim(s);
+  out += '"';
+  return out;
+}
 
 }  // namespace
 
