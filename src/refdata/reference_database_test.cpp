@@ -105,7 +105,7 @@ TEST(ReferenceDatabase, ARegistryWithoutARangeWritesNothing) {
        {"", "АВС/ DEF;От;До;Емкость;Оператор;Регион\n", "900;20;10;1;A;B\r900;x;9;10;A;B\r"}) {
     std::ofstream(out, std::ios::binary) << "old";
     ReferenceSources sources;
-    sources.registry_files = {{WriteFixture("DEF-empty.csv", registry).string()}};
+    sources.registry_files = {{WriteFixture("DEF-empty.csv", registry).string(), std::nullopt}};
     std::ostringstream log;
     EXPECT_THROW(BuildReferenceDatabase(sources, out.string(), "", log), std::runtime_error)
         << registry;
