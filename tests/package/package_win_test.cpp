@@ -58,7 +58,7 @@ TEST(Package, OperatorWindowFindsALandlineAndAMobileRangeInThePackagedDatabase) 
     Key(number, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
     const auto rows = grid.Rows();
-    ASSERT_FALSE(rows.empty()) << c.def;
+    ASSERT_EQ(rows.size(), 1u) << c.def;  // one registry per range: no stale duplicate
     // Округ, Оператор, Регион, Код, Номера, Дата
     EXPECT_EQ(rows.front().at(0), c.district);
     EXPECT_EQ(rows.front().at(2), c.region);
