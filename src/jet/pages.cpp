@@ -28,8 +28,8 @@ Pages::Pages(const FileSource& source, const Header& header)
 
 const std::uint8_t* Pages::Page(std::uint32_t number) const {
   if (number >= count_) {
-    throw DamagedFileError("page " + std::to_string(number) + " lies beyond the end of the file (" +
-                           std::to_string(count_) + " pages)");
+    throw DamagedFileError("page " + std::to_string(number) + " lies beyond the end of the file, which has " +
+                           std::to_string(count_) + " pages");
   }
   const std::uint8_t* raw = source_.Range(static_cast<std::size_t>(number) * page_size_, page_size_);
   if (key_ == 0 || number == 0) return raw;
