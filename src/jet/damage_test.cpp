@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -21,6 +19,7 @@
 namespace jet {
 namespace {
 
+using testing::AllTestFiles;
 using testing::BorrowedSource;
 
 constexpr std::uint32_t kLongValueOwner = 0x4C41564C;  // "LVAL"
@@ -101,15 +100,6 @@ void Print(const char* what, const Tally& tally) {
             << " reported as damaged, " << tally.different << " read as sound with other data\n";
 }
 
-std::vector<std::string> AllTestFiles() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(testing::TestFile(""))) {
-    if (entry.path().extension() == ".mdb") names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A sound test file, with every table its catalog has and what each reads as.
 struct SoundFile {
   std::string name;
@@ -172,7 +162,9 @@ TEST(DamageTest, ACutCopyReadsAsSoundOrFails) {
     for (std::size_t cut = 0; cut < file.bytes.size(); cut += page / 2) {
       const Reading copy = Read(file.bytes.data(), cut, file.table_names);
       EXPECT_TRUE(ReadsAsSoundOrFails(file.reading, copy, tally)) << file.name << " cut at " << cut;
-      if (cut % page != 0) EXPECT_FALSE(copy.opened) << file.name << " cut at " << cut;
+      if (cut % page != 0) {
+        EXPECT_FALSE(copy.opened) << file.name << " cut at " << cut;
+      }
     }
   }
   Print("cut copies", tally);
