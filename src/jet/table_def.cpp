@@ -11,19 +11,23 @@ namespace jet {
 namespace {
 
 struct TableDefFormat {
-  std::size_t row_count, max_columns, var_columns, column_count, logical_indexes, real_indexes,
-      owned_map, first_section, real_index_size, descriptor_size;
-  // Index definitions: sizes, and where their fields lie (a Jet 4 one starts with a tag).
-  std::size_t real_def_size, real_slots, real_usage_map, real_root, real_flags;
-  std::size_t logical_def_size, logical_number, logical_real, logical_type;
+  std::size_t row_count, max_columns, var_columns, column_count, real_indexes, owned_map,
+      first_section, real_index_size, descriptor_size;
+  // Where the definition's length and logical index count are; the sizes of the sections
+  // that follow the column names.
+  std::size_t length, logical_indexes, real_index_definition_size, logical_index_size;
+  // Fields of the index definitions (a Jet 4 one starts with a tag).
+  std::size_t real_slots, real_usage_map, real_root, real_flags, logical_number, logical_real, logical_type;
 };
 
-constexpr TableDefFormat kJet3Format{0x0C, 0x15, 0x17, 0x19, 0x1B, 0x1F, 0x23, 0x2B, 8, 18,
-                                     39, 0, 30, 34, 38, 20, 0, 4, 19};
-constexpr TableDefFormat kJet4Format{0x10, 0x29, 0x2B, 0x2D, 0x2F, 0x33, 0x37, 0x3F, 12, 25,
-                                     52, 4, 34, 38, 46, 28, 4, 8, 23};
+constexpr TableDefFormat kJet3Format{0x0C, 0x15, 0x17, 0x19, 0x1F, 0x23, 0x2B, 8, 18, 0x08, 0x1B, 39, 20,
+                                     0, 30, 34, 38, 0, 4, 19};
+constexpr TableDefFormat kJet4Format{0x10, 0x29, 0x2B, 0x2D, 0x33, 0x37, 0x3F, 12, 25, 0x08, 0x2F, 52, 28,
+                                     4, 34, 38, 46, 4, 8, 23};
 constexpr std::size_t kIndexColumnSlots = 10;
 constexpr std::uint16_t kUnusedIndexSlot = 0xFFFF;
+constexpr std::size_t kLongValueMapSize = 10;
+constexpr std::uint16_t kDefinitionTerminator = 0xFFFF;
 
 constexpr std::size_t kContinuationHeader = 8;
 
@@ -54,6 +58,10 @@ std::vector<std::uint8_t> JoinDefinitionPages(const Pages& pages, std::uint32_t 
     out.insert(out.end(), page + kContinuationHeader, page + page_size);
     next = LoadU32(page + 4);
   }
+  if (out.size() < length) {
+    throw DamagedFileError("the table definition at page " + std::to_string(first) + " is " +
+                           std::to_string(length) + " bytes long, but its pages hold " + std::to_string(out.size()));
+  }
   return out;
 }
 
@@ -74,45 +82,60 @@ bool IsKnownType(std::uint8_t raw_type) {
   return (raw_type >= 0x01 && raw_type <= 0x0C) || raw_type == 0x0F || raw_type == 0x10;
 }
 
-// The real and logical index definitions from `at` on (their names follow them), checked to
-// lie in the definition and to name columns and real indexes it has.
-void ReadIndexDefs(ByteReader& r, const TableDefFormat& f, std::uint32_t page, std::uint64_t real_count,
-                   std::uint64_t logical_count, std::size_t& at, TableDef& def) {
-  const std::string where = "The table definition at page " + std::to_string(page);
-  const std::uint64_t need = real_count * f.real_def_size + logical_count * f.logical_def_size;
-  if (at > r.size() || need > r.size() - at) {
-    throw FormatError(where + " is shorter than its index definitions: the file is damaged or truncated");
+// After the column names come the index sections, a usage map per memo or OLE column and
+// the terminator, which ends exactly where the definition's length says.
+void CheckDefinitionEnd(ByteReader& r, std::size_t names_end, const TableDefFormat& f, bool jet3,
+                        std::uint64_t real_indexes, std::uint64_t logical_indexes, std::size_t long_value_columns,
+                        std::uint32_t page) {
+  std::uint64_t end = names_end + real_indexes * f.real_index_definition_size + logical_indexes * f.logical_index_size;
+  for (std::uint64_t i = 0; i < logical_indexes && end < r.size(); ++i) {
+    end += jet3 ? 1u + r.U8(end) : 2u + r.U16(end);
   }
-  auto has_column = [&](std::uint16_t number) {
-    return std::any_of(def.columns.begin(), def.columns.end(), [&](const Column& c) { return c.number == number; });
-  };
-  def.real_indexes.resize(static_cast<std::size_t>(real_count));
+  end += long_value_columns * kLongValueMapSize;
+  if (end + 2 != r.size() || r.U16(end) != kDefinitionTerminator) {
+    throw DamagedFileError("the columns and indexes of the table definition at page " + std::to_string(page) +
+                           " do not end at its terminator (" + std::to_string(r.size()) + " bytes)");
+  }
+}
+
+// The real and logical index definitions from `at` on, and the logical indexes' names after
+// them (CheckDefinitionEnd has found them within the definition), checked to name columns
+// and real indexes the definition has.
+void ReadIndexDefinitions(ByteReader& r, const TableDefFormat& f, bool jet3, std::uint16_t code_page,
+                          std::uint32_t page, std::size_t at, TableDef& def) {
+  const std::string where = "the table definition at page " + std::to_string(page);
   for (RealIndexDef& index : def.real_indexes) {
     for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
       const std::uint16_t number = r.U16(at + f.real_slots + 3 * slot);
       if (number == kUnusedIndexSlot) break;
-      if (!has_column(number)) {
-        throw FormatError(where + " has an index on column " + std::to_string(number) +
-                          ", which it lacks: the file is damaged or truncated");
+      if (std::none_of(def.columns.begin(), def.columns.end(), [&](const Column& c) { return c.number == number; })) {
+        throw DamagedFileError(where + " has an index on column " + std::to_string(number) + ", which it lacks");
       }
       index.columns.push_back({number, r.U8(at + f.real_slots + 3 * slot + 2) == 0x01});
     }
     index.usage_map = r.U32(at + f.real_usage_map);
     index.root_page = r.U32(at + f.real_root);
     index.flags = r.U8(at + f.real_flags);
-    at += f.real_def_size;
+    at += f.real_index_definition_size;
   }
-  def.logical_indexes.resize(static_cast<std::size_t>(logical_count));
   for (LogicalIndexDef& index : def.logical_indexes) {
     index.number = r.U32(at + f.logical_number);
     index.real_index = r.U32(at + f.logical_real);
     index.type = r.U8(at + f.logical_type);
-    if (index.real_index >= real_count) {
-      throw FormatError(where + " has a logical index on the missing real index " +
-                        std::to_string(index.real_index) + ": the file is damaged or truncated");
+    if (index.real_index >= def.real_indexes.size()) {
+      throw DamagedFileError(where + " has a logical index on the missing real index " +
+                             std::to_string(index.real_index));
     }
-    at += f.logical_def_size;
+    at += f.logical_index_size;
   }
+  for (LogicalIndexDef& index : def.logical_indexes) {
+    const std::size_t length = jet3 ? r.U8(at) : r.U16(at);
+    at += jet3 ? 1 : 2;
+    if (!r.Has(at, length)) break;
+    index.name = jet3 ? DecodeCodePageText(r.data() + at, length, code_page) : DecodeJet4Text(r.data() + at, length);
+    at += length;
+  }
+  if (!r.ok()) throw DamagedFileError("the index names of " + where + " run past its end");
 }
 
 }  // namespace
@@ -129,16 +152,20 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
   def.max_columns = r.U16(f.max_columns);
   def.var_columns = r.U16(f.var_columns);
   std::uint16_t column_count = r.U16(f.column_count);
-  std::uint64_t logical_indexes = r.U32(f.logical_indexes);
   std::uint64_t real_indexes = r.U32(f.real_indexes);
+  std::uint64_t logical_indexes = r.U32(f.logical_indexes);
   def.owned_pages_map = r.U32(f.owned_map);
 
+  // The definition's own length bounds its sections (its pages may hold more).
+  const std::size_t length = r.U32(f.length);
   std::uint64_t pos = f.first_section + real_indexes * f.real_index_size;
   std::uint64_t names = pos + static_cast<std::uint64_t>(column_count) * f.descriptor_size;
-  if (names > bytes.size()) {
-    throw FormatError("The table definition at page " + std::to_string(page) +
-                      " is shorter than its column list");
+  if (names > length) {
+    throw DamagedFileError("the table definition at page " + std::to_string(page) + " is shorter than its " +
+                           std::to_string(column_count) + " columns and " + std::to_string(real_indexes) +
+                           " indexes");
   }
+  r = ByteReader(bytes.data(), length);
   def.columns.resize(column_count);
   def.layouts.resize(column_count);
   for (std::size_t i = 0; i < column_count; ++i) {
@@ -176,25 +203,25 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
   }
 
   std::size_t at = static_cast<std::size_t>(names);
-  auto read_name = [&]() {
+  for (std::size_t i = 0; i < column_count; ++i) {
     std::size_t length = jet3 ? r.U8(at) : r.U16(at);
     at += jet3 ? 1 : 2;
-    if (!r.Has(at, length)) return std::string();
-    std::string name = jet3 ? DecodeCodePageText(bytes.data() + at, length, code_page)
-                            : DecodeJet4Text(bytes.data() + at, length);
+    if (!r.Has(at, length)) break;
+    def.columns[i].name = jet3 ? DecodeCodePageText(bytes.data() + at, length, code_page)
+                               : DecodeJet4Text(bytes.data() + at, length);
     at += length;
-    return name;
-  };
-  for (std::size_t i = 0; i < column_count && r.ok(); ++i) def.columns[i].name = read_name();
-  if (!r.ok()) {
-    throw FormatError("The table definition at page " + std::to_string(page) + " is truncated");
   }
-  ReadIndexDefs(r, f, page, real_indexes, logical_indexes, at, def);
-  for (std::size_t i = 0; i < def.logical_indexes.size() && r.ok(); ++i) def.logical_indexes[i].name = read_name();
   if (!r.ok()) {
-    throw FormatError("The index definitions of the table definition at page " + std::to_string(page) +
-                      " run past its end: the file is damaged or truncated");
+    throw DamagedFileError("the column names of the table definition at page " + std::to_string(page) +
+                           " run past its end");
   }
+  const auto long_values = std::count_if(def.columns.begin(), def.columns.end(), [](const Column& c) {
+    return c.type == ColumnType::kMemo || c.type == ColumnType::kOle;
+  });
+  CheckDefinitionEnd(r, at, f, jet3, real_indexes, logical_indexes, static_cast<std::size_t>(long_values), page);
+  def.real_indexes.resize(static_cast<std::size_t>(real_indexes));
+  def.logical_indexes.resize(static_cast<std::size_t>(logical_indexes));
+  ReadIndexDefinitions(r, f, jet3, code_page, page, at, def);
 
   std::vector<std::size_t> order(column_count);
   for (std::size_t i = 0; i < column_count; ++i) order[i] = i;
