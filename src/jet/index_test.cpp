@@ -103,22 +103,24 @@ TEST(IndexRead, EveryIndexOfTheTestFilesIsSound) {
   RecordProperty("deepest", std::to_string(summary.deepest));
 }
 
-// For databases built from data outside the repository: the files named, colon-separated, in
-// KALDORA_INDEX_CHECK_FILES.
-TEST(IndexRead, EveryIndexOfTheNamedFilesIsSound) {
-  const char* files = std::getenv("KALDORA_INDEX_CHECK_FILES");
-  if (files == nullptr || *files == 0) GTEST_SKIP() << "KALDORA_INDEX_CHECK_FILES names no file";
-  WalkSummary summary;
-  std::string list = files;
-  for (std::size_t start = 0; start <= list.size();) {
-    const std::size_t end = std::min(list.find(':', start), list.size());
-    const std::string path = list.substr(start, end - start);
-    if (!path.empty()) {
-      if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not there";
-      CheckEveryIndex(path, summary);
+// The databases the build writes: the demo one, and the full reference database (when the
+// registry files are beside the tree). KALDORA_INDEX_CHECK_FILES may name more, colon-separated.
+TEST(IndexRead, EveryIndexOfTheBuiltDatabasesIsSound) {
+  std::vector<std::string> files{std::string(KALDORA_BINARY_DIR) + "/demo/codes.mdb",
+                                 std::string(KALDORA_BINARY_DIR) + "/reference/codes.mdb"};
+  if (const char* more = std::getenv("KALDORA_INDEX_CHECK_FILES")) {
+    const std::string list = more;
+    for (std::size_t start = 0; start < list.size();) {
+      const std::size_t end = std::min(list.find(':', start), list.size());
+      if (end > start) files.push_back(list.substr(start, end - start));
+      start = end + 1;
     }
-    start = end + 1;
   }
+  WalkSummary summary;
+  for (const std::string& file : files) {
+    if (std::filesystem::exists(file)) CheckEveryIndex(file, summary);
+  }
+  if (summary.indexes == 0) GTEST_SKIP() << "no database built yet";
   RecordProperty("indexes", std::to_string(summary.indexes));
   RecordProperty("deepest", std::to_string(summary.deepest));
 }
