@@ -18,9 +18,8 @@ bool SoughtRows::Next() {
   } catch (const FormatError&) {
     throw;  // the row itself is damaged
   } catch (const Error&) {
-    throw FormatError("An index of table \"" + table_ + "\" names row " + std::to_string(pointer & 0xFF) +
-                      " of page " + std::to_string(pointer >> 8) +
-                      ", which is no live row of it: the file is damaged or truncated");
+    throw DamagedFileError("an index of table \"" + table_ + "\" names row " + std::to_string(pointer & 0xFF) +
+                           " of page " + std::to_string(pointer >> 8) + ", which is no live row of it");
   }
   return true;
 }

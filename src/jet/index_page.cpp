@@ -25,11 +25,11 @@ std::uint32_t LoadBigEndian(const std::uint8_t* p, std::size_t bytes) {
 }  // namespace
 
 std::string IndexPlace::Describe(std::uint32_t page) const {
-  return "Index \"" + index + "\" of table \"" + table + "\", page " + std::to_string(page);
+  return "index \"" + index + "\" of table \"" + table + "\", page " + std::to_string(page);
 }
 
 void ThrowDamagedIndex(const IndexPlace& place, std::uint32_t page, const std::string& what) {
-  throw FormatError(place.Describe(page) + ": " + what + "; the file is damaged or truncated");
+  throw DamagedFileError(place.Describe(page) + ": " + what);
 }
 
 int CompareBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {

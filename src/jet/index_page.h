@@ -20,7 +20,7 @@ inline constexpr std::uint8_t kPageIndexLeaf = 0x04;
 inline constexpr std::size_t kEntryRowPointerSize = 4;
 inline constexpr std::size_t kEntryChildSize = 4;
 
-// Names an index's place for error texts: "index "I" of table "T"".
+// Names an index's place for error texts: index "I" of table "T", page N.
 struct IndexPlace {
   std::string table;
   std::string index;

@@ -231,7 +231,9 @@ TEST(WrittenIndex, DamagedIndexPagesAreReported) {
       while (rows->Next()) ++count;
       ADD_FAILURE() << d.what << ": read " << count << " rows without an error";
     } catch (const FormatError& e) {
-      EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << d.what << ": " << e.what();
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("The file is damaged or truncated: ", 0), 0u) << d.what << ": " << text;
+      EXPECT_NE(text.find("table \"Коды\""), std::string::npos) << d.what << ": " << text;
     }
   }
 }

@@ -111,7 +111,7 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
     Lookup(*database, {.def = "916"}, false);
     ADD_FAILURE() << "the damaged index was read";
   } catch (const jet::FormatError& e) {
-    EXPECT_NE(std::string(e.what()).find("Index \"КодНомер1\" of table \"Table2\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("The file is damaged or truncated: index \"КодНомер1\" of table \"Table2\", page "), std::string::npos) << e.what();
   }
   EXPECT_EQ(Lookup(*database, {.number = "4500000"}, false).size(),
             Lookup(*jet::Database::Open(path), {.number = "4500000"}, false).size());
