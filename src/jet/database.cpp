@@ -438,17 +438,20 @@ class alignas(64) TableCursor final : public RowCursor {
   bool PassesResolved(const ResolvedTest* tests, std::size_t count) {
     for (const ResolvedTest* r = tests; r != tests + count; ++r) {
       const RowTest& t = *r->test;
+      if (r->kind == TestKind::kOther) {
+        if (!Passes(std::span<const RowTest>(&t, 1))) return false;
+        continue;
+      }
+      // Every other test fails a null; the value is found in one place, which keeps the
+      // scan's hottest call inlined.
       const std::uint8_t* data = nullptr;
       std::size_t length = 0;
+      if (LocateIn(*r->layout, data, length) == Found::kNull) return false;
       switch (r->kind) {
-        case TestKind::kPresent:
-          if (LocateIn(*r->layout, data, length) == Found::kNull) return false;
-          continue;
         case TestKind::kStoredText:
-          if (LocateIn(*r->layout, data, length) == Found::kNull || !t.text->PassesJet4(data, length)) return false;
+          if (!t.text->PassesJet4(data, length)) return false;
           continue;
         case TestKind::kInteger: {
-          if (LocateIn(*r->layout, data, length) == Found::kNull) return false;
           std::int64_t value = 0;
           if (!LoadStoredInteger(r->layout->type, data, length, value) && !ReadInteger(t.column, value)) {
             return false;  // (ReadInteger throws for the short value)
@@ -456,8 +459,8 @@ class alignas(64) TableCursor final : public RowCursor {
           if (value < t.low || value > t.high) return false;
           continue;
         }
+        case TestKind::kPresent:
         case TestKind::kOther:
-          if (!Passes(std::span<const RowTest>(&t, 1))) return false;
           continue;
       }
     }
