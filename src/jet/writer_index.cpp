@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "jet/index_page.h"
 #include "jet/writer_encoding.h"
@@ -39,7 +38,7 @@ Page LayOut(std::uint8_t type, std::uint8_t level, std::uint32_t owner, std::uin
   StoreU32(page.data() + 0x14, tail);
   page[0x1A] = level;
   for (const std::size_t end : content.ends) page[kMaskOffset + end / 8] |= static_cast<std::uint8_t>(1u << (end % 8));
-  std::memcpy(page.data() + kEntryArea, content.bytes.data(), content.bytes.size());
+  std::copy(content.bytes.begin(), content.bytes.end(), page.begin() + kEntryArea);
   return page;
 }
 
