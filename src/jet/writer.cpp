@@ -248,8 +248,9 @@ struct LongValueStore {
 struct IndexState {
   IndexDef def;
   std::vector<std::size_t> columns;  // into the table's columns, in key order
-  IndexEntries entries;
+  IndexEntries entries;  // until the tree is written
   IndexTree tree;
+  std::uint32_t distinct_keys = 0;
   std::size_t map = 0;
 };
 
@@ -763,6 +764,8 @@ class DatabaseWriter::Impl {
       index.tree = WriteIndexTree(
           index.entries, t.tdef_pages.front(), [&] { return file_.Allocate(); },
           [&](std::uint32_t page, const std::uint8_t* bytes) { file_.Write(page, bytes); });
+      index.distinct_keys = index.entries.DistinctKeys();
+      index.entries = IndexEntries();
     }
   }
 
@@ -928,7 +931,7 @@ class DatabaseWriter::Impl {
     StoreU32(d.data() + 0x3B, maps_[t.free_map].row_pointer);
     for (const IndexState& index : t.indexes) {
       AppendU32(d, 0);
-      AppendU32(d, index.entries.DistinctKeys());
+      AppendU32(d, index.distinct_keys);
       AppendU32(d, 0);
     }
     for (const ColumnLayout& c : t.columns) {

@@ -34,7 +34,7 @@ struct ColumnDef {
 
 // An index, not unique, ascending on each of its columns: Byte, Integer or Long Integer
 // columns of its table, 1 to 10, named in key order. Its entries are kept in memory (about
-// 12 bytes a row for two Long Integers) until the table is complete.
+// 18 bytes a row for two Long Integers) until the table is complete.
 struct IndexDef {
   std::string name;  // 1 to 64 characters, as a column name
   std::vector<std::string> columns;
