@@ -10,23 +10,11 @@
 #include "ui/Gorod_win.h"
 #include "ui/Operator_win.h"
 #include "ui/win/message_box_win.h"
-#include "ui/win/text_win.h"
+#include "win/module_file_name_win.h"
+#include "win/text_win.h"
+#include "win/wipe_win.h"
 
 std::wstring ProgramFolder;
-
-namespace {
-
-void Wipe(std::wstring& text) {
-  SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
-  text.clear();
-}
-
-void Wipe(std::string& text) {
-  SecureZeroMemory(text.data(), text.size());
-  text.clear();
-}
-
-}  // namespace
 
 TForm1::TForm1() {
   FormArgs args;
@@ -56,7 +44,7 @@ TForm1::~TForm1() { KillTimer(hwnd(), app::kTimer1); }
 
 void TForm1::FormCreate() {
   // 1. The program folder.
-  ProgramFolder = settings::FolderOfModulePath(settings::ModuleFileName());
+  ProgramFolder = settings::FolderOfModulePath(win::ModuleFileName());
 
   // 2. The database.
   ConnectDatabase();
@@ -98,21 +86,21 @@ void TForm1::ConnectDatabase() {
   SpeedButton1.SetEnabled(false);
   SpeedButton2.SetEnabled(false);
   std::string resolved =
-      db::ResolveDatabasePath(ui::FromWide(path), ui::FromWide(ProgramFolder));
-  std::string utf8_password = ui::FromWide(password);
-  Wipe(password);
+      db::ResolveDatabasePath(win::FromWide(path), win::FromWide(ProgramFolder));
+  std::string utf8_password = win::FromWide(password);
+  win::Wipe(password);
   bool connected = false;
   try {
     ADOConnection1.Close();
     std::string text = db::ComposeConnectionString(resolved, utf8_password);
     ADOConnection1.set_connection_string(text);
-    Wipe(text);
+    win::Wipe(text);
     ADOConnection1.Open();
     connected = true;
   } catch (...) {
     // Every failure gets the one message below; the engine's text is not shown.
   }
-  Wipe(utf8_password);
+  win::Wipe(utf8_password);
   if (connected) {
     SpeedButton1.SetEnabled(true);
     SpeedButton2.SetEnabled(true);

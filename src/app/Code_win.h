@@ -73,5 +73,5 @@ class TForm1 : public ui::Form {
   // A minimize hides the window instead. True if the command was handled.
   bool HandleSysCommand(WPARAM command);
 
-  ui::UniqueHfont button_font_;
+  win::UniqueHfont button_font_;
 };

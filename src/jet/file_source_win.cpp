@@ -3,23 +3,16 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "jet/database.h"
 #include "jet/lazy_file_source.h"
+#include "win/last_error_win.h"
+#include "win/text_win.h"
+#include "win/unique_handle_win.h"
 
 namespace jet {
 namespace {
-
-std::wstring WideFromUtf8(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) throw IoError("The database path is not valid UTF-8");
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
 
 struct FileStamp {
   ULONGLONG size = 0;
@@ -29,24 +22,6 @@ struct FileStamp {
            modified.dwHighDateTime == o.modified.dwHighDateTime;
   }
 };
-
-class UniqueHandle {
- public:
-  explicit UniqueHandle(HANDLE h) : h_(h) {}
-  ~UniqueHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
-std::string ErrorText(DWORD code) {
-  return "Windows error " + std::to_string(code);
-}
 
 FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info) {
   FileStamp stamp;
@@ -78,10 +53,10 @@ class WinFileSource final : public LazyFileSource {
 
  protected:
   std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) const override {
-    UniqueHandle file(OpenShared(wide_));
+    win::UniqueFile file(OpenShared(wide_));
     BY_HANDLE_FILE_INFORMATION info;
-    if (file.get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.get(), &info)) {
-      throw IoError("Cannot read the database file \"" + path() + "\": " + ErrorText(GetLastError()));
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) {
+      throw IoError("Cannot read the database file \"" + path() + "\": " + win::SystemErrorText(GetLastError()));
     }
     if (!(StampOf(info) == stamp_)) {
       throw FileChangedError(path());
@@ -96,7 +71,7 @@ class WinFileSource final : public LazyFileSource {
       if (!ReadFile(file.get(), into + done, chunk, &got, &at)) {
         const DWORD error = GetLastError();
         if (error == ERROR_HANDLE_EOF) break;
-        throw IoError("Cannot read the database file \"" + path() + "\": " + ErrorText(error));
+        throw IoError("Cannot read the database file \"" + path() + "\": " + win::SystemErrorText(error));
       }
       if (got == 0) break;
       done += got;
@@ -112,14 +87,14 @@ class WinFileSource final : public LazyFileSource {
 }  // namespace
 
 std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
-  std::wstring wide = WideFromUtf8(path);
-  UniqueHandle file(OpenShared(wide));
-  if (file.get() == INVALID_HANDLE_VALUE) {
-    throw IoError("Cannot open the database file \"" + path + "\": " + ErrorText(GetLastError()));
+  std::wstring wide = win::ToWide(path);
+  win::UniqueFile file(OpenShared(wide));
+  if (!file) {
+    throw IoError("Cannot open the database file \"" + path + "\": " + win::SystemErrorText(GetLastError()));
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file.get(), &info)) {
-    throw IoError("Cannot read the database file \"" + path + "\": " + ErrorText(GetLastError()));
+    throw IoError("Cannot read the database file \"" + path + "\": " + win::SystemErrorText(GetLastError()));
   }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     throw IoError("The database path \"" + path + "\" is not a file");

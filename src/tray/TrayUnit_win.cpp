@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/win/application_win.h"
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 
 UINT TrayCallbackMessage = 0;
 TIconManager* TrayIconManager = nullptr;
@@ -36,7 +36,7 @@ TTray* FindTray(UINT icon_id) {
 }  // namespace
 
 std::string TrayTipText(const std::wstring& hint, std::size_t max_length) {
-  std::string ansi = ui::ToAnsi(hint);
+  std::string ansi = win::ToAnsi(hint);
   if (ansi.size() <= max_length) return ansi;
   std::size_t end = 0;
   while (end < ansi.size()) {

@@ -11,35 +11,24 @@
 #include "ui/win/controls_win.h"
 #include "ui/win/modal_win.h"
 #include "ui/win/password_edit_win.h"
+#include "win/gdi_scopes_win.h"
+#include "win/scope_exit.h"
+#include "win/wipe_win.h"
 
 namespace {
-
-// Overwrites a secret before its memory is given back.
-void Wipe(std::wstring& secret) {
-  SecureZeroMemory(secret.data(), secret.size() * sizeof(wchar_t));
-  secret.clear();
-}
-
-// Runs `f` when the scope ends, also by an exception.
-template <typename F>
-struct AtExit {
-  F f;
-  ~AtExit() { f(); }
-};
-template <typename F>
-AtExit(F) -> AtExit<F>;
 
 // Sizes a label to its text, as labels size themselves: the figures of the layout are
 // those of the text in "MS Sans Serif", and a system that draws it with another font
 // (wider, say) must not cut it off.
 void FitLabelToText(HWND label, HFONT font) {
   std::wstring text = ui::WindowText(label);
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, font);
   RECT rect = {0, 0, 0, 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
+  {
+    win::WindowDc dc(label);
+    win::SelectedObject selected(dc.dc(), font);
+    DrawTextW(dc.dc(), text.c_str(), static_cast<int>(text.size()), &rect,
+              DT_CALCRECT | DT_NOPREFIX);
+  }
   SetWindowPos(label, nullptr, 0, 0, rect.right, rect.bottom,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -122,7 +111,7 @@ void TForm5::FormShow() {
   Form1->ReadSettings(path, password);
   SetWindowTextW(Edit1, path.c_str());
   SetWindowTextW(Edit2, password.c_str());
-  Wipe(password);
+  win::Wipe(password);
 }
 
 void TForm5::SpeedButton2Click() {
@@ -150,9 +139,9 @@ void TForm5::SpeedButton2Click() {
 }
 
 void TForm5::SpeedButton1Click() {
-  AtExit hide{[this] { Hide(); }};
+  win::ScopeExit hide([this] { Hide(); });
   std::wstring password = ui::PasswordText(Edit2);
-  AtExit wipe{[&password] { Wipe(password); }};
+  win::ScopeExit wipe([&password] { win::Wipe(password); });
   std::wstring path = ui::WindowText(Edit1);
   Form1->WriteSettings(path, password);
   Form1->ConnectDatabase();

@@ -8,11 +8,11 @@
 
 #include "ui/win/form_win.h"
 #include "ui/win/speed_button_win.h"
-#include "ui/win/unique_handle_win.h"
+#include "win/unique_handle_win.h"
 
 class TForm5 : public ui::Form {
   // Declared first, so it outlives the button that draws it.
-  ui::UniqueHbitmap browse_picture_;
+  win::UniqueHbitmap browse_picture_;
 
  public:
   // Control ids, for the tests that drive the window.

@@ -6,7 +6,7 @@
 #include "ui/lookup_form_win.h"
 #include "ui/win/controls_win.h"
 #include "ui/win/key_up_win.h"
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 #include "ui/win/tooltips_win.h"
 
 TForm2::TForm2() {
@@ -51,10 +51,10 @@ void TForm2::FormResize() {
 
 void TForm2::SearchCities() {
   lookup::CityCriteria criteria;
-  criteria.country = ui::FromWide(ui::WindowText(Edit3));
-  criteria.city = ui::FromWide(ui::WindowText(Edit1));
-  criteria.city_code = ui::FromWide(ui::WindowText(Edit2));
-  criteria.country_code = ui::FromWide(ui::WindowText(Edit4));
+  criteria.country = win::FromWide(ui::WindowText(Edit3));
+  criteria.city = win::FromWide(ui::WindowText(Edit1));
+  criteria.city_code = win::FromWide(ui::WindowText(Edit2));
+  criteria.country_code = win::FromWide(ui::WindowText(Edit4));
   ADOQuery1.set_connection(&Form1->ADOConnection1);
   try {
     // The first screenful at once; the grid reads the rest as it shows them.

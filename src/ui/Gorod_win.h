@@ -7,7 +7,7 @@
 #include "ui/query_grid_win.h"
 #include "ui/win/data_grid_win.h"
 #include "ui/win/form_win.h"
-#include "ui/win/unique_handle_win.h"
+#include "win/unique_handle_win.h"
 
 class TForm2 : public ui::Form {
  public:
@@ -29,7 +29,7 @@ class TForm2 : public ui::Form {
   void Edit3KeyUp(WPARAM key);
   void Edit4KeyUp(WPARAM key);
 
-  ui::UniqueHfont label_font_;
+  win::UniqueHfont label_font_;
   HWND Label1 = nullptr, Label2 = nullptr, Label3 = nullptr, Label4 = nullptr;
   HWND Edit1 = nullptr, Edit2 = nullptr, Edit3 = nullptr, Edit4 = nullptr;
   HWND tooltips_ = nullptr;

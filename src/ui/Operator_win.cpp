@@ -9,7 +9,7 @@
 #include "ui/win/key_up_win.h"
 #include "ui/win/message_box_win.h"
 #include "ui/win/short_date_win.h"
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 #include "ui/win/tooltips_win.h"
 
 TForm3::TForm3() {
@@ -63,7 +63,7 @@ void TForm3::FormResize() {
 }
 
 bool TForm3::PasteWholeNumber(const std::wstring& text) {
-  auto number = lookup::ParseMobileNumber(ui::FromWide(text));
+  auto number = lookup::ParseMobileNumber(win::FromWide(text));
   if (!number) return false;
   MaskEdit1.SetValue(number->def);
   MaskEdit2.SetValue(number->number);
@@ -74,8 +74,8 @@ void TForm3::SearchOperators() {
   lookup::OperatorCriteria criteria;
   criteria.def = MaskEdit1.Value();
   criteria.number = MaskEdit2.Value();
-  criteria.operator_name = ui::FromWide(ui::WindowText(Edit3));
-  criteria.region = ui::FromWide(ui::WindowText(Edit2));
+  criteria.operator_name = win::FromWide(ui::WindowText(Edit3));
+  criteria.region = win::FromWide(ui::WindowText(Edit2));
   ADOQuery1.set_connection(&Form1->ADOConnection1);
   std::optional<lookup::InputError> error;
   try {
@@ -87,7 +87,7 @@ void TForm3::SearchOperators() {
     throw;
   }
   DBGrid1.DataChanged();
-  if (error) ui::ShowProgramMessage(ui::ToWide(error->text).c_str(), ui::ToWide(error->caption).c_str());
+  if (error) ui::ShowProgramMessage(win::ToWide(error->text).c_str(), win::ToWide(error->caption).c_str());
 }
 
 void TForm3::MaskEdit1KeyUp(WPARAM key) {

@@ -9,7 +9,7 @@
 #include "ui/win/data_grid_win.h"
 #include "ui/win/form_win.h"
 #include "ui/win/mask_edit_win.h"
-#include "ui/win/unique_handle_win.h"
+#include "win/unique_handle_win.h"
 
 class TForm3 : public ui::Form {
  public:
@@ -34,7 +34,7 @@ class TForm3 : public ui::Form {
   // A whole number pasted into either field fills both.
   bool PasteWholeNumber(const std::wstring& text);
 
-  ui::UniqueHfont label_font_;
+  win::UniqueHfont label_font_;
   HWND Label2 = nullptr, Label3 = nullptr, Label4 = nullptr, Label5 = nullptr;
   ui::MaskEdit MaskEdit1{3};
   ui::MaskEdit MaskEdit2{7};

@@ -8,7 +8,8 @@
 #include <stdexcept>
 
 #include "ui/win/form_win.h"
-#include "ui/win/text_win.h"
+#include "win/module_file_name_win.h"
+#include "win/text_win.h"
 
 namespace ui {
 namespace {
@@ -55,15 +56,7 @@ State& state() {
 }
 
 std::wstring ExecutableTitle() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = win::ModuleFileName();
   std::size_t slash = path.find_last_of(L"\\/");
   std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
   std::size_t dot = name.rfind(L'.');
@@ -110,7 +103,7 @@ void Application::Shutdown() {
 }
 
 void Application::ShowException(const std::exception& e) {
-  MessageBoxW(GetActiveWindow(), ToWide(e.what()).c_str(), title().c_str(),
+  MessageBoxW(GetActiveWindow(), win::ToWide(e.what()).c_str(), title().c_str(),
               MB_OK | MB_ICONERROR);
 }
 

@@ -3,7 +3,8 @@
 #include <stdexcept>
 
 #include "ui/win/form_win.h"
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
+#include "win/last_error_win.h"
 
 namespace ui {
 
@@ -14,14 +15,10 @@ HWND CreateChild(HWND parent, const ChildArgs& args) {
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
                               GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) {
-    throw std::runtime_error("CreateWindowExW: " + FromWide(SystemErrorText(GetLastError())));
+    win::ThrowLastError("CreateWindowExW");
   }
   if (args.font != nullptr) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
   return hwnd;
-}
-
-void PlaceChild(HWND child, int left, int top, int width, int height) {
-  MoveWindow(child, Scale(left), Scale(top), Scale(width), Scale(height), TRUE);
 }
 
 std::wstring WindowText(HWND hwnd) {

@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 #include "ui/win/form_win.h"
-#include "ui/win/text_win.h"
-#include "ui/win/unique_handle_win.h"
+#include "win/text_win.h"
+#include "win/unique_handle_win.h"
+#include "win/last_error_win.h"
 
 namespace ui {
 namespace {
@@ -83,7 +84,7 @@ void DataGrid::Create(const Args& args) {
                               LVS_SHOWSELALWAYS,
                           0, 0, 0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   if (list_ == nullptr) {
-    throw std::runtime_error("CreateWindowExW: " + FromWide(SystemErrorText(GetLastError())));
+    win::ThrowLastError("CreateWindowExW");
   }
   if (font_ != nullptr) SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   DWORD ex = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
@@ -143,8 +144,8 @@ void DataGrid::SetSource(GridSource* source) {
   // Wine's list view measures its rows at its first paint with rows, setting its scroll bars
   // four times over then, each a drawing of milliseconds: a row printed off screen now, while
   // the form is not shown, spares the first search that.
-  UniqueHandle<HDC, ::DeleteDC> memory(CreateCompatibleDC(nullptr));
-  UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
+  win::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+  win::UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
   HGDIOBJ old = SelectObject(memory.get(), pixel.get());
   SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
   SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
@@ -304,7 +305,7 @@ void DataGrid::CopySelection() const {
   GlobalUnlock(memory);
   if (!OpenClipboard(hwnd())) {
     GlobalFree(memory);
-    throw std::runtime_error("OpenClipboard: " + FromWide(SystemErrorText(GetLastError())));
+    win::ThrowLastError("OpenClipboard");
   }
   EmptyClipboard();
   if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);

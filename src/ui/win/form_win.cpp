@@ -18,14 +18,14 @@ int Scale(int pixels_at_96_dpi) { return MulDiv(pixels_at_96_dpi, ScreenDpi(), 9
 
 int HeightForPoints(int points) { return -MulDiv(points, 96, 72); }
 
-UniqueHfont CreateUiFont(const wchar_t* face, int height_at_96_dpi, int weight) {
+win::UniqueHfont CreateUiFont(const wchar_t* face, int height_at_96_dpi, int weight) {
   LOGFONTW lf = {};
   lf.lfHeight = Scale(height_at_96_dpi);
   lf.lfWeight = weight;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = DEFAULT_QUALITY;
   lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
-  return UniqueHfont(CreateFontIndirectW(&lf));
+  return win::UniqueHfont(CreateFontIndirectW(&lf));
 }
 
 Form::~Form() { Application::UnregisterForm(this); }

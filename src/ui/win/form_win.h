@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/win/unique_handle_win.h"
+#include "win/unique_handle_win.h"
 #include "ui/win/window_win.h"
 
 namespace ui {
@@ -16,7 +16,7 @@ int ScreenDpi();
 // A length at 96 dpi in today's screen pixels.
 int Scale(int pixels_at_96_dpi);
 // A font of `face` with the given height (negative: character height) at 96 dpi.
-UniqueHfont CreateUiFont(const wchar_t* face, int height_at_96_dpi, int weight = FW_NORMAL);
+win::UniqueHfont CreateUiFont(const wchar_t* face, int height_at_96_dpi, int weight = FW_NORMAL);
 // Character height for a size in points, as a negative height at 96 dpi (10 pt -> -13).
 int HeightForPoints(int points);
 
@@ -57,7 +57,7 @@ class Form : public Window {
   virtual void OnClose() { Hide(); }
 
  private:
-  UniqueHfont font_;
+  win::UniqueHfont font_;
   HWND focus_ = nullptr;  // the control that had the focus when the form was deactivated
 };
 

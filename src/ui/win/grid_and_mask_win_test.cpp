@@ -11,7 +11,7 @@
 #include "ui/win/data_grid_win.h"
 #include "ui/win/form_win.h"
 #include "ui/win/mask_edit_win.h"
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 
 namespace ui {
 namespace {

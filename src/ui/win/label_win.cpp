@@ -2,7 +2,8 @@
 
 #include "ui/win/controls_win.h"
 #include "ui/win/form_win.h"
-#include "ui/win/unique_handle_win.h"
+#include "win/unique_handle_win.h"
+#include "win/gdi_scopes_win.h"
 
 namespace ui {
 namespace {
@@ -61,7 +62,7 @@ void Label::FitToText(int left, int top) {
 void Label::Paint(HDC dc) {
   RECT client;
   GetClientRect(hwnd(), &client);
-  UniqueHbrush back(CreateSolidBrush(back_color_));
+  win::UniqueHbrush back(CreateSolidBrush(back_color_));
   FillRect(dc, &client, back.get());
   std::wstring text = WindowText(hwnd());
   HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
@@ -76,7 +77,7 @@ LRESULT Label::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills the whole label
     case WM_PAINT: {
-      ui::PaintScope paint(hwnd());
+      win::PaintScope paint(hwnd());
       Paint(paint.dc());
       return 0;
     }

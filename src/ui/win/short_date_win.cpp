@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 
 namespace ui {
 namespace {
@@ -42,7 +42,7 @@ std::string ShortDate(int year, int month, int day) {
     std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
     return iso;
   }
-  return FromWide(text);
+  return win::FromWide(text);
 }
 
 }  // namespace ui

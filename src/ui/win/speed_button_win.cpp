@@ -2,7 +2,8 @@
 
 #include <windowsx.h>
 
-#include "ui/win/unique_handle_win.h"
+#include "win/unique_handle_win.h"
+#include "win/gdi_scopes_win.h"
 
 namespace ui {
 
@@ -98,7 +99,7 @@ void SpeedButton::Paint(HDC dc) {
 LRESULT SpeedButton::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
-      ui::PaintScope paint(hwnd());
+      win::PaintScope paint(hwnd());
       Paint(paint.dc());
       return 0;
     }

@@ -4,7 +4,8 @@
 
 #include "resource_ids.h"
 #include "ui/win/application_win.h"
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
+#include "win/last_error_win.h"
 
 namespace ui {
 
@@ -32,14 +33,14 @@ void Window::CreateWindowFor(const CreateArgs& args) {
                                     : LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAINICON));
     wc.lpszClassName = args.class_name;
     if (RegisterClassExW(&wc) == 0) {
-      throw std::runtime_error("RegisterClassExW: " + FromWide(SystemErrorText(GetLastError())));
+      win::ThrowLastError("RegisterClassExW");
     }
   }
   HWND hwnd = CreateWindowExW(args.ex_style, args.class_name, args.text.c_str(), args.style,
                               args.x, args.y, args.width, args.height, args.parent, args.menu_or_id,
                               instance, this);
   if (hwnd == nullptr) {
-    throw std::runtime_error("CreateWindowExW: " + FromWide(SystemErrorText(GetLastError())));
+    win::ThrowLastError("CreateWindowExW");
   }
 }
 
