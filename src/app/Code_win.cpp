@@ -43,13 +43,11 @@ TForm1::TForm1() {
 TForm1::~TForm1() { KillTimer(hwnd(), app::kTimer1); }
 
 void TForm1::FormCreate() {
-  // 1. The program folder.
   ProgramFolder = settings::FolderOfModulePath(win::ModuleFileName());
 
-  // 2. The database.
   ConnectDatabase();
 
-  // 3. The two buttons side by side, filling the client area.
+  // The two buttons side by side, filling the client area.
   RECT client;
   GetClientRect(hwnd(), &client);
   int width = client.right - client.left;
@@ -59,10 +57,9 @@ void TForm1::FormCreate() {
   MoveWindow(SpeedButton2.hwnd(), 0, 0, width / 2, height, TRUE);
   SetWindowTextW(SpeedButton2.hwnd(), L"Коды городов");
 
-  // 4. The notification-area icon.
   SetUpTrayIcon();
 
-  // 5. No maximize box.
+  // No maximize box: the window keeps its size.
   LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
   SetWindowLongPtrW(hwnd(), GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_MAXIMIZEBOX));
   SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,

@@ -5,8 +5,6 @@
 
 #include <vector>
 
-#include "app/Code_win.h"
-#include "app/forms_win.h"
 #include "resource_ids.h"
 #include "ui/win/controls_win.h"
 #include "ui/win/modal_win.h"
@@ -35,7 +33,7 @@ void FitLabelToText(HWND label, HFONT font) {
 
 }  // namespace
 
-TForm5::TForm5() {
+TForm5::TForm5(ui::DatabaseSettings& settings) : settings_(settings) {
   FormArgs args;
   args.class_name = L"TForm5";
   args.caption = L"Свойства БД";
@@ -108,7 +106,7 @@ TForm5::TForm5() {
 
 void TForm5::FormShow() {
   std::wstring path, password;
-  Form1->ReadSettings(path, password);
+  settings_.ReadSettings(path, password);
   SetWindowTextW(Edit1, path.c_str());
   SetWindowTextW(Edit2, password.c_str());
   win::Wipe(password);
@@ -118,7 +116,7 @@ void TForm5::SpeedButton2Click() {
   // Room for the longest path the system takes.
   std::vector<wchar_t> file(32768, L'\0');
   OpenDialog1FileName.copy(file.data(), file.size() - 1);
-  std::wstring folder = ProgramFolder;
+  std::wstring folder = settings_.program_folder();
   OPENFILENAMEW ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = hwnd();
@@ -143,8 +141,8 @@ void TForm5::SpeedButton1Click() {
   std::wstring password = ui::PasswordText(Edit2);
   win::ScopeExit wipe([&password] { win::Wipe(password); });
   std::wstring path = ui::WindowText(Edit1);
-  Form1->WriteSettings(path, password);
-  Form1->ConnectDatabase();
+  settings_.WriteSettings(path, password);
+  settings_.ConnectDatabase();
 }
 
 LRESULT TForm5::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -160,9 +158,7 @@ LRESULT TForm5::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) {
     LRESULT result = Form::OnMessage(msg, wp, lp);
-    // The first time in, the focus starts in the path field.
-    HWND focus = GetFocus();
-    if (focus == nullptr || !IsChild(hwnd(), focus)) SetFocus(Edit1);
+    FocusFirstIfOutside(Edit1);
     return result;
   }
   return Form::OnMessage(msg, wp, lp);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ui/database_settings.h"
 #include "ui/win/form_win.h"
 #include "ui/win/speed_button_win.h"
 #include "win/unique_handle_win.h"
@@ -19,7 +20,8 @@ class TForm5 : public ui::Form {
   static constexpr int kIdSpeedButton1 = 301;  // "Применить"
   static constexpr int kIdSpeedButton2 = 302;  // browse
 
-  TForm5();
+  // Reads and saves through `settings`, which must outlive the window.
+  explicit TForm5(ui::DatabaseSettings& settings);
 
   HWND Label1 = nullptr;  // "Путь к файлу"
   HWND Edit1 = nullptr;   // database path
@@ -37,6 +39,7 @@ class TForm5 : public ui::Form {
   void SpeedButton2Click();
   void SpeedButton1Click();
 
+  ui::DatabaseSettings& settings_;
   // The file picked last in the browse dialog, offered again on the next browse.
   std::wstring OpenDialog1FileName;
 };

@@ -78,6 +78,11 @@ void Form::Toggle() {
   }
 }
 
+void Form::FocusFirstIfOutside(HWND first) {
+  HWND focus = GetFocus();
+  if (focus == nullptr || !IsChild(hwnd(), focus)) SetFocus(first);
+}
+
 bool Form::visible() const { return hwnd() != nullptr && IsWindowVisible(hwnd()) != FALSE; }
 
 LRESULT Form::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -55,6 +55,9 @@ class Form : public Window {
   virtual void OnShow() {}
   // The close box: hides the form. The main window ends the program instead.
   virtual void OnClose() { Hide(); }
+  // For after the form's own activation: on the first one nothing inside has the focus yet,
+  // so `first` (the first control in the tab order) takes it.
+  void FocusFirstIfOutside(HWND first);
 
  private:
   win::UniqueHfont font_;

@@ -43,10 +43,10 @@ class TestForm : public Form {
     CreateForm(args);
     grid.Create({hwnd(), 10, font()});
     MoveWindow(grid.hwnd(), 0, 70, 480, 200, TRUE);
-    def.Create({hwnd(), 8, 8, 65, 21, 11, font(), 3});
+    def.Create({hwnd(), 8, 8, 65, 21, 11, font()});
   }
   DataGrid grid;
-  MaskEdit def{3};
+  MaskEdit def{DigitMask(3)};
 };
 
 std::wstring CellOf(HWND list, int row, int sub) {

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "lookup/pasted_number.h"
 #include "ui/win/controls_win.h"
 #include "ui/win/key_up_win.h"
 #include "win/text_win.h"
@@ -71,11 +70,7 @@ void MaskEdit::Paste(const std::wstring& text) {
   // Anything else goes in digit by digit from the caret, like typing.
   std::size_t start = 0, end = 0;
   Selection(start, end);
-  for (char digit : lookup::DigitsOf(win::FromWide(text))) {
-    start = mask_.Type(digit, start, end);
-    end = start;
-  }
-  Update(start);
+  Update(mask_.TypeDigitsOf(win::FromWide(text), start, end));
 }
 
 void MaskEdit::CopySelection() const {
@@ -143,12 +138,7 @@ LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case EM_REPLACESEL:
       Selection(start, end);
-      if (lp != 0) {
-        for (char digit : lookup::DigitsOf(win::FromWide(reinterpret_cast<const wchar_t*>(lp)))) {
-          start = mask_.Type(digit, start, end);
-          end = start;
-        }
-      }
+      if (lp != 0) start = mask_.TypeDigitsOf(win::FromWide(reinterpret_cast<const wchar_t*>(lp)), start, end);
       Update(start);
       return 0;
     case WM_SETTEXT:
