@@ -62,8 +62,7 @@ std::vector<ShellIcon> ShellIcons() {
   return icons;
 }
 
-// The program's icon, found by the start of its tooltip (the rest is in the ANSI code
-// page, which under a non-Cyrillic locale cannot hold it).
+// The program's icon, found by the start of its tooltip.
 const wchar_t kTipStart[] = L"Kaldora 1.5\r\n";
 
 std::vector<ShellIcon> ProgramIcons() {
@@ -140,6 +139,16 @@ bool ChooseFromIconMenu(const Program& program, const ShellIcon& icon, int index
   if (menu == nullptr) return false;
   Choose(menu, index);
   return true;
+}
+
+// Wine's default code page (1252) has no Cyrillic letters: the tooltip still reads in full.
+TEST(TrayIcon, TheTooltipReadsInFullWhateverTheSystemCodePage) {
+  ProgramFolder folder;
+  Program program(folder);
+  Started s = Start(program);
+  ASSERT_TRUE(s.has_icon);
+  EXPECT_EQ(s.icon.tip, L"Kaldora 1.5\r\nТелефонные коды городов") << "code page " << GetACP();
+  EXPECT_TRUE(program.End(s.main));
 }
 
 TEST(TrayIcon, MinimizeHidesTheMainWindowAndADoubleClickTogglesIt) {
