@@ -74,7 +74,7 @@ void TForm4::FormPaint(HDC dc) {
   SetColor(kWindowColor);
   // The white fill is the plain brush of a fresh canvas; frames and fill cover the whole
   // client area.
-  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  win::SelectedObject white(dc, GetStockObject(WHITE_BRUSH));
   struct Frame {
     COLORREF color;
     int left, top, right, bottom;
@@ -82,11 +82,9 @@ void TForm4::FormPaint(HDC dc) {
   const Frame frames[] = {{kOuterFrame, 1, 1, 289, 169}, {kInnerFrame, 4, 4, 286, 166}};
   for (const Frame& f : frames) {
     win::UniqueHpen pen(CreatePen(PS_SOLID, ui::Scale(3), f.color));
-    HGDIOBJ old_pen = SelectObject(dc, pen.get());
+    win::SelectedObject selected(dc, pen.get());
     Rectangle(dc, ui::Scale(f.left), ui::Scale(f.top), ui::Scale(f.right), ui::Scale(f.bottom));
-    SelectObject(dc, old_pen);
   }
-  SelectObject(dc, old_brush);
 }
 
 void TForm4::FormMouseMove() {

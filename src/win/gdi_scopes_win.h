@@ -49,4 +49,9 @@ class SelectedObject {
   HGDIOBJ old_;
 };
 
+// `font`, or the system's GUI font when it is null: what a control draws its text with.
+inline HGDIOBJ FontOrDefault(HFONT font) {
+  return font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT);
+}
+
 }  // namespace win

@@ -7,6 +7,7 @@
 
 #include "ui/win/form_win.h"
 #include "win/text_win.h"
+#include "win/gdi_scopes_win.h"
 #include "win/unique_handle_win.h"
 #include "win/last_error_win.h"
 
@@ -99,18 +100,18 @@ void DataGrid::Create(const Args& args) {
 }
 
 int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const {
-  HDC dc = GetDC(list_);
-  HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+  win::WindowDc dc(list_);
+  HGDIOBJ cell_font = win::FontOrDefault(font);
+  win::SelectedObject cells(dc.dc(), cell_font);
   TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc, &metrics);
+  GetTextMetricsW(dc.dc(), &metrics);
   // The header may draw in a font of its own.
   HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
   auto header_font = reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0));
-  if (header_font != nullptr) SelectObject(dc, header_font);
+  win::SelectedObject titles(dc.dc(), header_font != nullptr ? header_font : cell_font);
   SIZE title = {};
-  GetTextExtentPoint32W(dc, column.title.c_str(), static_cast<int>(column.title.size()), &title);
-  SelectObject(dc, old);
-  ReleaseDC(list_, dc);
+  GetTextExtentPoint32W(dc.dc(), column.title.c_str(), static_cast<int>(column.title.size()),
+                        &title);
   // The list view keeps a margin on each side of a cell's text, the header a wider one.
   return std::max(column.width_in_chars * static_cast<int>(metrics.tmAveCharWidth) + Scale(12),
                   static_cast<int>(title.cx) + Scale(16));
@@ -144,12 +145,13 @@ void DataGrid::SetSource(GridSource* source) {
   // Wine's list view measures its rows at its first paint with rows, setting its scroll bars
   // four times over then, each a drawing of milliseconds: a row printed off screen now, while
   // the form is not shown, spares the first search that.
-  win::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
-  win::UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
-  HGDIOBJ old = SelectObject(memory.get(), pixel.get());
-  SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
-  SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
-  SelectObject(memory.get(), old);
+  {
+    win::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+    win::UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
+    win::SelectedObject selected(memory.get(), pixel.get());
+    SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
+    SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+  }
   DataChanged();
 }
 
@@ -201,14 +203,7 @@ void DataGrid::DataChanged() {
   ChangeQuietly([&] {
     ClearSelection();
     SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
-    LVITEMW state = {};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    if (rows > 0) {
-      state.state = LVIS_SELECTED | LVIS_FOCUSED;
-      SendMessageW(list_, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
-      SendMessageW(list_, LVM_SETSELECTIONMARK, 0, 0);
-      SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
-    }
+    if (rows > 0) SelectRow(0);
   }, true);
   if (source_ != nullptr && source_->fetching()) {
     // The first slice waits a moment: the thread goes idle and the rows reach the screen.
@@ -272,6 +267,15 @@ void DataGrid::ClearSelection() {
   }
 }
 
+void DataGrid::SelectRow(int row) {
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+  SendMessageW(list_, LVM_SETSELECTIONMARK, 0, row);
+  SendMessageW(list_, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
 int DataGrid::current_row() const {
   return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
@@ -327,12 +331,7 @@ bool DataGrid::MoveColumn(bool forward) {
     if (next_row < 0 || next_row >= rows) return false;
     column = forward ? 0 : columns - 1;
     ClearSelection();
-    LVITEMW state = {};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list_, LVM_SETITEMSTATE, next_row, reinterpret_cast<LPARAM>(&state));
-    SendMessageW(list_, LVM_SETSELECTIONMARK, 0, next_row);
-    SendMessageW(list_, LVM_ENSUREVISIBLE, next_row, FALSE);
+    SelectRow(next_row);
     row = next_row;
   }
   current_column_ = column;
@@ -380,15 +379,11 @@ void DataGrid::DrawIndicator(HDC dc, int row, bool highlighted) {
   POINT triangle[3] = {{cx - size / 4, cy - size / 2}, {cx - size / 4, cy + size / 2},
                        {cx + size / 4 + 1, cy}};
   COLORREF color = GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-  HBRUSH brush = CreateSolidBrush(color);
-  HPEN pen = CreatePen(PS_SOLID, 1, color);
-  HGDIOBJ old_brush = SelectObject(dc, brush);
-  HGDIOBJ old_pen = SelectObject(dc, pen);
+  win::UniqueHbrush brush(CreateSolidBrush(color));
+  win::UniqueHpen pen(CreatePen(PS_SOLID, 1, color));
+  win::SelectedObject selected_brush(dc, brush.get());
+  win::SelectedObject selected_pen(dc, pen.get());
   Polygon(dc, triangle, 3);
-  SelectObject(dc, old_pen);
-  SelectObject(dc, old_brush);
-  DeleteObject(pen);
-  DeleteObject(brush);
 }
 
 LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {

@@ -101,6 +101,8 @@ class DataGrid : public Window {
   void RowsAdded();
   void FetchMore();
   void ClearSelection();
+  // Makes `row` the current and only selected row, and scrolls it into view.
+  void SelectRow(int row);
   void DrawIndicator(HDC dc, int row, bool highlighted);
   int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
 

@@ -1,14 +1,14 @@
 #include "ui/win/form_win.h"
 
 #include "ui/win/application_win.h"
+#include "win/gdi_scopes_win.h"
 
 namespace ui {
 
 int ScreenDpi() {
   static const int dpi = [] {
-    HDC screen = GetDC(nullptr);
-    int value = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    win::WindowDc screen(nullptr);
+    int value = GetDeviceCaps(screen.dc(), LOGPIXELSY);
     return value > 0 ? value : 96;
   }();
   return dpi;

@@ -50,12 +50,13 @@ void Label::set_back_color(COLORREF color) {
 
 void Label::FitToText(int left, int top) {
   std::wstring text = WindowText(hwnd());
-  HDC dc = GetDC(hwnd());
-  HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   RECT rect = {0, 0, 0, 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, kTextFormat | DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd(), dc);
+  {
+    win::WindowDc dc(hwnd());
+    win::SelectedObject selected(dc.dc(), win::FontOrDefault(font_));
+    DrawTextW(dc.dc(), text.c_str(), static_cast<int>(text.size()), &rect,
+              kTextFormat | DT_CALCRECT);
+  }
   MoveWindow(hwnd(), Scale(left), Scale(top), rect.right, rect.bottom, TRUE);
 }
 
@@ -65,11 +66,10 @@ void Label::Paint(HDC dc) {
   win::UniqueHbrush back(CreateSolidBrush(back_color_));
   FillRect(dc, &client, back.get());
   std::wstring text = WindowText(hwnd());
-  HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  win::SelectedObject selected(dc, win::FontOrDefault(font_));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, text_color_);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, kTextFormat);
-  SelectObject(dc, old);
 }
 
 LRESULT Label::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -53,24 +53,22 @@ void SpeedButton::Paint(HDC dc) {
   if (picture_ != nullptr) {
     BITMAP bm = {};
     GetObjectW(picture_, sizeof bm, &bm);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, picture_);
+    win::UniqueMemoryDc memory(CreateCompatibleDC(dc));
+    win::SelectedObject selected(memory.get(), picture_);
     int x = (rect.right - bm.bmWidth) / 2 + shift;
     int y = (rect.bottom - bm.bmHeight) / 2 + shift;
     // A picture larger than the button stays off its edge.
     int saved = SaveDC(dc);
     IntersectClipRect(dc, rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1);
     // AND leaves the face where the picture is white.
-    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCAND);
+    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, memory.get(), 0, 0, SRCAND);
     RestoreDC(dc, saved);
-    SelectObject(memory, old);
-    DeleteDC(memory);
   }
   int length = GetWindowTextLengthW(hwnd());
   if (length == 0) return;
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd(), text.data(), length + 1)));
-  HGDIOBJ old_font = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  win::SelectedObject selected(dc, win::FontOrDefault(font_));
   SetBkMode(dc, TRANSPARENT);
   // DrawText centres lines across but not a block of lines down: measure first.
   RECT measure = rect;
@@ -93,7 +91,6 @@ void SpeedButton::Paint(HDC dc) {
     SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
     DrawTextW(dc, text.c_str(), -1, &place, format);
   }
-  SelectObject(dc, old_font);
 }
 
 LRESULT SpeedButton::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
