@@ -97,7 +97,6 @@ LRESULT LookupForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kMsgChildKeyUp:
       if (IsSearchField(reinterpret_cast<HWND>(lp))) {
-        if (wp == VK_RETURN) DBGrid1.StartTiming();
         if (on_field_key_up) on_field_key_up(wp);
       }
       return 0;

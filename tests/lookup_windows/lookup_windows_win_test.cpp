@@ -13,6 +13,7 @@
 #include "app/command_ids.h"
 #include "fixture_db.h"
 #include "list_view_reader_win.h"
+#include "paint_probe_win.h"
 #include "tests/e2e/harness_win.h"
 #include "ui/win/data_grid_win.h"
 
@@ -85,15 +86,21 @@ class LookupWindows : public ::testing::Test {
     folder_->WritePlainConfig(L"..\\codes.mdb", L"");
     program_ = new Program(*folder_);
     main_ = program_->WaitForWindow(app::kMainWindowClass, nullptr);
+    if (main_ != nullptr) probe_ = new PaintProbe(main_);
   }
   static void TearDownTestSuite() {
+    delete probe_;
+    probe_ = nullptr;
     if (program_ != nullptr && main_ != nullptr) program_->End(main_);
     delete program_;
     delete folder_;
     program_ = nullptr;
     folder_ = nullptr;
   }
-  void SetUp() override { ASSERT_NE(main_, nullptr); }
+  void SetUp() override {
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(probe_->hooked());
+  }
 
   // Opens a window with the main window's button, as a user does.
   static HWND Open(int button, const wchar_t* window_class) {
@@ -132,18 +139,20 @@ class LookupWindows : public ::testing::Test {
   }
   // Releases Enter in `edit` and waits until the grid has painted the search's result.
   static void Enter(HWND edit, HWND list) {
-    Send(list, ui::kGridMessagePaintLatency, 1);
+    probe_->Reset(list);
     Key(edit, VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return probe_->LatencyUs(list) > 0; }));
   }
 
   static ProgramFolder* folder_;
+  static PaintProbe* probe_;
   static Program* program_;
   static HWND main_;
 };
 
 ProgramFolder* LookupWindows::folder_ = nullptr;
 Program* LookupWindows::program_ = nullptr;
+PaintProbe* LookupWindows::probe_ = nullptr;
 HWND LookupWindows::main_ = nullptr;
 
 // The tooltips of a form, by the control they are for.
@@ -479,9 +488,11 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
     EXPECT_EQ(grid.Cell(row, 2), row % 2 == 0 ? L"МТС" : L"Билайн") << row;
   }
 
-  Send(list, ui::kGridMessagePaintLatency, 1);
+  PaintProbe probe(form);
+  ASSERT_TRUE(probe.hooked());
+  probe.Reset(list);
   Key(op, VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   Send(op, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Би"));
   Key(op, VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.Cell(0, 2) == L"Билайн"; }));
@@ -530,9 +541,11 @@ TEST(LookupWindowErrors, ASearchConnectsWhenTheStartUpConnectionFailed) {
   HWND form = program.WaitForWindow(L"TForm3", nullptr);
   ASSERT_NE(form, nullptr);
   HWND list = Children(form, WC_LISTVIEWW).at(0);
-  Send(list, ui::kGridMessagePaintLatency, 1);
+  PaintProbe probe(form);
+  ASSERT_TRUE(probe.hooked());
+  probe.Reset(list);
   Key(Children(form, L"Edit").at(2), VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   EXPECT_EQ(ListViewReader(list).row_count(), 4);
   EXPECT_TRUE(program.MessageBoxes().empty());
   EXPECT_TRUE(program.End(main));

@@ -280,12 +280,6 @@ int DataGrid::current_row() const {
   return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
-void DataGrid::StartTiming() {
-  QueryPerformanceCounter(&timing_start_);
-  timing_pending_ = true;
-  latency_us_ = 0;
-}
-
 void DataGrid::CopySelection() const {
   if (source_ == nullptr) return;
   std::size_t rows = source_->row_count();
@@ -389,6 +383,8 @@ void DataGrid::DrawIndicator(HDC dc, int row, bool highlighted) {
 LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
   switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
+      // The end of the paint is told to this window too (CDDS_POSTPAINT), where a watcher
+      // hooked into the program (the lookup benchmark's) sees when rows reached the screen.
       return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPREPAINT:
       return CDRF_NOTIFYPOSTPAINT;
@@ -411,16 +407,6 @@ LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
       }
       return CDRF_DODEFAULT;
     }
-    case CDDS_POSTPAINT:
-      if (timing_pending_) {
-        LARGE_INTEGER now = {}, frequency = {};
-        QueryPerformanceCounter(&now);
-        QueryPerformanceFrequency(&frequency);
-        latency_us_ = std::max<long long>(
-            1, (now.QuadPart - timing_start_.QuadPart) * 1000000 / frequency.QuadPart);
-        timing_pending_ = false;
-      }
-      return CDRF_DODEFAULT;
   }
   return CDRF_DODEFAULT;
 }
@@ -526,13 +512,6 @@ LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
       break;
     case kGridMessageFetching:
       return self->source_ != nullptr && self->source_->fetching() ? 1 : 0;
-    case kGridMessagePaintLatency:
-      if (wp == 1) {
-        self->timing_pending_ = false;
-        self->latency_us_ = 0;
-        return 0;
-      }
-      return static_cast<LRESULT>(self->timing_pending_ ? 0 : self->latency_us_);
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
 }

@@ -2,8 +2,9 @@
 
 #include <windowsx.h>
 
-#include "win/unique_handle_win.h"
+#include "ui/win/form_win.h"
 #include "win/gdi_scopes_win.h"
+#include "win/unique_handle_win.h"
 
 namespace ui {
 
@@ -16,10 +17,10 @@ void SpeedButton::Create(const Args& args) {
   create.class_name = kClassName;
   create.text = args.text;
   create.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-  create.x = args.left;
-  create.y = args.top;
-  create.width = args.width;
-  create.height = args.height;
+  create.x = Scale(args.left);
+  create.y = Scale(args.top);
+  create.width = Scale(args.width);
+  create.height = Scale(args.height);
   create.parent = args.parent;
   create.menu_or_id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id));
   create.class_style = CS_HREDRAW | CS_VREDRAW;
