@@ -82,8 +82,7 @@ void TForm1::ConnectDatabase() {
   ReadSettings(path, password);
   SpeedButton1.SetEnabled(false);
   SpeedButton2.SetEnabled(false);
-  std::string resolved =
-      db::ResolveDatabasePath(win::FromWide(path), win::FromWide(ProgramFolder));
+  std::string resolved = db::ResolveDatabasePath(win::FromWide(path), win::FromWide(ProgramFolder));
   std::string utf8_password = win::FromWide(password);
   win::Wipe(password);
   bool connected = false;

@@ -31,8 +31,9 @@ FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 HANDLE OpenShared(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The file is opened again for each piece read, so that no handle is held between reads
@@ -40,7 +41,9 @@ HANDLE OpenShared(const std::wstring& path) {
 class WinFileSource final : public LazyFileSource {
  public:
   WinFileSource(const std::string& path, std::wstring wide, FileStamp stamp)
-      : LazyFileSource(path, static_cast<std::size_t>(stamp.size)), wide_(std::move(wide)), stamp_(stamp) {}
+      : LazyFileSource(path, static_cast<std::size_t>(stamp.size)),
+        wide_(std::move(wide)),
+        stamp_(stamp) {}
 
   bool Changed() const override {
     WIN32_FILE_ATTRIBUTE_DATA info;
@@ -56,7 +59,8 @@ class WinFileSource final : public LazyFileSource {
     win::UniqueFile file(OpenShared(wide_));
     BY_HANDLE_FILE_INFORMATION info;
     if (!file || !GetFileInformationByHandle(file.get(), &info)) {
-      throw IoError("Cannot read the database file \"" + path() + "\": " + win::SystemErrorText(GetLastError()));
+      throw IoError("Cannot read the database file \"" + path() +
+                    "\": " + win::SystemErrorText(GetLastError()));
     }
     if (!(StampOf(info) == stamp_)) {
       throw FileChangedError(path());
@@ -71,7 +75,8 @@ class WinFileSource final : public LazyFileSource {
       if (!ReadFile(file.get(), into + done, chunk, &got, &at)) {
         const DWORD error = GetLastError();
         if (error == ERROR_HANDLE_EOF) break;
-        throw IoError("Cannot read the database file \"" + path() + "\": " + win::SystemErrorText(error));
+        throw IoError("Cannot read the database file \"" + path() +
+                      "\": " + win::SystemErrorText(error));
       }
       if (got == 0) break;
       done += got;
@@ -90,11 +95,13 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   std::wstring wide = win::ToWide(path);
   win::UniqueFile file(OpenShared(wide));
   if (!file) {
-    throw IoError("Cannot open the database file \"" + path + "\": " + win::SystemErrorText(GetLastError()));
+    throw IoError("Cannot open the database file \"" + path +
+                  "\": " + win::SystemErrorText(GetLastError()));
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file.get(), &info)) {
-    throw IoError("Cannot read the database file \"" + path + "\": " + win::SystemErrorText(GetLastError()));
+    throw IoError("Cannot read the database file \"" + path +
+                  "\": " + win::SystemErrorText(GetLastError()));
   }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     throw IoError("The database path \"" + path + "\" is not a file");

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "win/text_win.h"
 #include "win/gdi_scopes_win.h"
+#include "win/text_win.h"
 
 namespace {
 

@@ -68,9 +68,9 @@ TForm5::TForm5(ui::DatabaseSettings& settings) : settings_(settings) {
   Edit1 = ui::CreateChild(hwnd(), edit);
 
   // The 28 x 28 picture, scaled with the screen.
-  browse_picture_.reset(static_cast<HBITMAP>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BROWSE), IMAGE_BITMAP,
-                 ui::Scale(28), ui::Scale(28), 0)));
+  browse_picture_.reset(
+      static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BROWSE),
+                                      IMAGE_BITMAP, ui::Scale(28), ui::Scale(28), 0)));
   ui::SpeedButton::Args browse;
   browse.parent = hwnd();
   browse.id = kIdSpeedButton2;

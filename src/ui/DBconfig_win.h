@@ -23,11 +23,11 @@ class TForm5 : public ui::Form {
   // Reads and saves through `settings`, which must outlive the window.
   explicit TForm5(ui::DatabaseSettings& settings);
 
-  HWND Label1 = nullptr;  // "Путь к файлу"
-  HWND Edit1 = nullptr;   // database path
+  HWND Label1 = nullptr;         // "Путь к файлу"
+  HWND Edit1 = nullptr;          // database path
   ui::SpeedButton SpeedButton2;  // browse
-  HWND Label2 = nullptr;  // "Пароль"
-  HWND Edit2 = nullptr;   // database password, masked
+  HWND Label2 = nullptr;         // "Пароль"
+  HWND Edit2 = nullptr;          // database password, masked
   ui::SpeedButton SpeedButton1;  // "Применить"
 
  protected:

@@ -4,8 +4,7 @@
 #include "ui/win/controls_win.h"
 #include "win/text_win.h"
 
-TForm2::TForm2(db::Connection& connection)
-    : LookupForm(L"TForm2", L"Коды городов", connection) {
+TForm2::TForm2(db::Connection& connection) : LookupForm(L"TForm2", L"Коды городов", connection) {
   // Creation order is the tab order: the grid, then Edit3, Edit1, Edit4, Edit2.
   lookup::SetUpCityQuery(ADOQuery1);
   CreateGrid();

@@ -35,8 +35,7 @@ TForm3::TForm3(db::Connection& connection)
 }
 
 void TForm3::FormCreate() {
-  const std::wstring hint =
-      L"Введите первые три цифры номера\r\nНапример:+79991234567 DEF код-999";
+  const std::wstring hint = L"Введите первые три цифры номера\r\nНапример:+79991234567 DEF код-999";
   AddHint(MaskEdit1.hwnd(), hint);
   AddHint(MaskEdit2.hwnd(), hint);
 }

@@ -1,6 +1,7 @@
 // What a masked number field holds (the operator lookup's DEF code and number): a fixed
-// count of positions, each holding one optional decimal digit. Editing goes by positions (an overwrite edit): typing puts a digit
-// into a position, erasing makes positions unfilled again; nothing else can be entered.
+// count of positions, each holding one optional decimal digit. Editing goes by positions (an
+// overwrite edit): typing puts a digit into a position, erasing makes positions unfilled again;
+// nothing else can be entered.
 #pragma once
 
 #include <cstddef>

@@ -46,8 +46,7 @@ HWND LookupForm::CreateSearchEdit(int left, int top, int width, int height) {
   return edit;
 }
 
-HWND LookupForm::CreateLabel(const std::wstring& text, int left, int top, int width,
-                             int height) {
+HWND LookupForm::CreateLabel(const std::wstring& text, int left, int top, int width, int height) {
   ChildArgs args;
   args.class_name = WC_STATICW;
   args.text = text;

@@ -28,12 +28,12 @@ std::vector<ShellIcon> ShellIcons() {
   if (tray == nullptr) return icons;
   DWORD shell_pid = 0;
   GetWindowThreadProcessId(tray, &shell_pid);
-  HANDLE shell = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                             shell_pid);
+  HANDLE shell =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, shell_pid);
   if (shell == nullptr) return icons;
   constexpr SIZE_T kTextChars = 256;
-  auto* remote = static_cast<BYTE*>(VirtualAllocEx(shell, nullptr, 4096, MEM_COMMIT,
-                                                   PAGE_READWRITE));
+  auto* remote =
+      static_cast<BYTE*>(VirtualAllocEx(shell, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
   HWND tooltip = nullptr;
   while (remote != nullptr &&
          (tooltip = FindWindowExW(nullptr, tooltip, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
@@ -180,7 +180,8 @@ TEST(TrayIcon, MinimizeHidesTheMainWindowAndADoubleClickTogglesIt) {
   EXPECT_TRUE(WaitUntil([&] { return Visible(s.owner); }));
 
   DoubleClick(s.icon);
-  EXPECT_TRUE(WaitUntil([&] { return !Visible(s.main); }, 2000)) << "a double click did not hide it";
+  EXPECT_TRUE(WaitUntil([&] { return !Visible(s.main); }, 2000))
+      << "a double click did not hide it";
 
   // A minimize given with the system's own low bits set hides it as well.
   DoubleClick(s.icon);

@@ -55,11 +55,14 @@ int wmain(int argc, wchar_t** argv) {
     QueryPerformanceCounter(&start);
     e2e::Key(field, VK_RETURN);
     long long us = 0;
-    bool done = e2e::WaitUntil([&] {
-      us = probe.LatencyUs(list);
-      return us > 0;
-    }, 120000);
-    done = done && e2e::WaitUntil([&] { return e2e::Send(list, ui::kGridMessageFetching) == 0; }, 120000);
+    bool done = e2e::WaitUntil(
+        [&] {
+          us = probe.LatencyUs(list);
+          return us > 0;
+        },
+        120000);
+    done = done &&
+           e2e::WaitUntil([&] { return e2e::Send(list, ui::kGridMessageFetching) == 0; }, 120000);
     QueryPerformanceCounter(&end);
     all_ms = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
     rows = static_cast<int>(e2e::Send(list, LVM_GETITEMCOUNT));

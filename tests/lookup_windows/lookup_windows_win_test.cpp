@@ -185,7 +185,8 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
 
   std::vector<HWND> edits = Edits(form);  // Edit3, Edit1, Edit4, Edit2
   ASSERT_EQ(edits.size(), 4u);
-  const RECT expected[] = {{64, 8, 249, 29}, {64, 40, 249, 61}, {344, 8, 529, 29}, {344, 40, 529, 61}};
+  const RECT expected[] = {
+      {64, 8, 249, 29}, {64, 40, 249, 61}, {344, 8, 529, 29}, {344, 40, 529, 61}};
   ExpectFlatFieldsAt(edits, expected);
   HWND list = Grid(form);
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form) == list; }));
@@ -211,7 +212,7 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
   EXPECT_GT(grid.ColumnWidth(1), grid.ColumnWidth(3));  // 10 characters, or the title
   EXPECT_GT(grid.ColumnWidth(1), grid.ColumnWidth(4));
   EXPECT_LT(grid.ColumnWidth(0), grid.ColumnWidth(3));  // the row indicator
-  EXPECT_EQ(grid.row_count(), 0);  // empty until the first search
+  EXPECT_EQ(grid.row_count(), 0);                       // empty until the first search
 
   for (SIZE size : {SIZE{700, 500}, SIZE{548, 404}}) {
     SetWindowPos(form, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -240,8 +241,12 @@ TEST_F(LookupWindows, CitySearchMatchesAllFourPrefixesFromAnyField) {
   };
   const Case cases[] = {
       // Rows with a null in a matched column never show; an empty text does.
-      {L"", L"", L"", L"", {L"Германия/Берлин", L"Казахстан/Алматы", L"Остров/", L"Россия/Москва",
-                            L"Россия/Санкт-Петербург", L"Франция/Париж"}},
+      {L"",
+       L"",
+       L"",
+       L"",
+       {L"Германия/Берлин", L"Казахстан/Алматы", L"Остров/", L"Россия/Москва",
+        L"Россия/Санкт-Петербург", L"Франция/Париж"}},
       {L"", L"", L"", L"7", {L"Казахстан/Алматы", L"Россия/Москва", L"Россия/Санкт-Петербург"}},
       {L"Рос", L"Санкт", L"81", L"7", {L"Россия/Санкт-Петербург"}},
       {L"Рос", L"", L"", L"4", {}},
@@ -295,13 +300,15 @@ TEST_F(LookupWindows, OperatorWindowIsLaidOutWithMaskedNumberFields) {
   EXPECT_EQ(outer.bottom - outer.top, 404);
   std::vector<HWND> edits = Edits(form);  // MaskEdit1, MaskEdit2, Edit3, Edit2
   ASSERT_EQ(edits.size(), 4u);
-  const RECT expected[] = {{88, 8, 153, 29}, {304, 8, 440, 29}, {88, 40, 225, 61}, {304, 40, 441, 61}};
+  const RECT expected[] = {
+      {88, 8, 153, 29}, {304, 8, 440, 29}, {88, 40, 225, 61}, {304, 40, 441, 61}};
   ExpectFlatFieldsAt(edits, expected);
   std::vector<Tooltip> tips = TooltipsOf(*program_, form);
   ASSERT_EQ(tips.size(), 2u);  // the two number fields only
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(tips[i].control, edits[i]);
-    EXPECT_EQ(tips[i].text, L"Введите первые три цифры номера\r\nНапример:+79991234567 DEF код-999");
+    EXPECT_EQ(tips[i].text,
+              L"Введите первые три цифры номера\r\nНапример:+79991234567 DEF код-999");
   }
   EXPECT_EQ(Text(edits[0]), L"+++");
   EXPECT_EQ(Text(edits[1]), L"+++++++");
@@ -320,14 +327,14 @@ TEST_F(LookupWindows, OperatorSearchTakesTheCaseTheNumberFieldsCallFor) {
   std::vector<HWND> edits = Edits(form);
   HWND def = edits[0], number = edits[1], op = edits[2], region = edits[3];
   ListViewReader grid(Grid(form));
-  const std::vector<std::wstring> moscow1 = {L"ЦФО", L"МТС", L"Москва", L"916",
-                                             L"1000000 - 1999999", ShortDate(2020, 5, 1)};
-  const std::vector<std::wstring> moscow2 = {L"ЦФО", L"МТС", L"Москва", L"916",
-                                             L"2000000 - 2999999", ShortDate(2021, 1, 15)};
-  const std::vector<std::wstring> spb = {L"СЗФО", L"Билайн", L"Санкт-Петербург", L"921",
-                                         L"1000000 - 1499999", L" --- "};
-  const std::vector<std::wstring> tver = {L"ЦФО", L"Мегафон", L"Тверь", L"5",
-                                          L"0000005 - 0000999", ShortDate(2019, 3, 3)};
+  const std::vector<std::wstring> moscow1 = {
+      L"ЦФО", L"МТС", L"Москва", L"916", L"1000000 - 1999999", ShortDate(2020, 5, 1)};
+  const std::vector<std::wstring> moscow2 = {
+      L"ЦФО", L"МТС", L"Москва", L"916", L"2000000 - 2999999", ShortDate(2021, 1, 15)};
+  const std::vector<std::wstring> spb = {
+      L"СЗФО", L"Билайн", L"Санкт-Петербург", L"921", L"1000000 - 1499999", L" --- "};
+  const std::vector<std::wstring> tver = {L"ЦФО", L"Мегафон",           L"Тверь",
+                                          L"5",   L"0000005 - 0000999", ShortDate(2019, 3, 3)};
   struct Case {
     const wchar_t* def_keys;
     const wchar_t* number_keys;
@@ -336,16 +343,17 @@ TEST_F(LookupWindows, OperatorSearchTakesTheCaseTheNumberFieldsCallFor) {
     Rows rows;
   };
   const Case cases[] = {
-      {L"", L"", L"", L"", {moscow1, moscow2, spb, tver}},     // A: no null district or region
-      {L"916", L"", L"", L"", {moscow1, moscow2}},             // C
-      {L"", L"1234567", L"", L"", {moscow1, spb}},             // D, any DEF code
-      {L"916", L"1234567", L"", L"", {moscow1}},               // B
-      {L"++5", L"", L"", L"", {tver}},                         // a digit in the last position
-      {L"", L"++++999", L"", L"", {tver}},                     // the number likewise
-      {L"", L"", L"Би", L"Сан", {spb}},                        // a missing date
+      {L"", L"", L"", L"", {moscow1, moscow2, spb, tver}},  // A: no null district or region
+      {L"916", L"", L"", L"", {moscow1, moscow2}},          // C
+      {L"", L"1234567", L"", L"", {moscow1, spb}},          // D, any DEF code
+      {L"916", L"1234567", L"", L"", {moscow1}},            // B
+      {L"++5", L"", L"", L"", {tver}},                      // a digit in the last position
+      {L"", L"++++999", L"", L"", {tver}},                  // the number likewise
+      {L"", L"", L"Би", L"Сан", {spb}},                     // a missing date
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Utf8(std::wstring(c.def_keys) + L"|" + c.number_keys + L"|" + c.op + L"|" + c.region));
+    SCOPED_TRACE(
+        Utf8(std::wstring(c.def_keys) + L"|" + c.number_keys + L"|" + c.op + L"|" + c.region));
     TypeMasked(def, c.def_keys);
     TypeMasked(number, c.number_keys);
     Retype(op, c.op);
@@ -495,7 +503,8 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
   ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   Send(op, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Би"));
   Key(op, VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.Cell(0, 2) == L"Билайн"; }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.Cell(0, 2) == L"Билайн"; }));
   ASSERT_EQ(grid.row_count(), kRows / 2);
   EXPECT_EQ(grid.Cell(kRows / 2 - 1, 3), region(kRows - 1));
   EXPECT_TRUE(program.End(main));

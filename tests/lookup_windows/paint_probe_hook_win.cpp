@@ -30,7 +30,8 @@ void StopTiming(HWND list) {
   QueryPerformanceCounter(&now);
   QueryPerformanceFrequency(&frequency);
   LONGLONG us = (now.QuadPart - started.QuadPart) * 1000000 / frequency.QuadPart;
-  SetPropW(form, e2e::kPaintLatencyProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(us > 0 ? us : 1)));
+  SetPropW(form, e2e::kPaintLatencyProperty,
+           reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(us > 0 ? us : 1)));
   timed_form = nullptr;
 }
 

@@ -21,8 +21,8 @@ UINT_PTR Property(HWND form, const wchar_t* name) {
 PaintProbe::PaintProbe(HWND window) {
   dll_ = LoadLibraryW((OwnFolder() + L"paint_probe.dll").c_str());
   if (dll_ == nullptr) return;
-  auto proc = reinterpret_cast<HOOKPROC>(
-      reinterpret_cast<void*>(GetProcAddress(dll_, "PaintProbeHook")));
+  auto proc =
+      reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll_, "PaintProbeHook")));
   DWORD thread = GetWindowThreadProcessId(window, nullptr);
   if (proc != nullptr && thread != 0) hook_ = SetWindowsHookExW(WH_CALLWNDPROC, proc, dll_, thread);
 }

@@ -84,8 +84,8 @@ int Application::Run() {
     HWND active = GetActiveWindow();
     if (active != nullptr) {
       auto& forms = state().forms;
-      bool is_form = std::any_of(forms.begin(), forms.end(),
-                                 [&](Form* f) { return f->hwnd() == active; });
+      bool is_form =
+          std::any_of(forms.begin(), forms.end(), [&](Form* f) { return f->hwnd() == active; });
       // Tab between the controls of a form, as in a dialog.
       if (is_form && IsDialogMessageW(active, &msg)) continue;
     }
@@ -122,8 +122,8 @@ HWND Application::owner_window() { return state().owner ? state().owner->hwnd() 
 void Application::UpdateTaskbarEntry() {
   State& s = state();
   if (!s.owner) return;
-  bool any_visible = std::any_of(s.forms.begin(), s.forms.end(),
-                                 [](Form* f) { return f->visible(); });
+  bool any_visible =
+      std::any_of(s.forms.begin(), s.forms.end(), [](Form* f) { return f->visible(); });
   HWND active = GetActiveWindow();
   for (Form* f : s.forms) {
     if (f->hwnd() == active) s.owner->last_active = active;

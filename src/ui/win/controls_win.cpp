@@ -3,21 +3,21 @@
 #include <stdexcept>
 
 #include "ui/win/form_win.h"
-#include "win/text_win.h"
 #include "win/last_error_win.h"
+#include "win/text_win.h"
 
 namespace ui {
 
 HWND CreateChild(HWND parent, const ChildArgs& args) {
-  HWND hwnd = CreateWindowExW(args.ex_style, args.class_name, args.text.c_str(),
-                              args.style | WS_CHILD | WS_VISIBLE, Scale(args.left),
-                              Scale(args.top), Scale(args.width), Scale(args.height), parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND hwnd = CreateWindowExW(
+      args.ex_style, args.class_name, args.text.c_str(), args.style | WS_CHILD | WS_VISIBLE,
+      Scale(args.left), Scale(args.top), Scale(args.width), Scale(args.height), parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)), GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) {
     win::ThrowLastError("CreateWindowExW");
   }
-  if (args.font != nullptr) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
+  if (args.font != nullptr)
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
   return hwnd;
 }
 

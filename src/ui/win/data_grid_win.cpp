@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "ui/win/form_win.h"
-#include "win/text_win.h"
 #include "win/gdi_scopes_win.h"
-#include "win/unique_handle_win.h"
 #include "win/last_error_win.h"
+#include "win/text_win.h"
+#include "win/unique_handle_win.h"
 
 namespace ui {
 namespace {
@@ -80,10 +80,10 @@ void DataGrid::Create(const Args& args) {
   CreateWindowFor(create);
   SetWindowLongPtrW(hwnd(), GWLP_ID, args.id);
 
-  list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
-                              LVS_SHOWSELALWAYS,
-                          0, 0, 0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  list_ = CreateWindowExW(
+      WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0,
+      0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   if (list_ == nullptr) {
     win::ThrowLastError("CreateWindowExW");
   }
@@ -177,7 +177,8 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
   // into its place. Rows moved sideways move the header. Otherwise the header keeps its look
   // and only the rows are drawn (when they changed) and the scroll bars that did.
   const bool resized = after.shown != before.shown;
-  const bool header = (before.shown & ~after.shown) != 0 || before.horizontal.nPos != after.horizontal.nPos;
+  const bool header =
+      (before.shown & ~after.shown) != 0 || before.horizontal.nPos != after.horizontal.nPos;
   UINT redraw = rows || header ? RDW_INVALIDATE | RDW_ERASE : 0;
   if (resized) {
     redraw |= RDW_FRAME;
@@ -200,11 +201,13 @@ void DataGrid::DataChanged() {
   std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
   // A virtual list view counts its items in an int.
   rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
-  ChangeQuietly([&] {
-    ClearSelection();
-    SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
-    if (rows > 0) SelectRow(0);
-  }, true);
+  ChangeQuietly(
+      [&] {
+        ClearSelection();
+        SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
+        if (rows > 0) SelectRow(0);
+      },
+      true);
   if (source_ != nullptr && source_->fetching()) {
     // The first slice waits a moment: the thread goes idle and the rows reach the screen.
     SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
@@ -218,9 +221,11 @@ void DataGrid::RowsAdded() {
   const auto old = static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
   if (rows == old) return;
   const auto top = static_cast<std::size_t>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0));
-  ChangeQuietly([&] {
-    SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  }, old < top + visible_rows());
+  ChangeQuietly(
+      [&] {
+        SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+      },
+      old < top + visible_rows());
 }
 
 void DataGrid::FetchMore() {
@@ -246,7 +251,8 @@ void DataGrid::FetchMore() {
 }
 
 void DataGrid::ResumeFetching() {
-  if (source_ != nullptr && source_->fetching()) SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
+  if (source_ != nullptr && source_->fetching())
+    SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 std::size_t DataGrid::visible_rows() const {
@@ -261,7 +267,8 @@ void DataGrid::ClearSelection() {
   bool only_current = focused >= 0 && SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0) == 1 &&
                       SendMessageW(list_, LVM_GETITEMSTATE, focused, LVIS_SELECTED) != 0;
   if (!only_current) {
-    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&state));
   } else {
     SendMessageW(list_, LVM_SETITEMSTATE, focused, reinterpret_cast<LPARAM>(&state));
   }
@@ -277,7 +284,8 @@ void DataGrid::SelectRow(int row) {
 }
 
 int DataGrid::current_row() const {
-  return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  return static_cast<int>(
+      SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 void DataGrid::CopySelection() const {
@@ -286,7 +294,8 @@ void DataGrid::CopySelection() const {
   std::wstring text;
   int item = -1;
   for (;;) {
-    item = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED));
+    item = static_cast<int>(
+        SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED));
     if (item < 0 || static_cast<std::size_t>(item) >= rows) break;
     for (std::size_t c = 0; c < column_count_; ++c) {
       if (c > 0) text += L'\t';
@@ -370,8 +379,8 @@ void DataGrid::DrawIndicator(HDC dc, int row, bool highlighted) {
   int size = std::max(3, std::min(width, height) / 2);  // the triangle's height
   int cx = bounds.left + (width - size / 2) / 2;
   int cy = bounds.top + height / 2;
-  POINT triangle[3] = {{cx - size / 4, cy - size / 2}, {cx - size / 4, cy + size / 2},
-                       {cx + size / 4 + 1, cy}};
+  POINT triangle[3] = {
+      {cx - size / 4, cy - size / 2}, {cx - size / 4, cy + size / 2}, {cx + size / 4 + 1, cy}};
   COLORREF color = GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
   win::UniqueHbrush brush(CreateSolidBrush(color));
   win::UniqueHpen pen(CreatePen(PS_SOLID, 1, color));
@@ -392,8 +401,8 @@ LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
       int row = static_cast<int>(draw->nmcd.dwItemSpec);
       if (row != current_row()) return CDRF_DODEFAULT;
       // The list view paints a selected row in the highlight colour only while it has the focus.
-      bool highlighted = GetFocus() == list_ &&
-                         SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0;
+      bool highlighted =
+          GetFocus() == list_ && SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0;
       DrawIndicator(draw->nmcd.hdc, row, highlighted);
       if (GetFocus() == list_ && column_count_ > 0) {
         // The current cell: a dotted frame, as the list view's own focus frame spans the row.

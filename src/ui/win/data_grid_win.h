@@ -104,7 +104,7 @@ class DataGrid : public Window {
   GridSource* source_ = nullptr;
   std::size_t column_count_ = 0;  // data columns
   int current_column_ = 0;
-  std::wstring cell_;  // the text of the cell last asked for
+  std::wstring cell_;            // the text of the cell last asked for
   ULONGLONG rows_added_at_ = 0;  // GetTickCount64 of the last count change while fetching
 };
 

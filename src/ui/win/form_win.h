@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "win/unique_handle_win.h"
 #include "ui/win/window_win.h"
+#include "win/unique_handle_win.h"
 
 namespace ui {
 
@@ -25,7 +25,7 @@ class Form : public Window {
   struct FormArgs {
     const wchar_t* class_name = nullptr;
     std::wstring caption;
-    int width = 0;   // client area when `client_size`, else the outer size
+    int width = 0;  // client area when `client_size`, else the outer size
     int height = 0;
     bool client_size = true;
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;

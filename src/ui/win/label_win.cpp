@@ -2,8 +2,8 @@
 
 #include "ui/win/controls_win.h"
 #include "ui/win/form_win.h"
-#include "win/unique_handle_win.h"
 #include "win/gdi_scopes_win.h"
+#include "win/unique_handle_win.h"
 
 namespace ui {
 namespace {

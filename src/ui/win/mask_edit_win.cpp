@@ -60,7 +60,8 @@ void MaskEdit::Selection(std::size_t& start, std::size_t& end) const {
 
 void MaskEdit::Update(std::size_t caret) {
   updating_ = true;
-  DefSubclassProc(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win::ToWide(mask_.Displayed()).c_str()));
+  DefSubclassProc(hwnd_, WM_SETTEXT, 0,
+                  reinterpret_cast<LPARAM>(win::ToWide(mask_.Displayed()).c_str()));
   updating_ = false;
   DefSubclassProc(hwnd_, EM_SETSEL, caret, caret);
 }
@@ -138,7 +139,8 @@ LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case EM_REPLACESEL:
       Selection(start, end);
-      if (lp != 0) start = mask_.TypeDigitsOf(win::FromWide(reinterpret_cast<const wchar_t*>(lp)), start, end);
+      if (lp != 0)
+        start = mask_.TypeDigitsOf(win::FromWide(reinterpret_cast<const wchar_t*>(lp)), start, end);
       Update(start);
       return 0;
     case WM_SETTEXT:
@@ -153,7 +155,8 @@ LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return DefSubclassProc(hwnd_, msg, wp, lp);
 }
 
-LRESULT CALLBACK MaskEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK MaskEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                DWORD_PTR data) {
   auto* self = reinterpret_cast<MaskEdit*>(data);
   if (msg == WM_NCDESTROY) {
     RemoveWindowSubclass(hwnd, &MaskEdit::Proc, kSubclassId);

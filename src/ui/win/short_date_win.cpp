@@ -16,10 +16,9 @@ using GetDateFormatExFn = int(WINAPI*)(LPCWSTR, DWORD, const SYSTEMTIME*, LPCWST
 GetDateFormatExFn DateFormatEx() {
   static const GetDateFormatExFn fn = [] {
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    return kernel != nullptr
-               ? reinterpret_cast<GetDateFormatExFn>(
-                     reinterpret_cast<void*>(GetProcAddress(kernel, "GetDateFormatEx")))
-               : nullptr;
+    return kernel != nullptr ? reinterpret_cast<GetDateFormatExFn>(reinterpret_cast<void*>(
+                                   GetProcAddress(kernel, "GetDateFormatEx")))
+                             : nullptr;
   }();
   return fn;
 }

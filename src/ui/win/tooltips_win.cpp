@@ -5,15 +5,15 @@
 #include <stdexcept>
 
 #include "ui/win/form_win.h"
-#include "win/text_win.h"
 #include "win/last_error_win.h"
+#include "win/text_win.h"
 
 namespace ui {
 
 HWND CreateTooltips(HWND form) {
   HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr,
+                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
   if (tips == nullptr) {
     win::ThrowLastError("CreateWindowExW");
