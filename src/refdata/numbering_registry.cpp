@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "refdata/semicolon_csv.h"
-#include "refdata/text_encoding.h"
 
 namespace refdata {
 
@@ -21,25 +20,48 @@ std::optional<std::int64_t> ParseNumber(std::string_view text) {
   return value;
 }
 
-bool LooksLikeHeader(const std::vector<std::string>& fields) {
-  return !fields.empty() && !ParseNumber(fields[0]).has_value();
+bool LooksLikeHeader(std::string_view line) {
+  const std::size_t end = line.find(';');
+  return !ParseNumber(line.substr(0, end)).has_value();
+}
+
+std::string Quoted(std::string_view s) {
+  std::string out = "\"";
+  out += Trim(s);
+  out += '"';
+  return out;
 }
 
 }  // namespace
 
 void ReadNumberingRegistry(std::string_view file_bytes,
                            const std::function<void(const NumberRange&)>& on_range,
-                           const std::function<void(const LineIssue&)>& on_issue) {
+                           const std::function<void(const LineIssue&)>& on_issue,
+                           const std::function<void(const DecodedText&)>& on_decoded) {
   std::string converted;
-  const std::string_view text = DecodeToUtf8(file_bytes, converted);
-  ForEachLine(text, [&](std::size_t number, std::string_view line) {
+  const DecodedText decoded = DecodeToUtf8(file_bytes, converted);
+  if (on_decoded) on_decoded(decoded);
+  ForEachLine(decoded.text, [&](std::size_t number, std::string_view line) {
     if (Trim(line).empty()) return;
-    const std::vector<std::string> fields = SplitFields(line);
-    auto skip = [&](std::string reason) { on_issue({number, true, std::move(reason)}); };
-    if (number == 1 && LooksLikeHeader(fields)) return;
+    if (number == 1 && LooksLikeHeader(line)) return;
+    auto skip = [&](std::string reason, std::string detail) {
+      on_issue({number, true, std::move(reason), std::move(detail)});
+    };
+    std::vector<std::string> fields;
+    try {
+      fields = SplitFields(line);
+    } catch (const MalformedLine& e) {
+      skip("a quote is never closed", e.what());
+      return;
+    }
     if (fields.size() < 6 || fields.size() > 8) {
-      skip("expected 6, 7 or 8 fields separated by ';', found " +
-           std::to_string(fields.size()));
+      // The 2015 files end with the HTML trailer of the page they were saved from.
+      if (Trim(line).starts_with("</")) {
+        skip("HTML markup, not a registry line", Quoted(line));
+      } else {
+        skip("expected 6, 7 or 8 fields separated by ';'",
+             "found " + std::to_string(fields.size()));
+      }
       return;
     }
     const auto code = ParseNumber(fields[0]);
@@ -47,16 +69,16 @@ void ReadNumberingRegistry(std::string_view file_bytes,
     const auto last = ParseNumber(fields[2]);
     const auto capacity = ParseNumber(fields[3]);
     if (!code || *code > 999) {
-      skip("the code \"" + std::string(Trim(fields[0])) + "\" is not a number from 0 to 999");
+      skip("the code is not a number from 0 to 999", Quoted(fields[0]));
       return;
     }
     if (!first || !last || *first > 9999999 || *last > 9999999) {
-      skip("the range \"" + std::string(Trim(fields[1])) + "\" - \"" +
-           std::string(Trim(fields[2])) + "\" is not two numbers of at most seven digits");
+      skip("the range is not two numbers of at most seven digits",
+           Quoted(fields[1]) + " - " + Quoted(fields[2]));
       return;
     }
     if (*first > *last) {
-      skip("the range starts after it ends");
+      skip("the range starts after it ends", Quoted(fields[1]) + " - " + Quoted(fields[2]));
       return;
     }
     NumberRange range;
@@ -66,18 +88,18 @@ void ReadNumberingRegistry(std::string_view file_bytes,
     range.last = static_cast<std::int32_t>(*last);
     range.operator_name = Trim(fields[4]);
     range.region = Trim(fields[5]);
-    if (fields.size() == 8 && (range.region.empty() || range.region == "-")) {
-      range.region = Trim(fields[6]);
-    }
+    if (fields.size() == 8) range.territory = Trim(fields[6]);
+    if (fields.size() >= 7) range.inn = Trim(fields.back());
     if (!capacity || *capacity != *last - *first + 1) {
-      on_issue({number, false,
-                "the capacity \"" + std::string(Trim(fields[3])) +
-                    "\" does not match the range; the range is kept"});
+      on_issue({number, false, "the capacity does not match the range; the range is kept",
+                Quoted(fields[3])});
     }
     if (range.operator_name.empty()) {
-      on_issue({number, false, "no operator given; stored as null"});
+      on_issue({number, false, "no operator given; stored as null", ""});
     }
-    if (range.region.empty()) on_issue({number, false, "no region given; stored as null"});
+    if ((range.region.empty() || range.region == "-") && range.territory.empty()) {
+      on_issue({number, false, "no region given; stored as null", ""});
+    }
     on_range(range);
   });
 }

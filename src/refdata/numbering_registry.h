@@ -3,14 +3,16 @@
 //   6 fields  АВС/ DEF;От;До;Емкость;Оператор;Регион
 //   7 fields  ...;Регион;ИНН
 //   8 fields  ...;Регион;Территория ГАР;ИНН   (Регион "-" means: the territory names it)
-// Files are Windows-1251 or UTF-8 with or without a byte-order mark; numbers may be
-// zero-padded; values may be quoted CSV or bare with quotes inside.
+// Files are Windows-1251 or UTF-8 (decided line by line), with or without a byte-order
+// mark; numbers may be zero-padded; values may be quoted CSV or bare with quotes inside.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "refdata/text_encoding.h"
 
 namespace refdata {
 
@@ -19,20 +21,26 @@ struct NumberRange {
   std::int32_t code = 0;   // ABC or DEF code, 0-999
   std::int32_t first = 0;  // subscriber numbers, 0-9999999, first <= last
   std::int32_t last = 0;
-  std::string operator_name;  // UTF-8, trimmed; empty when not given
-  std::string region;         // UTF-8, trimmed; empty when not given
+  // UTF-8, trimmed, as the registry writes them; empty when not given.
+  std::string operator_name;
+  std::string region;     // Регион ("-" in the 8-field form: see the territory)
+  std::string territory;  // Территория ГАР (8 fields only)
+  std::string inn;        // ИНН (7 and 8 fields)
 };
 
 struct LineIssue {
   std::size_t line = 0;
   bool skipped = false;  // true: the line gave no range; false: a warning, the range is kept
-  std::string reason;    // English
+  std::string reason;    // English, the same for every line of its kind
+  std::string detail;    // what this line holds that is at fault; may be empty
 };
 
-// Reads a whole registry file. Every line gives a range, an issue, or both; only empty
-// lines and a header on line 1 give neither.
+// Reads a whole registry file (bytes as stored, decoded by DecodeToUtf8, which `on_decoded`
+// gets). Every line gives a range, an issue, or both; only empty lines and a header on line
+// 1 give neither.
 void ReadNumberingRegistry(std::string_view file_bytes,
                            const std::function<void(const NumberRange&)>& on_range,
-                           const std::function<void(const LineIssue&)>& on_issue);
+                           const std::function<void(const LineIssue&)>& on_issue,
+                           const std::function<void(const DecodedText&)>& on_decoded = {});
 
 }  // namespace refdata

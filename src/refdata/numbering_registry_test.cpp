@@ -43,7 +43,9 @@ TEST(NumberingRegistry, ReadsEveryPublishedForm) {
       "\r\n");
   ASSERT_EQ(p.ranges.size(), 4u);
   ExpectRange(p.ranges[0], 2, 900, 0, 61999, "ООО \"Т2 Мобайл\"", "Краснодарский край");
-  ExpectRange(p.ranges[1], 3, 901, 5, 999, "ПАО \"МТС\"", "Тверская обл.");
+  ExpectRange(p.ranges[1], 3, 901, 5, 999, "ПАО \"МТС\"", "-");
+  EXPECT_EQ(p.ranges[1].territory, "Тверская обл.");
+  EXPECT_EQ(p.ranges[1].inn, "7740000076");
   ExpectRange(p.ranges[2], 4, 902, 0, 9, "ПАО \"МегаФон\"", "г. Москва * Московская область");
   ExpectRange(p.ranges[3], 5, 903, 10, 19, "ПАО \"Вымпел;Ком\"", "Алтайский край");
   EXPECT_TRUE(p.issues.empty());
@@ -58,15 +60,36 @@ TEST(NumberingRegistry, ReportsEveryLineItCannotUse) {
       "900;20;10;1;A;B\n"           // backwards
       "АВС/ DEF;От;До;Емкость;Оператор;Регион\n"  // a header not on line 1
       "900;x;9;10;A;B\n"
-      "900;0;9;11;;\n");            // kept, with three warnings
+      "900;0;9;11;;\n"             // kept, with three warnings
+      "343;2000000;2029999;30000;\"ООО \"\"ЕКАТЕРИНБУРГ-2000\"\";г. Екатеринбург\n"
+      "</table>\n");
   ASSERT_EQ(p.ranges.size(), 2u);
   EXPECT_EQ(p.ranges[1].line, 8u);
   std::vector<std::pair<std::size_t, bool>> issues;
   for (const auto& i : p.issues) issues.emplace_back(i.line, i.skipped);
   const std::vector<std::pair<std::size_t, bool>> expected = {
       {2, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, true},
-      {8, false}, {8, false}, {8, false}};
+      {8, false}, {8, false}, {8, false}, {9, true}, {10, true}};
   EXPECT_EQ(issues, expected);
+  EXPECT_EQ(p.issues[9].reason, "a quote is never closed");
+}
+
+// Cut from def-9xx-2020-11.cp1251.csv: without a header line, behind a mark, with CR line
+// ends, or with one UTF-8 line in it, every line is a range in its own encoding.
+TEST(NumberingRegistry, EveryLineEndAndEncodingGivesItsRange) {
+  const std::string line1 = "900;0000000;0061999;62000;\xCE\xCE\xCE;\xCA\xF0\xE0\xE9";
+  const std::string line2 = "900;0062000;0062999;1000;ООО;Край";
+  for (const std::string& bytes :
+       {"\xEF\xBB\xBF" + line1 + "\n" + line1, line1 + "\r" + line2 + "\r",
+        line2 + "\r\n" + line1 + "\r\n"}) {
+    const Parsed p = Parse(bytes);
+    ASSERT_EQ(p.ranges.size(), 2u) << bytes;
+    for (const NumberRange& r : p.ranges) {
+      EXPECT_TRUE(r.region == "Край") << r.region;
+      EXPECT_TRUE(r.operator_name == "ООО") << r.operator_name;
+    }
+    EXPECT_TRUE(p.issues.empty());
+  }
 }
 
 TEST(NumberingRegistry, RealFilesGiveARangePerLine) {

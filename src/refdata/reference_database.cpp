@@ -1,5 +1,6 @@
 #include "refdata/reference_database.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,9 +9,11 @@
 #include <tuple>
 
 #include "jet/writer.h"
+#include "refdata/city_list_subjects.h"
 #include "refdata/code_lists.h"
-#include "refdata/federal_districts.h"
+#include "refdata/issue_tally.h"
 #include "refdata/numbering_registry.h"
+#include "refdata/range_region.h"
 #include "refdata/text_encoding.h"
 
 namespace refdata {
@@ -28,12 +31,19 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-// Read once more for the log, so a file taken as Windows-1251 because of one bad byte
-// does not pass unnoticed.
-std::string EncodingNote(const std::string& file, std::string_view bytes) {
-  if (!IsValidUtf8(bytes)) return file + ": read as Windows-1251 (not valid UTF-8)\n";
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return file + ": read as UTF-8 (with BOM)\n";
-  return file + ": read as UTF-8\n";
+// Says how a file was read, and which lines of a mostly UTF-8 file were not UTF-8.
+std::string EncodingNote(const std::string& file, const DecodedText& decoded) {
+  const std::string bom = decoded.byte_order_mark ? " (with BOM)" : "";
+  const std::vector<std::size_t>& cp1251 = decoded.windows1251_lines;
+  if (cp1251.empty()) return file + ": read as UTF-8" + bom + "\n";
+  if (decoded.non_ascii_utf8_lines == 0) return file + ": read as Windows-1251" + bom + "\n";
+  std::string note = file + ": UTF-8" + bom + " with " + std::to_string(cp1251.size()) +
+                     (cp1251.size() == 1 ? " line" : " lines") +
+                     " in Windows-1251, each read as such: line";
+  for (std::size_t i = 0; i < cp1251.size() && i < IssueTally::kExamplesPerReason; ++i) {
+    note += (i == 0 ? " " : ", ") + std::to_string(cp1251[i]);
+  }
+  return note + (cp1251.size() > IssueTally::kExamplesPerReason ? " ...\n" : "\n");
 }
 
 jet::Value TextOrNull(const std::optional<std::string>& s) {
@@ -87,25 +97,31 @@ std::vector<jet::ColumnDef> OperatorTableColumns() {
           {"Дата", jet::ColumnType::kDateTime}};
 }
 
+std::vector<jet::ColumnDef> RegistryWordsColumns() {
+  return {{"Регион_реестра", jet::ColumnType::kText, 255},
+          {"Территория_ГАР", jet::ColumnType::kText, 255},
+          {"ИНН", jet::ColumnType::kText, 20}};
+}
+
 BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::string& out_path,
                                     const std::string& password, std::ostream& log) {
   BuildSummary summary;
-  auto report = [&](const std::string& file, const LineIssue& issue) {
-    log << file << ":" << issue.line << ": " << (issue.skipped ? "skipped: " : "warning: ")
-        << issue.reason << "\n";
-    ++(issue.skipped ? summary.skipped_lines : summary.warnings);
+  IssueTally issues;
+  auto note_encoding = [&](const std::string& file) {
+    return [&log, &file](const DecodedText& decoded) { log << EncodingNote(file, decoded); };
   };
 
   jet::WriterOptions options;
   options.password = password;
   jet::DatabaseWriter writer(out_path, options);
 
-  using jet::ColumnType;
   writer.BeginTable("Table1", CityTableColumns());
   std::set<std::tuple<std::string, std::string, std::optional<std::string>,
                       std::optional<std::string>>>
       places;
+  CityListSubjects city_list;
   auto add_place = [&](const std::string& file, const PlaceCode& p) {
+    if (!p.region.empty()) city_list.Add(p.region, p.city, p.city_code.value_or(""));
     std::vector<jet::Value> row = {jet::Null{}, p.country, p.city, TextOrNull(p.country_code),
                                    TextOrNull(p.city_code)};
     auto [at, added] = places.emplace(p.country, p.city, p.country_code, p.city_code);
@@ -118,24 +134,20 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
       ++summary.places;
     } catch (const jet::Error& e) {
       places.erase(at);
-      report(file, {p.line, true, e.what()});
+      issues.Add(file, {p.line, true, "the row cannot be written", e.what()});
     }
   };
-  if (!sources.country_codes_file.empty()) {
-    const std::string& file = sources.country_codes_file;
-    const std::string bytes = ReadWholeFile(file);
-    log << EncodingNote(file, bytes);
-    ReadCountryCodes(
-        bytes, [&](const PlaceCode& p) { add_place(file, p); },
-        [&](const LineIssue& issue) { report(file, issue); });
-  }
-  if (!sources.city_codes_file.empty()) {
-    const std::string& file = sources.city_codes_file;
-    const std::string bytes = ReadWholeFile(file);
-    log << EncodingNote(file, bytes);
-    ReadCityCodes(
-        bytes, [&](const PlaceCode& p) { add_place(file, p); },
-        [&](const LineIssue& issue) { report(file, issue); });
+  using PlaceReader = void (*)(std::string_view, const std::function<void(const PlaceCode&)>&,
+                               const std::function<void(const LineIssue&)>&,
+                               const std::function<void(const DecodedText&)>&);
+  for (const auto& [file, read] : {std::pair<const std::string&, PlaceReader>{
+                                       sources.country_codes_file, ReadCountryCodes},
+                                   {sources.city_codes_file, ReadCityCodes}}) {
+    if (file.empty()) continue;
+    read(
+        ReadWholeFile(file), [&, &file = file](const PlaceCode& p) { add_place(file, p); },
+        [&, &file = file](const LineIssue& issue) { issues.Add(file, issue); },
+        note_encoding(file));
   }
   places.clear();
   if (summary.merged_duplicates > 0) {
@@ -144,49 +156,61 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   }
   log << "Table1: " << summary.places << " rows\n";
 
-  writer.BeginTable("Table2", OperatorTableColumns());
-  const jet::Value date =
-      sources.registry_date ? jet::Value{*sources.registry_date} : jet::Value{jet::Null{}};
-  std::vector<std::pair<std::string, bool>> registries;
-  for (const auto& f : sources.registry_files) registries.emplace_back(f, false);
-  for (const auto& f : sources.undated_registry_files) registries.emplace_back(f, true);
-  for (const auto& registry : registries) {
-    // Named copies: clang before 16 cannot capture structured bindings in the lambdas below.
-    const std::string& file = registry.first;
-    const bool undated = registry.second;
-    const std::string bytes = ReadWholeFile(file);
-    log << EncodingNote(file, bytes);
+  std::vector<jet::ColumnDef> table2 = OperatorTableColumns();
+  for (jet::ColumnDef& c : RegistryWordsColumns()) table2.push_back(std::move(c));
+  writer.BeginTable("Table2", table2);
+  if (std::any_of(sources.registry_files.begin(), sources.registry_files.end(),
+                  [](const RegistryFile& f) { return !f.date && !f.undated; })) {
+    log << "no --registry-date given: the ranges are stored without a date\n";
+  }
+  auto text_or_null = [](const std::string& s) {
+    return s.empty() ? jet::Value{jet::Null{}} : jet::Value{s};
+  };
+  for (const RegistryFile& registry : sources.registry_files) {
+    const std::string& file = registry.path;
+    const jet::Value date = registry.date ? jet::Value{*registry.date} : jet::Value{jet::Null{}};
+    std::size_t file_ranges = 0;
+    const std::size_t skipped_before = issues.skipped_lines();
     ReadNumberingRegistry(
-        bytes,
+        ReadWholeFile(file),
         [&](const NumberRange& r) {
+          const RangeRegion region = ResolveRangeRegion(r, city_list);
           // A range without an operator or region is stored with nulls there, so no
-          // search by operator or region finds it by accident.
-          const DistrictMatch district = FederalDistrictOf(r.region);
-          auto text_or_null = [](const std::string& s, const std::string& value) {
-            return s.empty() ? jet::Value{jet::Null{}} : jet::Value{value};
-          };
+          // search by operator or region finds it by accident; its district is "" rather
+          // than null, as the window's search asks for any district.
           try {
-            writer.AddRow({jet::Null{}, text_or_null(r.region, district.district),
-                           text_or_null(r.operator_name, r.operator_name),
-                           text_or_null(r.region, r.region), std::int64_t{r.code},
-                           std::int64_t{r.first}, std::int64_t{r.last},
-                           undated ? jet::Value{jet::Null{}} : date});
+            writer.AddRow({jet::Null{}, region.region.empty() ? jet::Value{jet::Null{}}
+                                                              : jet::Value{region.district},
+                           text_or_null(r.operator_name), text_or_null(region.region),
+                           std::int64_t{r.code}, std::int64_t{r.first}, std::int64_t{r.last},
+                           date, text_or_null(r.region), text_or_null(r.territory),
+                           text_or_null(r.inn)});
           } catch (const jet::Error& e) {
-            report(file, {r.line, true, e.what()});
+            issues.Add(file, {r.line, true, "the row cannot be written", e.what()});
             return;
           }
-          if (!district.known && !r.region.empty()) {
-            report(file, {r.line, false,
-                          "region \"" + r.region +
-                              "\" is no subject known here; district left empty"});
+          if (!region.known && !region.region.empty()) {
+            issues.Add(file, {r.line, false,
+                              "the region names no subject known here; district left empty",
+                              "\"" + region.region + "\""});
           }
+          ++file_ranges;
           if (++summary.ranges % kProgressEvery == 0) {
             log << "Table2: " << summary.ranges << " rows\n" << std::flush;
           }
         },
-        [&](const LineIssue& issue) { report(file, issue); });
+        [&](const LineIssue& issue) { issues.Add(file, issue); }, note_encoding(file));
+    if (file_ranges == 0) {
+      issues.Print(log);
+      throw std::runtime_error(file + ": no number range read from it (" +
+                               std::to_string(issues.skipped_lines() - skipped_before) +
+                               " lines skipped); no database written");
+    }
   }
   log << "Table2: " << summary.ranges << " rows\n";
+  issues.Print(log);
+  summary.skipped_lines = issues.skipped_lines();
+  summary.warnings = issues.warnings();
   writer.Finish();
   return summary;
 }

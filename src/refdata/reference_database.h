@@ -13,12 +13,16 @@
 
 namespace refdata {
 
+struct RegistryFile {
+  std::string path;                   // DEF-9xx.csv, ABC-3xx.csv ... (UTF-8)
+  std::optional<jet::DateTime> date;  // Table2's Дата of its ranges; null when not given
+  bool undated = false;               // no date on purpose: no note that it is missing
+};
+
 struct ReferenceSources {
-  std::vector<std::string> registry_files;  // DEF-9xx.csv, ABC-3xx.csv ... (UTF-8 paths)
-  std::vector<std::string> undated_registry_files;  // as above, their ranges get no date
-  std::string city_codes_file;              // empty = none
-  std::string country_codes_file;           // empty = none
-  std::optional<jet::DateTime> registry_date;  // Table2's Дата; null when not given
+  std::vector<RegistryFile> registry_files;
+  std::string city_codes_file;     // empty = none
+  std::string country_codes_file;  // empty = none
 };
 
 struct BuildSummary {
@@ -33,11 +37,14 @@ struct BuildSummary {
 // Округ, Оператор, Регион, Код, Номер1, Номер2, Дата), in this order, as they are written.
 std::vector<jet::ColumnDef> CityTableColumns();
 std::vector<jet::ColumnDef> OperatorTableColumns();
+// The registry's own words, which the builder writes after Table2's columns and the program
+// does not read: Регион_реестра, Территория_ГАР, ИНН.
+std::vector<jet::ColumnDef> RegistryWordsColumns();
 
-// Writes the database to `out_path` (replaced only when everything succeeded). Every line
-// that gives no row or a doubtful one is reported on `log` as "FILE:LINE: skipped: ..." or
-// "FILE:LINE: warning: ..."; progress goes there too. Throws jet::Error or
-// std::runtime_error for a file that cannot be read or written.
+// Writes the database to `out_path` (replaced only when everything succeeded). The lines
+// that give no row or a doubtful one are summed up on `log` per file and reason, with the
+// first few of each; progress goes there too. Throws jet::Error or std::runtime_error for a
+// file that cannot be read or written, and for a registry file that yields no range.
 BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::string& out_path,
                                     const std::string& password, std::ostream& log);
 

@@ -36,20 +36,22 @@ TEST(ReferenceDatabase, BuildsBothTablesAndReportsDoubtfulLines) {
                                          "Бурятия;Сосново-Озёрское;30135;;\n")
                                 .string();
   // Windows-1251, old six-field form: Ёлкино is 0xA8 0xEB 0xEA 0xE8 0xED 0xEE.
+  const auto date = ParseIsoDate("2023-02-01");
   sources.registry_files = {
-      WriteFixture("DEF-9xx.csv",
+      {WriteFixture("DEF-9xx.csv",
                    "\xEF\xBB\xBF"
                    "АВС/ DEF;От;До;Емкость;Оператор;Регион;Территория ГАР;ИНН\n"
                    "916;5;999;995;\"ПАО \"\"МТС\"\"\";-;г. Москва;7740000076\n"
                    "958;0;9;10;ООО \"Атлант\";Атлантида;;1\n"
                    "958;9;0;10;ООО \"Атлант\";Атлантида;;1\n")
-          .string(),
-      WriteFixture("ABC-4xx.csv", "401;0000000;0000009;10;\xA8\xEB\xEA\xE8\xED\xEE;"
+           .string(),
+       date},
+      {WriteFixture("ABC-4xx.csv", "401;0000000;0000009;10;\xA8\xEB\xEA\xE8\xED\xEE;"
                                   "\xCA\xE0\xEB\xE8\xED\xE8\xED\xE3\xF0\xE0\xE4\xF1\xEA\xE0\xFF "
                                   "\xEE\xE1\xEB.\r\n")
-          .string(),
+           .string(),
+       date},
   };
-  sources.registry_date = ParseIsoDate("2023-02-01");
   const fs::path out = testing_support::TempTestPath("reference.mdb");
   std::ostringstream log;
   const BuildSummary s = BuildReferenceDatabase(sources, out.string(), "", log);
@@ -60,10 +62,14 @@ TEST(ReferenceDatabase, BuildsBothTablesAndReportsDoubtfulLines) {
   EXPECT_EQ(s.skipped_lines, 1u);
   EXPECT_EQ(s.warnings, 2u);
   const std::string text = log.str();
-  EXPECT_NE(text.find("DEF-9xx.csv:4: skipped: the range starts after it ends"),
+  EXPECT_NE(text.find("DEF-9xx.csv: 1 line skipped: the range starts after it ends\n"
+                      "  line 4: \"9\" - \"0\"\n"),
             std::string::npos) << text;
-  EXPECT_NE(text.find("DEF-9xx.csv:3: warning: region \"Атлантида\""), std::string::npos);
-  EXPECT_NE(text.find("countries.csv:5: warning: no country code"), std::string::npos);
+  EXPECT_NE(text.find("DEF-9xx.csv: 1 line kept with a warning: the region names no subject "
+                      "known here; district left empty\n  line 3: \"Атлантида\"\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("countries.csv: 1 line kept with a warning: no country code"),
+            std::string::npos);
   EXPECT_NE(text.find("ABC-4xx.csv: read as Windows-1251"), std::string::npos);
   EXPECT_NE(text.find("DEF-9xx.csv: read as UTF-8 (with BOM)"), std::string::npos);
 
@@ -80,13 +86,32 @@ TEST(ReferenceDatabase, BuildsBothTablesAndReportsDoubtfulLines) {
   };
   EXPECT_EQ(*table1, expected1);
   const std::vector<std::string> expected2 = {
-      "Код1,Округ,Оператор,Регион,Код,Номер1,Номер2,Дата",
-      "1,\"Центральный\",\"ПАО \"\"МТС\"\"\",\"г. Москва\",916,5,999,\"2023-02-01 00:00:00\"",
-      "2,,\"ООО \"\"Атлант\"\"\",\"Атлантида\",958,0,9,\"2023-02-01 00:00:00\"",
-      "3,\"Северо-Западный\",\"Ёлкино\",\"Калининградская обл.\",401,0,9,"
-      "\"2023-02-01 00:00:00\"",
+      "Код1,Округ,Оператор,Регион,Код,Номер1,Номер2,Дата,Регион_реестра,Территория_ГАР,ИНН",
+      "1,\"Центральный\",\"ПАО \"\"МТС\"\"\",\"г. Москва\",916,5,999,\"2023-02-01 00:00:00\","
+      "\"-\",\"г. Москва\",\"7740000076\"",
+      "2,,\"ООО \"\"Атлант\"\"\",\"Атлантида\",958,0,9,\"2023-02-01 00:00:00\",\"Атлантида\",,"
+      "\"1\"",
+      "3,\"Северо-Западный\",\"Ёлкино\",\"Калининградская область\",401,0,9,"
+      "\"2023-02-01 00:00:00\",\"Калининградская обл.\",,",
   };
   EXPECT_EQ(*testing_support::ExportLines(out, "Table2"), expected2);
+}
+
+// An empty file, a header alone, or only lines it cannot use: the run fails, and a database
+// already there stays as it was.
+TEST(ReferenceDatabase, ARegistryWithoutARangeWritesNothing) {
+  const fs::path out = testing_support::TempTestPath("kept.mdb");
+  for (const std::string registry :
+       {"", "АВС/ DEF;От;До;Емкость;Оператор;Регион\n", "900;20;10;1;A;B\r900;x;9;10;A;B\r"}) {
+    std::ofstream(out, std::ios::binary) << "old";
+    ReferenceSources sources;
+    sources.registry_files = {{WriteFixture("DEF-empty.csv", registry).string(), std::nullopt}};
+    std::ostringstream log;
+    EXPECT_THROW(BuildReferenceDatabase(sources, out.string(), "", log), std::runtime_error)
+        << registry;
+    std::ifstream in(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << registry;
+  }
 }
 
 TEST(ReferenceDatabase, ParsesIsoDates) {
@@ -110,9 +135,8 @@ TEST(ReferenceDatabase, DemoListsBuildCleanly) {
   ReferenceSources sources;
   sources.country_codes_file = (demo / "countries.csv").string();
   sources.city_codes_file = (demo / "cities.csv").string();
-  sources.registry_files = {(demo / "DEF-9xx.csv").string()};
-  sources.undated_registry_files = {(demo / "DEF-undated.csv").string()};
-  sources.registry_date = ParseIsoDate("2024-01-01");
+  sources.registry_files = {{(demo / "DEF-9xx.csv").string(), ParseIsoDate("2024-01-01")},
+                            {(demo / "DEF-undated.csv").string(), std::nullopt, true}};
   const fs::path out = testing_support::TempTestPath("demo.mdb");
   std::ostringstream log;
   const BuildSummary s = BuildReferenceDatabase(sources, out.string(), "", log);
@@ -125,8 +149,9 @@ TEST(ReferenceDatabase, DemoListsBuildCleanly) {
     return std::find(rows->begin(), rows->end(), row) != rows->end();
   };
   EXPECT_TRUE(has("3,\"Южный\",\"ООО \"\"Т2 Мобайл\"\"\",\"Республика Крым\",901,5,999,"
-                  "\"2024-01-01 00:00:00\""));
-  EXPECT_TRUE(has("32,\"Центральный\",\"ООО \"\"Демо Связь\"\"\",\"Орловская обл.\",999,0,999,"));
+                  "\"2024-01-01 00:00:00\",\"Республика Крым\",,\"7743895280\""));
+  EXPECT_TRUE(has("32,\"Центральный\",\"ООО \"\"Демо Связь\"\"\",\"Орловская область\",999,0,"
+                  "999,,\"Орловская обл.\",,\"0000000000\""));
 }
 
 }  // namespace

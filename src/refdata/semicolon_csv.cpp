@@ -4,28 +4,32 @@ namespace refdata {
 
 namespace {
 
-// Parses a quoted field starting at `pos` (on the opening quote). Returns false when the
-// closing quote is not followed by the separator or the end, so the field is not quoted CSV.
-bool ParseQuoted(std::string_view line, std::size_t& pos, char separator, std::string& out) {
-  std::size_t i = pos + 1;
+bool IsPadding(char c) { return c == ' ' || c == '\t'; }
+
+// Parses a quoted field whose opening quote is at `open`. Returns false when the closing
+// quote is followed by more than padding before the separator: then the quotes are bare.
+bool ParseQuoted(std::string_view line, std::size_t open, char separator, std::string& out,
+                 std::size_t& end) {
   std::string value;
-  while (i < line.size()) {
-    if (line[i] == '"') {
-      if (i + 1 < line.size() && line[i + 1] == '"') {
-        value.push_back('"');
-        i += 2;
-        continue;
-      }
-      if (i + 1 == line.size() || line[i + 1] == separator) {
-        out = std::move(value);
-        pos = i + 1;
-        return true;
-      }
-      return false;
+  for (std::size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] != '"') {
+      value.push_back(line[i]);
+      continue;
     }
-    value.push_back(line[i++]);
+    if (i + 1 < line.size() && line[i + 1] == '"') {
+      value.push_back('"');
+      ++i;
+      continue;
+    }
+    std::size_t after = i + 1;
+    while (after < line.size() && IsPadding(line[after])) ++after;
+    if (after < line.size() && line[after] != separator) return false;
+    out = std::move(value);
+    end = after;
+    return true;
   }
-  return false;
+  throw MalformedLine("a quoted field is never closed (the quote at character " +
+                      std::to_string(open + 1) + ")");
 }
 
 }  // namespace
@@ -35,26 +39,24 @@ std::vector<std::string> SplitFields(std::string_view line, char separator) {
   std::size_t pos = 0;
   while (true) {
     std::string field;
-    const std::size_t start = pos;
-    if (pos < line.size() && line[pos] == '"' && ParseQuoted(line, pos, separator, field)) {
-      // pos is now on the separator or the end
-    } else {
-      pos = start;
-      const std::size_t end = line.find(separator, pos);
-      field.assign(line.substr(pos, end == std::string_view::npos ? std::string_view::npos
-                                                                  : end - pos));
-      pos = end == std::string_view::npos ? line.size() : end;
+    std::size_t first = pos;
+    while (first < line.size() && IsPadding(line[first])) ++first;
+    std::size_t end = 0;
+    if (first >= line.size() || line[first] != '"' ||
+        !ParseQuoted(line, first, separator, field, end)) {
+      end = std::min(line.find(separator, pos), line.size());
+      field.assign(line.substr(pos, end - pos));
     }
     fields.push_back(std::move(field));
-    if (pos >= line.size()) break;
-    ++pos;  // the separator
+    if (end >= line.size()) break;
+    pos = end + 1;  // past the separator
   }
   return fields;
 }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && IsPadding(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsPadding(s.back())) s.remove_suffix(1);
   return s;
 }
 

@@ -1,27 +1,39 @@
 // Lines and fields of the semicolon-separated lists the regulator and others publish.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace refdata {
 
-// Splits one line into fields. A field that starts with a quote and whose closing quote
-// is followed by the separator or the end of the line is quoted CSV ("" stands for ");
-// any other field, including one with bare quotes inside (ООО "Т2 Мобайл"), is taken as it
-// stands up to the next separator. Fields are not trimmed.
+// A line whose fields cannot be told apart; what() says why.
+struct MalformedLine : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Splits one line into fields. A field whose first character after spaces and tabs is a
+// quote, and whose closing quote is followed (after spaces and tabs) by the separator or the
+// end of the line, is quoted CSV ("" stands for "); a field with bare quotes inside
+// (ООО "Т2 Мобайл", "Мегафон" ПАО) is taken as it stands up to the next separator. Throws
+// MalformedLine for a quote that is never closed. Fields are not trimmed.
 std::vector<std::string> SplitFields(std::string_view line, char separator = ';');
 
-// Calls the visitor with (line number from 1, line without its CR LF or LF) for every line.
+// Calls the visitor with (line number from 1, line without its end) for every line; CR LF,
+// LF and a lone CR all end a line.
 template <typename Visitor>
 void ForEachLine(std::string_view text, Visitor&& visit) {
   std::size_t number = 0;
   while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && next < text.size() &&
+        text[next] == '\n') {
+      ++next;
+    }
+    text.remove_prefix(next);
     visit(++number, line);
   }
 }

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "jet/text.h"
+#include "refdata/semicolon_csv.h"
 
 namespace refdata {
-
 
 bool IsValidUtf8(std::string_view bytes) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -43,28 +43,44 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
                                  bytes.size(), 1251);
 }
 
-std::string_view DecodeToUtf8(std::string_view bytes, std::string& storage,
-                              SourceEncoding* detected) {
-  SourceEncoding encoding = SourceEncoding::kWindows1251;
-  std::string_view out;
-  if (IsValidUtf8(bytes)) {
-    encoding = SourceEncoding::kUtf8;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-      encoding = SourceEncoding::kUtf8WithBom;
-      bytes.remove_prefix(3);
-    }
-    out = bytes;
-  } else {
-    storage = Cp1251ToUtf8(bytes);
-    out = storage;
+DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage) {
+  DecodedText out;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    out.byte_order_mark = true;
+    bytes.remove_prefix(3);
   }
-  if (detected != nullptr) *detected = encoding;
+  auto non_ascii = [](std::string_view line) {
+    for (char c : line) {
+      if (static_cast<unsigned char>(c) >= 0x80) return true;
+    }
+    return false;
+  };
+  if (IsValidUtf8(bytes)) {
+    out.text = bytes;
+    ForEachLine(bytes, [&](std::size_t, std::string_view line) {
+      out.non_ascii_utf8_lines += non_ascii(line) ? 1 : 0;
+    });
+    return out;
+  }
+  storage.clear();
+  storage.reserve(bytes.size() * 2);
+  ForEachLine(bytes, [&](std::size_t number, std::string_view line) {
+    if (IsValidUtf8(line)) {
+      out.non_ascii_utf8_lines += non_ascii(line) ? 1 : 0;
+      storage += line;
+    } else {
+      out.windows1251_lines.push_back(number);
+      storage += Cp1251ToUtf8(line);
+    }
+    storage += '\n';
+  });
+  out.text = storage;
   return out;
 }
 
-std::string DecodeToUtf8(std::string_view bytes, SourceEncoding* detected) {
+std::string DecodeToUtf8(std::string_view bytes) {
   std::string storage;
-  return std::string(DecodeToUtf8(bytes, storage, detected));
+  return std::string(DecodeToUtf8(bytes, storage).text);
 }
 
 }  // namespace refdata

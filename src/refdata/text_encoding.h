@@ -1,9 +1,11 @@
 // Text encodings of the published code lists: UTF-8 (with or without a byte-order mark)
-// and the older Windows-1251.
+// and the older Windows-1251, sometimes both in one file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace refdata {
 
@@ -13,15 +15,21 @@ bool IsValidUtf8(std::string_view bytes);
 // converts it).
 std::string Cp1251ToUtf8(std::string_view bytes);
 
-enum class SourceEncoding { kUtf8, kUtf8WithBom, kWindows1251 };
+struct DecodedText {
+  std::string_view text;  // UTF-8, without a byte-order mark
+  bool byte_order_mark = false;
+  // Lines (numbered from 1) read as Windows-1251, in order; empty for a UTF-8 file.
+  std::vector<std::size_t> windows1251_lines;
+  std::size_t non_ascii_utf8_lines = 0;  // lines with a UTF-8 character beyond ASCII
+};
 
-// Decodes a whole file to UTF-8: valid UTF-8 is taken as UTF-8 (a leading byte-order mark
-// dropped), anything else as Windows-1251.
-std::string DecodeToUtf8(std::string_view bytes, SourceEncoding* detected = nullptr);
+// Decodes a file to UTF-8 line by line: a line that is valid UTF-8 is UTF-8, any other is
+// Windows-1251 (a Windows-1251 text of Russian words is practically never valid UTF-8). A
+// leading byte-order mark is dropped whatever follows it. The text views `bytes` when the
+// whole file is UTF-8, otherwise `storage`, with LF line ends.
+DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage);
 
-// The same without copying UTF-8 input: the result views `bytes`, or `storage` when the
-// text had to be converted.
-std::string_view DecodeToUtf8(std::string_view bytes, std::string& storage,
-                              SourceEncoding* detected = nullptr);
+// The same, as a string.
+std::string DecodeToUtf8(std::string_view bytes);
 
 }  // namespace refdata

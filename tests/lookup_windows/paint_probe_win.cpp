@@ -1,16 +1,7 @@
 #include "tests/lookup_windows/paint_probe_win.h"
 
-#include <string>
-
 namespace e2e {
 namespace {
-
-std::wstring OwnFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder = path;
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
 
 UINT_PTR Property(HWND form, const wchar_t* name) {
   return reinterpret_cast<UINT_PTR>(GetPropW(form, name));
@@ -19,7 +10,7 @@ UINT_PTR Property(HWND form, const wchar_t* name) {
 }  // namespace
 
 PaintProbe::PaintProbe(HWND window) {
-  dll_ = LoadLibraryW((OwnFolder() + L"paint_probe.dll").c_str());
+  dll_ = LoadLibraryW(L"" KALDORA_PAINT_PROBE_DLL);
   if (dll_ == nullptr) return;
   auto proc =
       reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll_, "PaintProbeHook")));

@@ -13,8 +13,8 @@ inline constexpr wchar_t kPaintLatencyProperty[] = L"KaldoraPaintProbeLatencyUs"
 
 class PaintProbe {
  public:
-  // Hooks the thread of `window` (any window of the program) with paint_probe.dll from this
-  // program's folder. Without the file or the hook, every search reads as untimed.
+  // Hooks the thread of `window` (any window of the program) with the build's
+  // paint_probe.dll. Without the file or the hook, every search reads as untimed.
   explicit PaintProbe(HWND window);
   ~PaintProbe();
   PaintProbe(const PaintProbe&) = delete;

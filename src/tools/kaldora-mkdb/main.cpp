@@ -3,16 +3,15 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "jet/errors.h"
 #include "refdata/reference_database.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -24,8 +23,11 @@ constexpr char kUsage[] =
     "--cities) and Table2 (operator number ranges, from the numbering registry files such\n"
     "as DEF-9xx.csv, ABC-3xx.csv, ABC-4xx.csv, ABC-8xx.csv).\n"
     "--password-file reads the password from the first line of FILE ('-' = standard input),\n"
-    "which keeps it out of the process list. The ranges of a registry file given with\n"
-    "--undated get no date; all others get --registry-date (or none without it).\n";
+    "which keeps it out of the process list. --registry-date dates the ranges of the\n"
+    "registry files after it, up to the next --registry-date (the files before the first\n"
+    "one take its date too); a file given with --undated gets no date, and without any\n"
+    "--registry-date the ranges are stored without one. A registry file that yields no\n"
+    "range fails the build, and no database is written.\n";
 
 int UsageError(const std::string& message) {
   std::cerr << "kaldora-mkdb: " << message << "\n" << kUsage;
@@ -36,6 +38,8 @@ int Run(const std::vector<std::string>& args) {
   refdata::ReferenceSources sources;
   std::string out;
   std::string password;
+  std::optional<jet::DateTime> date;
+  bool dated_yet = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string* {
@@ -64,10 +68,16 @@ int Run(const std::vector<std::string>& args) {
         std::getline(*in, password);
         if (!password.empty() && password.back() == '\r') password.pop_back();
       } else if (a == "--registry-date") {
-        sources.registry_date = refdata::ParseIsoDate(*v);
-        if (!sources.registry_date) return UsageError("not a date (YYYY-MM-DD): " + *v);
+        date = refdata::ParseIsoDate(*v);
+        if (!date) return UsageError("not a date (YYYY-MM-DD): " + *v);
+        if (!dated_yet) {
+          for (auto& f : sources.registry_files) {
+            if (!f.undated) f.date = date;
+          }
+          dated_yet = true;
+        }
       } else if (a == "--undated") {
-        sources.undated_registry_files.push_back(*v);
+        sources.registry_files.push_back({*v, std::nullopt, true});
       } else if (a == "--cities") {
         sources.city_codes_file = *v;
       } else {
@@ -76,7 +86,7 @@ int Run(const std::vector<std::string>& args) {
     } else if (a.size() > 1 && a[0] == '-') {
       return UsageError("unknown option " + a);
     } else {
-      sources.registry_files.push_back(a);
+      sources.registry_files.push_back({a, date, false});
     }
   }
   if (out.empty()) return UsageError("--out FILE is required");
@@ -90,23 +100,9 @@ int Run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-#if defined(_WIN32)
-int wmain(int argc, wchar_t** argv) {
-  // Arguments as UTF-8, and UTF-8 on the console for the messages.
-  SetConsoleOutputCP(CP_UTF8);
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, s.data(), n, nullptr, nullptr);
-    args.push_back(std::move(s));
-  }
-#else
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-#endif
   try {
-    return Run(args);
+    return Run(mkdb_tool::Utf8Arguments(argc, argv));
   } catch (const std::exception& e) {
     std::cerr << "kaldora-mkdb: " << e.what() << "\n";
     return 1;

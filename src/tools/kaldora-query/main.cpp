@@ -29,9 +29,9 @@ constexpr Command kCommands[] = {
      query_tool::RunOperators},
 };
 
-void PrintUsage() {
-  std::fputs("usage: kaldora-query COMMAND ...\n", stderr);
-  for (const Command& c : kCommands) std::fprintf(stderr, "  kaldora-query %s\n", c.usage);
+void PrintUsage(std::FILE* out) {
+  std::fputs("usage: kaldora-query COMMAND ...\n", out);
+  for (const Command& c : kCommands) std::fprintf(out, "  kaldora-query %s\n", c.usage);
 }
 
 }  // namespace
@@ -39,8 +39,12 @@ void PrintUsage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args = query_tool::Utf8Arguments(argc, argv);
   if (args.size() < 2) {
-    PrintUsage();
+    PrintUsage(stderr);
     return 2;
+  }
+  if (args[1] == "--help" || args[1] == "-h") {
+    PrintUsage(stdout);
+    return 0;
   }
   for (const Command& command : kCommands) {
     if (args[1] != command.name) continue;
@@ -55,6 +59,6 @@ int main(int argc, char** argv) {
     }
   }
   std::fprintf(stderr, "kaldora-query: unknown command \"%s\"\n", args[1].c_str());
-  PrintUsage();
+  PrintUsage(stderr);
   return 2;
 }

@@ -1,0 +1,178 @@
+#include "refdata/region_names.h"
+
+#include <algorithm>
+#include <map>
+
+#include "refdata/semicolon_csv.h"
+
+namespace refdata {
+
+namespace {
+
+// Lower case (Russian and Latin), ё as е.
+std::u32string FoldCase(std::string_view utf8) {
+  std::u32string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = s[i];
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+    if (extra > 0) c &= (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
+    i += extra + 1;
+    if (c >= U'A' && c <= U'Z') c += 32;
+    if (c >= U'А' && c <= U'Я') c += 32;
+    if (c == U'ё' || c == U'Ё') c = U'е';
+    out.push_back(c);
+  }
+  return out;
+}
+
+// Words that say what kind of place follows ("г.", "р-н", "с."), not which.
+bool IsKindOfPlace(const std::u32string& w) {
+  for (const char32_t* kind : {U"г", U"город", U"р", U"н", U"ны", U"район", U"п", U"пос", U"с"}) {
+    if (w == kind) return true;
+  }
+  return false;
+}
+
+struct Entry {
+  const Subject* subject;
+  bool is_place;
+};
+
+const std::map<std::u32string, Entry>& NameIndex() {
+  static const auto* index = [] {
+    auto* m = new std::map<std::u32string, Entry>;
+    for (const Subject& s : RussianSubjects()) m->emplace(NameKey(s.name), Entry{&s, false});
+    for (const OtherName& other : OtherSubjectNames()) {
+      for (const Subject& s : RussianSubjects()) {
+        if (s.name == other.subject) {
+          m->emplace(NameKey(other.name), Entry{&s, other.kind == OtherNameKind::kPlace});
+        }
+      }
+    }
+    return m;
+  }();
+  return *index;
+}
+
+std::vector<std::string_view> SplitTerritories(std::string_view text) {
+  std::vector<std::string_view> parts{text};
+  for (std::string_view separator : {std::string_view(","), std::string_view(" * "),
+                                     std::string_view("|"), std::string_view(" и ")}) {
+    std::vector<std::string_view> next;
+    for (std::string_view part : parts) {
+      std::size_t at;
+      while ((at = part.find(separator)) != std::string_view::npos) {
+        next.push_back(Trim(part.substr(0, at)));
+        part.remove_prefix(at + separator.size());
+      }
+      next.push_back(Trim(part));
+    }
+    parts = std::move(next);
+  }
+  std::erase_if(parts, [](std::string_view p) { return p.empty(); });
+  return parts;
+}
+
+std::size_t OrderOf(const Subject* s) {
+  return static_cast<std::size_t>(s - RussianSubjects().data());
+}
+
+}  // namespace
+
+std::u32string NameKey(std::string_view name) {
+  std::u32string folded = FoldCase(name);
+  for (char32_t& c : folded) {
+    if (!((c >= U'а' && c <= U'я') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'))) {
+      c = U' ';
+    }
+  }
+  std::vector<std::u32string> words;
+  std::size_t i = 0;
+  while (i < folded.size()) {
+    while (i < folded.size() && folded[i] == U' ') ++i;
+    std::size_t j = i;
+    while (j < folded.size() && folded[j] != U' ') ++j;
+    if (j > i) {
+      std::u32string w = folded.substr(i, j - i);
+      if (w == U"обл") {
+        words.push_back(U"область");
+      } else if (w == U"ао") {
+        words.push_back(U"автономный");
+        words.push_back(U"округ");
+      } else if (w == U"респ") {
+        words.push_back(U"республика");
+      } else if (!IsKindOfPlace(w)) {
+        words.push_back(std::move(w));
+      }
+    }
+    i = j;
+  }
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  std::u32string key;
+  for (const auto& w : words) {
+    if (!key.empty()) key.push_back(U' ');
+    key += w;
+  }
+  return key;
+}
+
+const Subject* FindSubject(std::string_view name, bool* is_place) {
+  const auto& index = NameIndex();
+  const auto it = index.find(NameKey(name));
+  if (it == index.end()) return nullptr;
+  if (is_place != nullptr) *is_place = it->second.is_place;
+  return it->second.subject;
+}
+
+bool IsWholeCountry(std::string_view name) {
+  return NameKey(name) == NameKey("Российская Федерация");
+}
+
+RegionReading ReadRegionText(std::string_view text) {
+  RegionReading reading;
+  auto add_subject = [&](const Subject* s) {
+    if (std::find(reading.subjects.begin(), reading.subjects.end(), s) ==
+        reading.subjects.end()) {
+      reading.subjects.push_back(s);
+    }
+  };
+  // The whole text first: an official name may hold a separator of its own.
+  bool is_place = false;
+  if (const Subject* s = FindSubject(text, &is_place)) {
+    add_subject(s);
+    if (is_place) reading.places.emplace_back(Trim(text));
+    return reading;
+  }
+  for (std::string_view part : SplitTerritories(text)) {
+    if (IsWholeCountry(part)) {
+      reading.whole_country = true;
+    } else if (const Subject* s = FindSubject(part, &is_place)) {
+      add_subject(s);
+      if (is_place) reading.places.emplace_back(part);
+    } else {
+      reading.places.emplace_back(part);
+    }
+  }
+  std::sort(reading.subjects.begin(), reading.subjects.end(),
+            [](const Subject* a, const Subject* b) { return OrderOf(a) < OrderOf(b); });
+  return reading;
+}
+
+std::string RegionColumnText(const RegionReading& reading) {
+  std::string text;
+  for (const Subject* s : reading.subjects) {
+    if (!text.empty()) text += " * ";
+    text += s->name;
+  }
+  if (reading.subjects.empty() && reading.whole_country) text = "Российская Федерация";
+  for (const std::string& place : reading.places) {
+    if (!text.empty()) text += ", ";
+    text += place;
+  }
+  return text;
+}
+
+}  // namespace refdata

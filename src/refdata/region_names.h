@@ -1,0 +1,39 @@
+// Reading the region texts of the numbering registry and the city list as subjects of the
+// Russian Federation.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "refdata/russian_subjects.h"
+
+namespace refdata {
+
+// The subject a name denotes, matched without regard to case, ё/е, punctuation, word order
+// or the usual abbreviations, so "Ханты - Мансийский - Югра АО" is the Ханты-Мансийский
+// автономный округ — Югра; nullptr when it is none. `is_place` (if given) tells a town or
+// district named in place of its subject.
+const Subject* FindSubject(std::string_view name, bool* is_place = nullptr);
+
+// "Российская Федерация": numbers valid across the whole country.
+bool IsWholeCountry(std::string_view name);
+
+struct RegionReading {
+  bool whole_country = false;
+  std::vector<const Subject*> subjects;  // in the order of RussianSubjects(), each once
+  std::vector<std::string> places;       // the parts that are no subject, as written
+};
+
+// Splits a text that joins several territories with ",", " * ", "|" or " и " and reads
+// each part.
+RegionReading ReadRegionText(std::string_view text);
+
+// The key under which names are matched (exposed for the town index).
+std::u32string NameKey(std::string_view name);
+
+// The subjects written the one way Регион holds them: official names joined by " * ", then
+// the places after ", ".
+std::string RegionColumnText(const RegionReading& reading);
+
+}  // namespace refdata

@@ -1,0 +1,9 @@
+#include "console.h"
+
+namespace mkdb_tool {
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+}  // namespace mkdb_tool
