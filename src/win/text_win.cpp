@@ -32,7 +32,7 @@ std::string FromWide(std::wstring_view wide) {
 std::string ToAnsi(std::wstring_view wide, bool* lossless, unsigned code_page) {
   if (lossless != nullptr) *lossless = true;
   if (wide.empty()) return {};
-  const UINT page = code_page != 0 ? code_page : CP_ACP;
+  const UINT page = code_page;  // 0 is CP_ACP
   BOOL used_default = FALSE;
   int n = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(),
                               static_cast<int>(wide.size()), nullptr, 0, nullptr, &used_default);

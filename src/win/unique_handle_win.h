@@ -59,6 +59,7 @@ using UniqueHbitmap = UniqueHandle<NullEmptyHandle<HBITMAP, DeleteGdiObject>>;
 using UniqueMemoryDc = UniqueHandle<NullEmptyHandle<HDC, ::DeleteDC>>;
 using UniqueHicon = UniqueHandle<NullEmptyHandle<HICON, ::DestroyIcon>>;
 using UniqueHmenu = UniqueHandle<NullEmptyHandle<HMENU, ::DestroyMenu>>;
+using UniqueHglobal = UniqueHandle<NullEmptyHandle<HGLOBAL, ::GlobalFree>>;
 using UniqueFile = UniqueHandle<FileHandle>;
 
 }  // namespace win

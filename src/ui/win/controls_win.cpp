@@ -1,10 +1,7 @@
 #include "ui/win/controls_win.h"
 
-#include <stdexcept>
-
 #include "ui/win/form_win.h"
 #include "win/last_error_win.h"
-#include "win/text_win.h"
 
 namespace ui {
 

@@ -8,7 +8,6 @@
 #include "ui/win/form_win.h"
 #include "win/gdi_scopes_win.h"
 #include "win/last_error_win.h"
-#include "win/text_win.h"
 #include "win/unique_handle_win.h"
 
 namespace ui {
@@ -305,17 +304,14 @@ void DataGrid::CopySelection() const {
   }
   if (text.empty()) return;
   std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (memory == nullptr) throw std::runtime_error("GlobalAlloc: out of memory");
-  void* target = GlobalLock(memory);
-  CopyMemory(target, text.c_str(), bytes);
-  GlobalUnlock(memory);
-  if (!OpenClipboard(hwnd())) {
-    GlobalFree(memory);
-    win::ThrowLastError("OpenClipboard");
-  }
+  win::UniqueHglobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+  if (!memory) throw std::runtime_error("GlobalAlloc: out of memory");
+  CopyMemory(GlobalLock(memory.get()), text.c_str(), bytes);
+  GlobalUnlock(memory.get());
+  if (!OpenClipboard(hwnd())) win::ThrowLastError("OpenClipboard");
   EmptyClipboard();
-  if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+  // Once the clipboard has taken the memory, it frees it.
+  if (SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) memory.release();
   CloseClipboard();
 }
 

@@ -2,11 +2,8 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
 #include "ui/win/form_win.h"
 #include "win/last_error_win.h"
-#include "win/text_win.h"
 
 namespace ui {
 

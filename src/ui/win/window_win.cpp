@@ -1,11 +1,8 @@
 #include "ui/win/window_win.h"
 
-#include <stdexcept>
-
 #include "resource_ids.h"
 #include "ui/win/application_win.h"
 #include "win/last_error_win.h"
-#include "win/text_win.h"
 
 namespace ui {
 
