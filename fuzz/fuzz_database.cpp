@@ -1,8 +1,13 @@
 // libFuzzer target: any bytes opened as a database, every table listed, every row read
 // and every value formatted. A malformed file may only end in jet::Error; anything else
-// (another exception, a sanitizer report, a hang) is a finding.
+// (another exception, a sanitizer report, a hang) is a finding, as is a copy of the input cut
+// short or with a page's type changed that reads as sound with other rows than the input.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,18 +88,85 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
   }
 }
 
+// What the user tables of a file read as: each table's rows as CSV, or none where reading it
+// fails; nothing at all when the file does not open.
+struct Contents {
+  std::vector<std::string> names;
+  std::vector<std::optional<std::string>> tables;  // parallel to names
+};
+
+std::optional<Contents> ReadContents(const std::uint8_t* data, std::size_t size, std::string_view password) {
+  Contents contents;
+  std::unique_ptr<jet::Database> db;
+  try {
+    db = jet::Database::Open(jet::MemorySource(std::vector<std::uint8_t>(data, data + size)), password);
+    contents.names = db->TableNames();
+  } catch (const jet::Error&) {
+    return std::nullopt;
+  }
+  for (const std::string& name : contents.names) {
+    try {
+      auto table = db->OpenTable(name);
+      std::string text;
+      auto rows = table->Rows();
+      while (rows->Next()) {
+        for (std::size_t i = 0; i < table->columns().size(); ++i) jet::AppendCsvField(text, rows->Get(i));
+        text.push_back('\n');
+      }
+      contents.tables.emplace_back(std::move(text));
+    } catch (const jet::Error&) {
+      contents.tables.emplace_back(std::nullopt);
+    }
+  }
+  return contents;
+}
+
+// A copy that lost bytes the file's structures lead to may fail, but what it reads must be
+// what the input reads: a table read in both reads the same, and the table list is the same.
+void ExpectReadAsInputOrFailed(const Contents& input, const std::vector<std::uint8_t>& copy, std::string_view password,
+                               const char* damage) {
+  const std::optional<Contents> read = ReadContents(copy.data(), copy.size(), password);
+  if (!read) return;
+  bool alike = read->names == input.names;
+  for (std::size_t t = 0; alike && t < input.tables.size(); ++t) {
+    if (input.tables[t] && read->tables[t] && *input.tables[t] != *read->tables[t]) alike = false;
+  }
+  if (!alike) {
+    std::fprintf(stderr, "A copy with %s reads as sound with other rows\n", damage);
+    std::abort();
+  }
+}
+
+// The input cut short at a place its bytes choose, and with the type byte of a page it chooses
+// changed. Every read of a page checks its type, so a table read in both never read that page.
+void CheckDamagedCopies(const std::uint8_t* data, std::size_t size, std::string_view password) {
+  const std::optional<Contents> input = ReadContents(data, size, password);
+  if (!input || size < 2 * 4096) return;
+  const std::size_t choice = std::size_t{data[size / 2]} << 8 | data[size / 3];
+  const std::size_t cut = size - 1 - choice % (size - 1);
+  ExpectReadAsInputOrFailed(*input, std::vector<std::uint8_t>(data, data + cut), password, "its end cut off");
+  const std::size_t page_size = data[0x14] == 0 ? 2048 : 4096;
+  const std::size_t page = 1 + choice % (size / page_size - 1);
+  std::vector<std::uint8_t> retyped(data, data + size);
+  retyped[page * page_size] ^= 0x01;  // a data page becomes type 0 (its encrypted type changes too)
+  ExpectReadAsInputOrFailed(*input, retyped, password, "a page type changed");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view password;
   try {
-    ReadEverything(data, size, {});
+    ReadEverything(data, size, password);
   } catch (const jet::PasswordError&) {
     // The seeds' password, so that the protected seed's mutants get past the header.
+    password = "password";
     try {
-      ReadEverything(data, size, "password");
+      ReadEverything(data, size, password);
     } catch (const jet::Error&) {
     }
   } catch (const jet::Error&) {
   }
+  CheckDamagedCopies(data, size, password);
   return 0;
 }

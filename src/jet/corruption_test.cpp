@@ -15,6 +15,7 @@
 namespace jet {
 namespace {
 
+using testing::AllTestFiles;
 using testing::BorrowedSource;
 
 // A scan that leaves an integer test to the cursor finds the rows that testing each row
@@ -108,15 +109,6 @@ bool ReadEverything(const std::uint8_t* data, std::size_t size) {
   } catch (const Error&) {
     return false;
   }
-}
-
-std::vector<std::string> AllTestFiles() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(testing::TestFile(""))) {
-    if (entry.path().extension() == ".mdb") names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // One row of a small table broken where a scan reads first (its column count, its table of

@@ -48,8 +48,7 @@ class FactsGathering;
 struct TableData {
   std::string name;
   TableDef def;
-  // A map may name pages that were given to something else since: the cursor keeps to the
-  // table's own data pages as it comes to them, so opening a table reads none of them.
+  // Each checked, when the table is opened, to be a data page of the table.
   std::vector<std::uint32_t> mapped_pages;
   // Gathered on the second request (the snapshot is used from one thread), at once or in
   // steps while `gathering`.
@@ -58,22 +57,21 @@ struct TableData {
   mutable std::shared_ptr<FactsGathering> gathering;
 };
 
-bool OwnsDataPage(const Pages& pages, const TableDef& def, std::uint32_t number) {
-  const std::uint8_t* page = pages.Page(number);
-  return page[0] == kPageData && LoadU32(page + 4) == def.page;
-}
-
 std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name, std::uint32_t page) {
   auto data = std::make_shared<TableData>();
   data->name = std::move(name);
-  data->def = ReadTableDef(store.pages, page, store.code_page);
+  try {
+    data->def = ReadTableDef(store.pages, page, store.code_page);
+    data->mapped_pages = ReadOwnedPages(store.pages, data->def.owned_pages_map, page);
+  } catch (const FormatError& e) {
+    throw FormatError(std::string(e.what()) + " (table \"" + data->name + "\")");
+  }
   // Jet 3 text columns name their own code page; trust it when we have its table.
   for (ColumnLayout& layout : data->def.layouts) {
     if (layout.code_page == 0 || CodePageHighHalf(layout.code_page) == nullptr) {
       layout.code_page = store.code_page;
     }
   }
-  data->mapped_pages = ReadUsageMap(store.pages, data->def.owned_pages_map);
   return data;
 }
 
@@ -253,18 +251,14 @@ class alignas(64) TableCursor final : public RowCursor {
   // Makes the next data page of the table current; false at the end.
   bool NextPage() {
     const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-    for (;;) {
-      if (next_page_ >= end_page_) {
-        if (check_at_end_) store_->source->CheckUnchanged();
-        return false;
-      }
-      const std::uint32_t number = pages[next_page_++];
-      if (!OwnsDataPage(store_->pages, table_->def, number)) continue;
-      page_.emplace(store_->pages, number);
-      next_row_ = 0;
-      if (next_page_ < end_page_) Prefetch(pages[next_page_]);
-      return true;
+    if (next_page_ >= end_page_) {
+      if (check_at_end_) store_->source->CheckUnchanged();
+      return false;
     }
+    page_.emplace(store_->pages, pages[next_page_++]);
+    next_row_ = 0;
+    if (next_page_ < end_page_) Prefetch(pages[next_page_]);
+    return true;
   }
 
   Value Get(std::size_t index) override {
@@ -386,9 +380,7 @@ class alignas(64) TableCursor final : public RowCursor {
     const std::uint64_t page_index = position >> 16;
     const auto row = static_cast<std::uint16_t>(position & 0xFFFF);
     const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-    if (page_index >= pages.size() || !OwnsDataPage(store_->pages, table_->def, pages[page_index])) {
-      throw Error("No such row position in the table");
-    }
+    if (page_index >= pages.size()) throw Error("No such row position in the table");
     if (!page_ || next_page_ != page_index + 1) {
       page_.emplace(store_->pages, pages[page_index]);
       next_page_ = static_cast<std::size_t>(page_index) + 1;

@@ -395,7 +395,7 @@ TEST(DatabaseFilesTest, SingleDamagedBytesGiveFormatErrors) {
   } cases[] = {
       {"version byte", 0x14, 0x03, "Access 2007"},
       {"catalog page type", 2 * 4096, 0x01, "not a table definition"},
-      {"catalog column count", 2 * 4096 + 0x2E, 0x7F, "shorter than its column list"},
+      {"catalog column count", 2 * 4096 + 0x2E, 0x7F, "shorter than its"},
       {"catalog usage map kind", 0, 0, "usage map"},
   };
   // The catalog's owned-pages map row: find it from the definition.

@@ -18,6 +18,12 @@ class FormatError : public Error {
   using Error::Error;
 };
 
+// A structure the engine follows (a page, a map, a chain, a definition) does not agree with
+// what the file says of it; `what` names it and the page.
+inline FormatError DamagedFileError(const std::string& what) {
+  return FormatError("The file is damaged or truncated: " + what);
+}
+
 // The database password does not match.
 class PasswordError : public Error {
  public:

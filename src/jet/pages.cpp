@@ -16,6 +16,10 @@ Pages::Pages(const FileSource& source, const Header& header)
       count_(static_cast<std::uint32_t>(std::min<std::size_t>(source.size() / header.page_size, 0xFFFFFFFFu))),
       version_(header.version),
       key_(header.database_key) {
+  if (source.size() % page_size_ != 0) {
+    throw DamagedFileError("its size (" + std::to_string(source.size()) + " bytes) is not a whole number of " +
+                           std::to_string(page_size_) + "-byte pages");
+  }
   if (key_ != 0) {
     plain_.reset(new std::uint8_t[static_cast<std::size_t>(count_) * page_size_]);
     decrypted_.assign(count_, false);
@@ -24,8 +28,8 @@ Pages::Pages(const FileSource& source, const Header& header)
 
 const std::uint8_t* Pages::Page(std::uint32_t number) const {
   if (number >= count_) {
-    throw FormatError("Page " + std::to_string(number) + " lies beyond the end of the file (" +
-                      std::to_string(count_) + " pages): the file is damaged or truncated");
+    throw DamagedFileError("page " + std::to_string(number) + " lies beyond the end of the file, which has " +
+                           std::to_string(count_) + " pages");
   }
   const std::uint8_t* raw = source_.Range(static_cast<std::size_t>(number) * page_size_, page_size_);
   if (key_ == 0 || number == 0) return raw;

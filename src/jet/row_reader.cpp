@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "jet/byte_reader.h"
 #include "jet/errors.h"
@@ -80,12 +81,14 @@ Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t le
   if (kind == kLongValueChain) {
     Bytes out;
     out.reserve(std::min<std::size_t>(size, static_cast<std::size_t>(pages.count()) * pages.page_size()));
-    // Each chunk adds at least one byte, so the loop ends; the hop bound also stops
-    // chains that loop back on themselves.
-    std::uint64_t hops_left = static_cast<std::uint64_t>(pages.count()) * 256;
+    // Each link adds at least one byte, and none may come twice, so the loop ends.
+    std::unordered_set<std::uint32_t> visited;
     while (out.size() < size) {
       if (pointer == 0) throw FormatError("A memo or OLE value's page chain ends early");
-      if (hops_left-- == 0) throw FormatError("A memo or OLE value's page chain loops");
+      if (!visited.insert(pointer).second) {
+        throw DamagedFileError("a memo or OLE value's page chain comes back to row " +
+                               std::to_string(pointer & 0xFF) + " of page " + std::to_string(pointer >> 8));
+      }
       RowSpan row = RowAtPointer(pages, pointer);
       if (row.length <= 4) throw FormatError("A memo or OLE value's page chain has an empty link");
       pointer = LoadU32(row.data);

@@ -183,12 +183,21 @@ TEST(LongValueTest, InlineSingleRowAndChainedData) {
   }
 }
 
-TEST(LongValueTest, ChainThatLoopsEnds) {
-  MemoryFile file(4);
-  file.PutDataPage(3, 0x4C41564C, {ByteList{0x00, 0x03, 0, 0, 'x'}});  // points at itself
+// A chain that comes back to a link fails at once, not after repeating it up to the length.
+TEST(LongValueTest, ChainThatLoopsFails) {
+  MemoryFile file(5);
+  file.PutDataPage(3, 0x4C41564C, {ByteList{0x00, 0x03, 0, 0, 'x'}, ByteList{0x00, 0x04, 0, 0, 'y'}});
+  file.PutDataPage(4, 0x4C41564C, {ByteList{0x01, 0x03, 0, 0, 'z'}});  // back to page 3 row 1
   Pages pages = file.MakePages();
-  ByteList chain = LongValueHeader(0xFFFFFF, 0x00, 0x300);
-  EXPECT_THROW(ReadLongValue(pages, chain.data(), chain.size()), FormatError);
+  for (std::uint32_t start : {0x300u, 0x301u}) {  // a link to itself; a loop of two
+    ByteList chain = LongValueHeader(4, 0x00, start);
+    try {
+      ReadLongValue(pages, chain.data(), chain.size());
+      ADD_FAILURE() << "read a looping chain from " << start;
+    } catch (const FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("comes back to row"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(UsageMapTest, InlineAndReferenceMaps) {
@@ -198,14 +207,60 @@ TEST(UsageMapTest, InlineAndReferenceMaps) {
   bitmap[0] = 0x05;
   bitmap[1] = 0x01;
   bitmap[4] = (1 << 3) | (1 << 5);
-  ByteList inline_map = {0x00, 2, 0, 0, 0, 0b10000101, 0xFF};  // start page 2: pages 2, 4, 9(out)
-  ByteList reference = {0x01, 6, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0x0E};  // second pointer is garbage
+  ByteList inline_map = {0x00, 2, 0, 0, 0, 0b00010101, 0x00};  // start page 2: pages 2, 4, 6
+  ByteList reference = {0x01, 6, 0, 0, 0, 0, 0, 0, 0};           // no map for the second span
   file.PutDataPage(1, 0, {inline_map, reference, ByteList{0x07}});
   Pages pages = file.MakePages();
-  EXPECT_EQ(ReadUsageMap(pages, 0x100), (std::vector<std::uint32_t>{2, 4}));
+  EXPECT_EQ(ReadUsageMap(pages, 0x100), (std::vector<std::uint32_t>{2, 4, 6}));
   EXPECT_EQ(ReadUsageMap(pages, 0x101), (std::vector<std::uint32_t>{3, 5}));
-  EXPECT_THROW(ReadUsageMap(pages, 0x102), FormatError);
-  EXPECT_THROW(ReadUsageMap(pages, 0x103), FormatError);
+  EXPECT_THROW(ReadUsageMap(pages, 0x102), FormatError);  // unknown kind
+  EXPECT_THROW(ReadUsageMap(pages, 0x103), FormatError);  // no such row
+}
+
+// A map that names what the file does not have is damage, never a shorter list of pages.
+TEST(UsageMapTest, MapsNamingMissingPagesFail) {
+  struct Case {
+    ByteList row;
+    const char* why;
+  } cases[] = {
+      {{0x00, 2, 0, 0, 0, 0b01000000}, "an inline bit past the end of the file"},
+      {{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, "an inline start page past the end"},
+      {{0x01, 6, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0x0E}, "a second pointer past the end"},
+      {{0x01, 2, 0, 0, 0}, "a pointer to a page that is no bitmap page"},
+      {{0x01, 7, 0, 0, 0}, "a bitmap naming a page past the end"},
+      {{0x02, 2, 0, 0, 0, 0x01}, "an unknown kind"},
+      {{}, "an empty row"},
+  };
+  for (const Case& c : cases) {
+    MemoryFile file(8);
+    file.Page(6)[0] = 0x05;
+    file.Page(7)[0] = 0x05;
+    file.Page(7)[4 + 1] = 0x01;  // page 8
+    Pages pages = file.MakePages();
+    EXPECT_THROW(DecodeUsageMap(pages, c.row.data(), c.row.size()), FormatError) << c.why;
+  }
+}
+
+TEST(UsageMapTest, OwnedPagesAreDataPagesOfTheTable) {
+  MemoryFile file(6);
+  ByteList map = {0x00, 3, 0, 0, 0, 0b111};  // pages 3, 4, 5
+  file.PutDataPage(1, 0, {map});
+  file.PutDataPage(3, 2, {ByteList{1}});
+  file.PutDataPage(4, 2, {ByteList{1}});
+  file.PutDataPage(5, 2, {ByteList{1}});
+  Pages pages = file.MakePages();
+  EXPECT_EQ(ReadOwnedPages(pages, 0x100, 2), (std::vector<std::uint32_t>{3, 4, 5}));
+  EXPECT_THROW(ReadOwnedPages(pages, 0x100, 9), FormatError);  // another table's pages
+  file.Page(4)[0] = 0x00;
+  EXPECT_THROW(ReadOwnedPages(pages, 0x100, 2), FormatError);  // no data page
+}
+
+TEST(PagesTest, APartPageAtTheEndIsDamage) {
+  MemoryFile file(3);
+  file.bytes.resize(file.bytes.size() - 2048);
+  EXPECT_THROW(file.MakePages(), FormatError);
+  file.bytes.resize(file.bytes.size() - 2048);
+  EXPECT_EQ(file.MakePages().count(), 2u);
 }
 
 TEST(DataPageTest, RowBoundsAndFlags) {

@@ -13,10 +13,15 @@ namespace {
 struct TableDefFormat {
   std::size_t row_count, max_columns, var_columns, column_count, real_indexes, owned_map,
       first_section, real_index_size, descriptor_size;
+  // Where the definition's length and logical index count are; the sizes of the sections
+  // that follow the column names.
+  std::size_t length, logical_indexes, real_index_definition_size, logical_index_size;
 };
 
-constexpr TableDefFormat kJet3Format{0x0C, 0x15, 0x17, 0x19, 0x1F, 0x23, 0x2B, 8, 18};
-constexpr TableDefFormat kJet4Format{0x10, 0x29, 0x2B, 0x2D, 0x33, 0x37, 0x3F, 12, 25};
+constexpr TableDefFormat kJet3Format{0x0C, 0x15, 0x17, 0x19, 0x1F, 0x23, 0x2B, 8, 18, 0x08, 0x1B, 39, 20};
+constexpr TableDefFormat kJet4Format{0x10, 0x29, 0x2B, 0x2D, 0x33, 0x37, 0x3F, 12, 25, 0x08, 0x2F, 52, 28};
+constexpr std::size_t kLongValueMapSize = 10;
+constexpr std::uint16_t kDefinitionTerminator = 0xFFFF;
 
 constexpr std::size_t kContinuationHeader = 8;
 
@@ -47,6 +52,10 @@ std::vector<std::uint8_t> JoinDefinitionPages(const Pages& pages, std::uint32_t 
     out.insert(out.end(), page + kContinuationHeader, page + page_size);
     next = LoadU32(page + 4);
   }
+  if (out.size() < length) {
+    throw DamagedFileError("the table definition at page " + std::to_string(first) + " is " +
+                           std::to_string(length) + " bytes long, but its pages hold " + std::to_string(out.size()));
+  }
   return out;
 }
 
@@ -67,6 +76,22 @@ bool IsKnownType(std::uint8_t raw_type) {
   return (raw_type >= 0x01 && raw_type <= 0x0C) || raw_type == 0x0F || raw_type == 0x10;
 }
 
+// After the column names come the index sections, a usage map per memo or OLE column and
+// the terminator, which ends exactly where the definition's length says.
+void CheckDefinitionEnd(ByteReader& r, std::size_t names_end, const TableDefFormat& f, bool jet3,
+                        std::uint64_t real_indexes, std::uint64_t logical_indexes, std::size_t long_value_columns,
+                        std::uint32_t page) {
+  std::uint64_t end = names_end + real_indexes * f.real_index_definition_size + logical_indexes * f.logical_index_size;
+  for (std::uint64_t i = 0; i < logical_indexes && end < r.size(); ++i) {
+    end += jet3 ? 1u + r.U8(end) : 2u + r.U16(end);
+  }
+  end += long_value_columns * kLongValueMapSize;
+  if (end + 2 != r.size() || r.U16(end) != kDefinitionTerminator) {
+    throw DamagedFileError("the columns and indexes of the table definition at page " + std::to_string(page) +
+                           " do not end at its terminator (" + std::to_string(r.size()) + " bytes)");
+  }
+}
+
 }  // namespace
 
 TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code_page) {
@@ -82,14 +107,19 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
   def.var_columns = r.U16(f.var_columns);
   std::uint16_t column_count = r.U16(f.column_count);
   std::uint64_t real_indexes = r.U32(f.real_indexes);
+  std::uint64_t logical_indexes = r.U32(f.logical_indexes);
   def.owned_pages_map = r.U32(f.owned_map);
 
+  // The definition's own length bounds its sections (its pages may hold more).
+  const std::size_t length = r.U32(f.length);
   std::uint64_t pos = f.first_section + real_indexes * f.real_index_size;
   std::uint64_t names = pos + static_cast<std::uint64_t>(column_count) * f.descriptor_size;
-  if (names > bytes.size()) {
-    throw FormatError("The table definition at page " + std::to_string(page) +
-                      " is shorter than its column list");
+  if (names > length) {
+    throw DamagedFileError("the table definition at page " + std::to_string(page) + " is shorter than its " +
+                           std::to_string(column_count) + " columns and " + std::to_string(real_indexes) +
+                           " indexes");
   }
+  r = ByteReader(bytes.data(), length);
   def.columns.resize(column_count);
   def.layouts.resize(column_count);
   for (std::size_t i = 0; i < column_count; ++i) {
@@ -136,8 +166,13 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
     at += length;
   }
   if (!r.ok()) {
-    throw FormatError("The table definition at page " + std::to_string(page) + " is truncated");
+    throw DamagedFileError("the column names of the table definition at page " + std::to_string(page) +
+                           " run past its end");
   }
+  const auto long_values = std::count_if(def.columns.begin(), def.columns.end(), [](const Column& c) {
+    return c.type == ColumnType::kMemo || c.type == ColumnType::kOle;
+  });
+  CheckDefinitionEnd(r, at, f, jet3, real_indexes, logical_indexes, static_cast<std::size_t>(long_values), page);
 
   std::vector<std::size_t> order(column_count);
   for (std::size_t i = 0; i < column_count; ++i) order[i] = i;

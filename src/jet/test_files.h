@@ -1,6 +1,8 @@
 // Locating the shared Jet test files from the tests.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +20,16 @@ inline std::string TestFile(const std::string& name) {
 
 inline bool TestFilesPresent() {
   return std::ifstream(TestFile("jet4-empty.mdb"), std::ios::binary).good();
+}
+
+// The names of the .mdb test files, sorted.
+inline std::vector<std::string> AllTestFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(TestFile(""))) {
+    if (entry.path().extension() == ".mdb") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 inline std::vector<std::uint8_t> ReadTestFile(const std::string& name) {

@@ -17,10 +17,17 @@ void AddBits(const std::uint8_t* bits, std::size_t length, std::uint64_t first_p
       int bit = std::countr_zero(b);
       b &= static_cast<std::uint8_t>(b - 1);
       std::uint64_t page = first_page + 8 * i + bit;
-      if (page >= page_count) return;
+      if (page >= page_count) {
+        throw DamagedFileError("a usage map names page " + std::to_string(page) +
+                               ", beyond the end of the file (" + std::to_string(page_count) + " pages)");
+      }
       out.push_back(static_cast<std::uint32_t>(page));
     }
   }
+}
+
+bool IsBitmapPage(const Pages& pages, std::uint32_t number) {
+  return number < pages.count() && pages.Page(number)[0] == kPageUsageBitmap;
 }
 
 }  // namespace
@@ -28,33 +35,45 @@ void AddBits(const std::uint8_t* bits, std::size_t length, std::uint64_t first_p
 std::vector<std::uint32_t> DecodeUsageMap(const Pages& pages, const std::uint8_t* row,
                                           std::size_t length) {
   std::vector<std::uint32_t> out;
-  if (length < 1) throw FormatError("A usage map row is empty");
+  if (length < 1) throw DamagedFileError("a usage map row is empty");
   if (row[0] == 0x00) {
-    if (length < 5) throw FormatError("An inline usage map row is too short");
+    if (length < 5) throw DamagedFileError("an inline usage map row is too short");
     AddBits(row + 5, length - 5, LoadU32(row + 1), pages.count(), out);
     return out;
   }
   if (row[0] == 0x01) {
-    // Each pointer names a bitmap page covering the next (page_size - 4) * 8 pages.
+    // Each pointer names a bitmap page covering the next (page_size - 4) * 8 pages, or is 0.
     const std::uint64_t span = (pages.page_size() - 4) * 8;
     std::size_t maps = (length - 1) / 4;
     for (std::size_t j = 0; j < maps; ++j) {
       std::uint32_t map_page = LoadU32(row + 1 + 4 * j);
-      // References may end in garbage: only real bitmap pages count.
-      if (j * span >= pages.count()) break;
-      if (map_page == 0 || map_page >= pages.count()) continue;
-      const std::uint8_t* bitmap = pages.Page(map_page);
-      if (bitmap[0] != kPageUsageBitmap) continue;
-      AddBits(bitmap + 4, pages.page_size() - 4, j * span, pages.count(), out);
+      if (map_page == 0) continue;
+      if (!IsBitmapPage(pages, map_page)) {
+        throw DamagedFileError("a usage map points at page " + std::to_string(map_page) +
+                               ", which is no bitmap page");
+      }
+      AddBits(pages.Page(map_page) + 4, pages.page_size() - 4, j * span, pages.count(), out);
     }
     return out;
   }
-  throw FormatError("A usage map has the unknown kind " + std::to_string(row[0]));
+  throw DamagedFileError("a usage map has the unknown kind " + std::to_string(row[0]));
 }
 
 std::vector<std::uint32_t> ReadUsageMap(const Pages& pages, std::uint32_t row_pointer) {
   RowSpan row = RowAtPointer(pages, row_pointer);
   return DecodeUsageMap(pages, row.data, row.length);
+}
+
+std::vector<std::uint32_t> ReadOwnedPages(const Pages& pages, std::uint32_t row_pointer, std::uint32_t owner) {
+  std::vector<std::uint32_t> owned = ReadUsageMap(pages, row_pointer);
+  for (const std::uint32_t number : owned) {
+    const std::uint8_t* page = pages.Page(number);
+    if (page[0] != kPageData || LoadU32(page + 4) != owner) {
+      throw DamagedFileError("page " + std::to_string(number) + " in the map of the table at page " +
+                             std::to_string(owner) + " is not one of its data pages");
+    }
+  }
+  return owned;
 }
 
 }  // namespace jet

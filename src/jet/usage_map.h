@@ -8,12 +8,17 @@
 
 namespace jet {
 
-// The pages, ascending, of the usage map in the row `row_pointer` names. Pages beyond the
-// end of the file are left out. Throws FormatError for a map of unknown kind.
+// The pages, ascending, of the usage map in the row `row_pointer` names. Throws FormatError
+// for a map that names a page beyond the end of the file, or that cannot be decoded (an
+// unknown kind, a reference to a page that is no bitmap page).
 std::vector<std::uint32_t> ReadUsageMap(const Pages& pages, std::uint32_t row_pointer);
 
 // Same for a map row already found (exposed for tests).
 std::vector<std::uint32_t> DecodeUsageMap(const Pages& pages, const std::uint8_t* row,
                                           std::size_t length);
+
+// The pages of the owned-pages map at `row_pointer` of the table whose definition is at page
+// `owner`, each checked to be a data page of that table (FormatError otherwise).
+std::vector<std::uint32_t> ReadOwnedPages(const Pages& pages, std::uint32_t row_pointer, std::uint32_t owner);
 
 }  // namespace jet

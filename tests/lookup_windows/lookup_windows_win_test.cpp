@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -510,24 +514,51 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
   EXPECT_TRUE(program.End(main));
 }
 
+// Gives the first data page of Table1 another page type: the first data page of a table
+// other than the catalog, as the writer lays the file out.
+void DamageAPageOfTable1(const std::wstring& path) {
+  constexpr std::size_t kPage = 4096;
+  std::fstream file(std::filesystem::path(path), std::ios::in | std::ios::out | std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto owner = [&](std::size_t page) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, &bytes[page * kPage + 4], 4);
+    return value;
+  };
+  std::size_t data = 3;
+  while (bytes.at(data * kPage) != 0x01 || owner(data) <= 2 || bytes.at(owner(data) * kPage) != 0x02) ++data;
+  file.clear();
+  file.seekp(static_cast<std::streamoff>(data * kPage));
+  file.put(0x00);
+}
+
 // A database that cannot be searched: the error report shows the error, the grid stays empty.
 TEST(LookupWindowErrors, OpeningErrorsGoToTheErrorReport) {
-  ProgramFolder folder;
-  WriteFixtureDatabase(Utf8(folder.path() + L"codes.mdb"), /*with_city_code=*/false);
-  OwnProgram own(folder, app::kIdSpeedButton2, L"TForm2");
-  ASSERT_NE(own.form, nullptr);
-  Program& program = *own.program;
-  HWND main = own.main, form = own.form;
-  HWND edit = Children(form, L"Edit").at(0);
-  Key(edit, VK_RETURN);
-  MessageBoxInfo box = program.WaitForMessageBox(kTimeoutMs);
-  ASSERT_NE(box.hwnd, nullptr);
-  EXPECT_NE(box.text.find(L"Код_города"), std::wstring::npos) << Utf8(box.text);
-  ListViewReader grid(Children(form, WC_LISTVIEWW).at(0));
-  EXPECT_EQ(grid.row_count(), 0);
-  PressOk(box.hwnd);
-  ASSERT_TRUE(WaitUntilGone(box.hwnd));
-  EXPECT_TRUE(program.End(main));
+  struct Case {
+    bool with_city_code;
+    bool damaged;
+    const wchar_t* text;
+  } cases[] = {{false, false, L"Код_города"}, {true, true, L"The file is damaged or truncated"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.text));
+    ProgramFolder folder;
+    WriteFixtureDatabase(Utf8(folder.path() + L"codes.mdb"), c.with_city_code);
+    if (c.damaged) DamageAPageOfTable1(folder.path() + L"codes.mdb");
+    OwnProgram own(folder, app::kIdSpeedButton2, L"TForm2");
+    ASSERT_NE(own.form, nullptr);
+    Program& program = *own.program;
+    HWND main = own.main, form = own.form;
+    HWND edit = Children(form, L"Edit").at(0);
+    Key(edit, VK_RETURN);
+    MessageBoxInfo box = program.WaitForMessageBox(kTimeoutMs);
+    ASSERT_NE(box.hwnd, nullptr);
+    EXPECT_NE(box.text.find(c.text), std::wstring::npos) << Utf8(box.text);
+    ListViewReader grid(Children(form, WC_LISTVIEWW).at(0));
+    EXPECT_EQ(grid.row_count(), 0);
+    PressOk(box.hwnd);
+    ASSERT_TRUE(WaitUntilGone(box.hwnd));
+    EXPECT_TRUE(program.End(main));
+  }
 }
 
 // Not connected at start-up: the window still opens (here by its button's command, as the

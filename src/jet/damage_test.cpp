@@ -1,0 +1,276 @@
+// Damaged copies of every test file, cut short or with one structure broken: each table of a
+// copy reads exactly as in the sound file or fails with a jet::Error, never reads as sound
+// with other rows. Each test prints how its copies fared.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <optional>
+
+#include "jet/byte_reader.h"
+#include "jet/database.h"
+#include "jet/header.h"
+#include "jet/pages.h"
+#include "jet/test_files.h"
+#include "jet/usage_map.h"
+#include "jet/value_format.h"
+
+namespace jet {
+namespace {
+
+using testing::AllTestFiles;
+using testing::BorrowedSource;
+
+constexpr std::uint32_t kLongValueOwner = 0x4C41564C;  // "LVAL"
+
+// What a file reads as: its user tables, and each table's columns and rows as text (none when
+// reading it failed).
+struct Reading {
+  bool opened = false;
+  std::vector<std::string> user_tables;
+  std::map<std::string, std::optional<std::string>> tables;
+};
+
+std::string ReadTable(const Database& db, const std::string& name) {
+  auto table = db.OpenTable(name);
+  std::string text;
+  for (const Column& c : table->columns()) {
+    AppendCsvName(text, c.name);
+    text += ':' + std::to_string(c.raw_type) + ',';
+  }
+  text += '\n';
+  auto rows = table->Rows();
+  while (rows->Next()) {
+    for (std::size_t i = 0; i < table->columns().size(); ++i) AppendCsvField(text, rows->Get(i));
+    text += '\n';
+  }
+  return text;
+}
+
+// Reads the tables `names` (system ones too) of the file in data[0, size).
+Reading Read(const std::uint8_t* data, std::size_t size, const std::vector<std::string>& names) {
+  Reading reading;
+  std::unique_ptr<Database> db;
+  try {
+    db = Database::Open(std::make_unique<BorrowedSource>(data, size), "password");
+    reading.user_tables = db->TableNames();
+  } catch (const Error&) {
+    return reading;
+  }
+  reading.opened = true;
+  for (const std::string& name : names) {
+    try {
+      reading.tables[name] = ReadTable(*db, name);
+    } catch (const Error&) {
+      reading.tables[name] = std::nullopt;
+    }
+  }
+  return reading;
+}
+
+struct Tally {
+  std::size_t tried = 0, exact = 0, damaged = 0, different = 0;
+};
+
+// Whether `copy` reads as `sound` does wherever it reads at all; counts it in `tally`.
+bool ReadsAsSoundOrFails(const Reading& sound, const Reading& copy, Tally& tally) {
+  ++tally.tried;
+  bool failed = !copy.opened;
+  bool differs = copy.opened && copy.user_tables != sound.user_tables;
+  for (const auto& [name, text] : copy.tables) {
+    if (!text) {
+      failed = true;
+    } else if (*text != *sound.tables.at(name)) {
+      differs = true;
+    }
+  }
+  if (differs) {
+    ++tally.different;
+  } else if (failed) {
+    ++tally.damaged;
+  } else {
+    ++tally.exact;
+  }
+  return !differs;
+}
+
+void Print(const char* what, const Tally& tally) {
+  std::cout << what << ": " << tally.tried << " copies, " << tally.exact << " read exactly, " << tally.damaged
+            << " reported as damaged, " << tally.different << " read as sound with other data\n";
+}
+
+// A sound test file, with every table its catalog has and what each reads as.
+struct SoundFile {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::pair<std::string, std::uint32_t>> tables;  // name, definition page
+  std::vector<std::string> table_names;
+  Reading reading;
+};
+
+SoundFile LoadSound(const std::string& name) {
+  SoundFile file{name, testing::ReadTestFile(name), {}, {}, {}};
+  auto db = Database::Open(std::make_unique<BorrowedSource>(file.bytes.data(), file.bytes.size()), "password");
+  auto catalog = db->OpenTable("MSysObjects");
+  const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));
+  const auto object = static_cast<std::size_t>(catalog->FindColumn("Name"));
+  const auto type = static_cast<std::size_t>(catalog->FindColumn("Type"));
+  auto rows = catalog->Rows();
+  while (rows->Next()) {
+    std::int64_t kind = 0;
+    std::int64_t number = 0;
+    const Value table = rows->Get(object);
+    if (!rows->ReadInteger(type, kind) || (kind & 0x7F) != 1 || !rows->ReadInteger(id, number)) continue;
+    const std::string& table_name = std::get<std::string>(table);
+    file.tables.emplace_back(table_name, static_cast<std::uint32_t>(number) & 0x00FFFFFFu);
+    file.table_names.push_back(table_name);
+  }
+  file.reading = Read(file.bytes.data(), file.bytes.size(), file.table_names);
+  return file;
+}
+
+// Every sound file, read once for all the tests.
+const std::vector<SoundFile>& SoundFiles() {
+  static const std::vector<SoundFile> files = [] {
+    std::vector<SoundFile> loaded;
+    for (const std::string& name : AllTestFiles()) loaded.push_back(LoadSound(name));
+    return loaded;
+  }();
+  return files;
+}
+
+TEST(DamageTest, EverySoundTableReads) {
+  SKIP_WITHOUT_TEST_FILES();
+  std::size_t tables = 0;
+  for (const SoundFile& file : SoundFiles()) {
+    ASSERT_TRUE(file.reading.opened) << file.name;
+    for (const auto& [name, text] : file.reading.tables) {
+      EXPECT_TRUE(text.has_value()) << file.name << ": " << name;
+      ++tables;
+    }
+  }
+  EXPECT_GT(tables, 0u);
+}
+
+// Cut at every page boundary and in the middle of every page.
+TEST(DamageTest, ACutCopyReadsAsSoundOrFails) {
+  SKIP_WITHOUT_TEST_FILES();
+  Tally tally;
+  for (const SoundFile& file : SoundFiles()) {
+    const std::size_t page = file.bytes[0x14] == 0 ? 2048 : 4096;
+    for (std::size_t cut = 0; cut < file.bytes.size(); cut += page / 2) {
+      const Reading copy = Read(file.bytes.data(), cut, file.table_names);
+      EXPECT_TRUE(ReadsAsSoundOrFails(file.reading, copy, tally)) << file.name << " cut at " << cut;
+      if (cut % page != 0) {
+        EXPECT_FALSE(copy.opened) << file.name << " cut at " << cut;
+      }
+    }
+  }
+  Print("cut copies", tally);
+  EXPECT_EQ(tally.different, 0u);
+}
+
+// One change of the file's plain (decrypted) bytes at `offset`.
+struct Damage {
+  std::string kind;
+  std::string where;
+  std::size_t offset;
+  std::vector<std::uint8_t> plain;   // as the file has them
+  std::vector<std::uint8_t> broken;  // as the damage leaves them
+};
+
+std::vector<std::uint8_t> Le(std::uint64_t value, std::size_t bytes) {
+  std::vector<std::uint8_t> out(bytes);
+  for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  return out;
+}
+
+// The damages of page types and owners, usage maps, table definitions and long-value chains
+// that a table of `file` can suffer.
+std::vector<Damage> DamagesOf(const SoundFile& file) {
+  const Header header = ReadHeader(file.bytes.data(), std::min<std::size_t>(file.bytes.size(), 4096));
+  BorrowedSource source(file.bytes.data(), file.bytes.size());
+  const Pages pages(source, header);
+  const bool jet3 = header.version == Version::kJet3;
+  const std::size_t page_size = pages.page_size();
+  std::vector<Damage> damages;
+  const auto add = [&](std::string kind, std::string where, std::uint32_t page, std::size_t at,
+                       std::vector<std::uint8_t> broken) {
+    const std::uint8_t* plain = pages.Page(page) + at;
+    damages.push_back({std::move(kind), std::move(where) + ", page " + std::to_string(page), page * page_size + at, std::vector<std::uint8_t>(plain, plain + broken.size()),
+                       std::move(broken)});
+  };
+  for (const auto& [name, tdef] : file.tables) {
+    const std::uint8_t* def = pages.Page(tdef);
+    const std::uint32_t map = LoadU32(def + (jet3 ? 0x23 : 0x37));
+    for (const std::uint32_t page : ReadUsageMap(pages, map)) {
+      add("page type", name, page, 0, {0x00});
+      add("page owner", name, page, 4, Le(tdef + 1, 4));
+    }
+    const RowSpan row = RowAtPointer(pages, map);
+    const std::uint32_t map_page = map >> 8;
+    const auto row_at = static_cast<std::size_t>(row.data - pages.Page(map_page));
+    add("map kind", name, map_page, row_at, {0x02});
+    add("map start or first pointer 0xFFFFFFFF", name, map_page, row_at + 1, Le(0xFFFFFFFFu, 4));
+    add("map start or first pointer past the end", name, map_page, row_at + 1, Le(pages.count(), 4));
+    add("map start or first pointer at the definition", name, map_page, row_at + 1, Le(tdef, 4));
+    const std::size_t columns = jet3 ? 0x19 : 0x2D;
+    const std::size_t logical = jet3 ? 0x1B : 0x2F;
+    const std::size_t real = jet3 ? 0x1F : 0x33;
+    add("column count + 1", name, tdef, columns, Le(LoadU16(def + columns) + 1u, 2));
+    add("column count + 50", name, tdef, columns, Le(LoadU16(def + columns) + 50u, 2));
+    add("logical index count + 1", name, tdef, logical, Le(LoadU32(def + logical) + 1u, 4));
+    add("real index count + 1", name, tdef, real, Le(LoadU32(def + real) + 1u, 4));
+    add("definition length - 2", name, tdef, 8, Le(LoadU32(def + 8) - 2u, 4));
+  }
+  // A link of a long-value chain (a row of a long-value page whose first four bytes point at
+  // another such row) made to point at itself.
+  const auto is_link_target = [&](std::uint32_t pointer) {
+    if ((pointer >> 8) >= pages.count()) return false;
+    const std::uint8_t* page = pages.Page(pointer >> 8);
+    if (page[0] != kPageData || LoadU32(page + 4) != kLongValueOwner) return false;
+    return (pointer & 0xFF) < DataPage(pages, pointer >> 8).row_count();
+  };
+  for (std::uint32_t number = 1; number < pages.count(); ++number) {
+    const std::uint8_t* page = pages.Page(number);
+    if (page[0] != kPageData || LoadU32(page + 4) != kLongValueOwner) continue;
+    const DataPage data(pages, number);
+    for (std::uint16_t i = 0; i < data.row_count(); ++i) {
+      const std::uint32_t self = number << 8 | i;
+      if (data.flags(i) != 0) continue;
+      const RowSpan link = data.Row(i);
+      if (link.length <= 4 || LoadU32(link.data) == self || !is_link_target(LoadU32(link.data))) continue;
+      add("long-value link to itself", "row " + std::to_string(i), number,
+          static_cast<std::size_t>(link.data - page), Le(self, 4));
+    }
+  }
+  return damages;
+}
+
+TEST(DamageTest, ABrokenStructureReadsAsSoundOrFails) {
+  SKIP_WITHOUT_TEST_FILES();
+  std::map<std::string, Tally> tallies;  // by kind of damage
+  Tally all;
+  for (const SoundFile& sound : SoundFiles()) {
+    std::vector<std::uint8_t> bytes = sound.bytes;
+    for (const Damage& d : DamagesOf(sound)) {
+      if (d.plain == d.broken) continue;
+      // Encrypted pages are an XOR stream: the same change of the stored bytes changes the plain ones.
+      const auto flip = [&] {
+        for (std::size_t i = 0; i < d.broken.size(); ++i) bytes[d.offset + i] ^= d.plain[i] ^ d.broken[i];
+      };
+      flip();
+      const Reading copy = Read(bytes.data(), bytes.size(), sound.table_names);
+      flip();
+      EXPECT_TRUE(ReadsAsSoundOrFails(sound.reading, copy, tallies[d.kind])) << sound.name << ": " << d.kind << " of " << d.where;
+      ReadsAsSoundOrFails(sound.reading, copy, all);
+    }
+  }
+  for (const auto& [kind, tally] : tallies) Print(kind.c_str(), tally);
+  Print("all broken structures", all);
+  EXPECT_EQ(all.different, 0u);
+}
+
+}  // namespace
+}  // namespace jet
