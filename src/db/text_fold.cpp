@@ -74,13 +74,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::string FoldText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) AppendUtf8(out, FoldCase(DecodeUtf8(text, pos)));
-  return out;
-}
-
 int CompareFolded(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   std::size_t j = 0;

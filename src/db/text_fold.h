@@ -17,15 +17,12 @@ char32_t UpperCase(char32_t c);
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 void AppendUtf8(std::string& out, char32_t c);
 
-// `text` with every letter folded to lower case.
-std::string FoldText(std::string_view text);
-
 // <0, 0, >0 as `a` sorts before, equal to or after `b`, comparing folded code points.
 int CompareFolded(std::string_view a, std::string_view b);
 inline bool EqualsFolded(std::string_view a, std::string_view b) {
   return CompareFolded(a, b) == 0;
 }
-// True when `text` begins with `folded_prefix`, which must already be folded (FoldText).
+// True when `text` begins with `folded_prefix`, which must already be folded (FoldCase).
 bool StartsWithFolded(std::string_view text, std::string_view folded_prefix);
 
 }  // namespace db
