@@ -50,7 +50,7 @@ class FactsGathering;
 struct TableData {
   std::string name;
   TableDef def;
-  // Each checked, when the table is opened, to be a data page of the table.
+  // Each checked to be a data page of the table when a cursor comes to it.
   std::vector<std::uint32_t> mapped_pages;
   std::vector<Index> indexes;
   // Gathered on the second request (the snapshot is used from one thread), at once or in
@@ -65,7 +65,7 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   data->name = std::move(name);
   try {
     data->def = ReadTableDef(store.pages, page, store.code_page);
-    data->mapped_pages = ReadOwnedPages(store.pages, data->def.owned_pages_map, page);
+    data->mapped_pages = ReadUsageMap(store.pages, data->def.owned_pages_map);
   } catch (const FormatError& e) {
     throw FormatError(std::string(e.what()) + " (table \"" + data->name + "\")");
   }
@@ -255,7 +255,7 @@ class alignas(64) TableCursor final : public RowCursor {
       if (check_at_end_) store_->source->CheckUnchanged();
       return false;
     }
-    page_.emplace(store_->pages, pages[next_page_++]);
+    OpenPage(pages[next_page_++]);
     next_row_ = 0;
     if (next_page_ < end_page_) Prefetch(pages[next_page_]);
     return true;
@@ -382,7 +382,7 @@ class alignas(64) TableCursor final : public RowCursor {
     const std::vector<std::uint32_t>& pages = table_->mapped_pages;
     if (page_index >= pages.size()) throw Error("No such row position in the table");
     if (!page_ || next_page_ != page_index + 1) {
-      page_.emplace(store_->pages, pages[page_index]);
+      OpenPage(pages[page_index]);
       next_page_ = static_cast<std::size_t>(page_index) + 1;
     }
     next_row_ = static_cast<std::uint16_t>(row + 1);
@@ -391,6 +391,11 @@ class alignas(64) TableCursor final : public RowCursor {
 
  private:
   enum class Found { kNull, kTrue, kFalse, kBytes };
+
+  void OpenPage(std::uint32_t number) {
+    CheckOwnedPage(store_->pages, number, table_->def.page, table_->name);
+    page_.emplace(store_->pages, number);
+  }
 
   template <typename T>
   static void PutInPlace(Value& out, T value) {
