@@ -16,7 +16,6 @@
 #include "jet/char_buffer.h"
 #include "jet/csv_row_writer.h"
 #include "jet/database.h"
-#include "jet/text.h"
 #include "jet/value_format.h"
 
 namespace {
@@ -47,23 +46,6 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
     try {
       auto table = db->OpenTable(name);
       const std::size_t columns = table->columns().size();
-      // Row facts (gathered on the second request, here a few rows at a time) come from the
-      // same rows, or not at all.
-      bool pending = false;
-      (void)table->FactsInSteps(3, pending);
-      do {
-        (void)table->FactsInSteps(3, pending);
-      } while (pending);
-      // The tests a scan leaves to the cursor, a few rows at a time.
-      std::vector<jet::RowCursor::RowTest> tests(columns);
-      for (std::size_t i = 0; i < columns; ++i) {
-        tests[i].column = i;
-        tests[i].integer = i % 2 == 0;  // an integer test first: the cursor prefilters rows by it
-        tests[i].low = 0;
-      }
-      auto tested = table->Rows();
-      for (std::size_t left = 3; tested->NextWhere(tests, left) != jet::RowCursor::Reached::kEnd; left = 3) {
-      }
       // The rows as dump writes them, through the runs of pages it may give to threads.
       try {
         jet::CsvRowWriter writer(table->columns());
@@ -83,14 +65,7 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
       while (rows->Next()) {
         line.clear();
         for (std::size_t i = 0; i < columns; ++i) {
-          rows->Check(i);
-          const std::uint8_t* text = nullptr;
-          std::size_t length = 0;
-          if (rows->ReadStoredText(i, text, length) == jet::RowCursor::StoredText::kJet4) {
-            jet::Jet4TextReader reader(text, length);
-            for (char32_t c = 0; reader.Next(c);) {
-            }
-          }
+          (void)rows->IsNull(i);
           rows->Read(i, reused);
           jet::AppendCsvField(line, reused);
         }

@@ -1,7 +1,5 @@
 #include "db/like_pattern.h"
 
-#include "jet/text.h"
-
 #include "db/query_error.h"
 #include "db/text_fold.h"
 
@@ -63,21 +61,16 @@ LikePattern::LikePattern(std::string_view pattern) {
     for (std::size_t k = 0; k < literals; ++k) {
       const char32_t c = elements_[k].c;
       AppendUtf8(folded_literal_, c);
-      folded_chars_.push_back(c);
-      const char32_t upper = UpperCase(c);
-      cased_chars_.emplace_back(c, FoldCase(upper) == c ? upper : c);
     }
   };
   if (elements_.size() == 1 && elements_[0].op == Op::kAnyRun) {
     shape_ = Shape::kAll;
-    characters_needed_ = 0;
   } else if (literals == elements_.size()) {
     shape_ = Shape::kExact;
     literal_text();
   } else if (literals + 1 == elements_.size() && elements_.back().op == Op::kAnyRun) {
     shape_ = Shape::kPrefix;
     literal_text();
-    characters_needed_ = literals;  // case folding keeps one character one character
   }
 }
 
@@ -105,52 +98,6 @@ bool LikePattern::Matches(std::string_view text) const {
       break;
   }
   return MatchGeneral(text);
-}
-
-// Comparing code points gives what comparing the decoded UTF-8 gives: the decoder yields
-// code points that encode and decode back to themselves.
-bool LikePattern::MatchesJet4(const std::uint8_t* data, std::size_t length) const {
-  if (shape_ == Shape::kAll) return true;
-  if (shape_ == Shape::kPrefix || shape_ == Shape::kExact) {
-    // Most texts are decided by units that stand for themselves: no surrogate, and in the
-    // compressed form no 00 switching to two-byte units. Anything else goes to the reader.
-    const bool compressed = length >= 2 && data[0] == 0xFF && data[1] == 0xFE;
-    const std::size_t step = compressed ? 1 : 2;
-    std::size_t at = compressed ? 2 : 0;
-    bool plain = true;
-    for (const auto& [lower, upper] : cased_chars_) {
-      if (at + step > length) return false;
-      const char32_t unit = compressed ? data[at] : static_cast<char32_t>(data[at] | (data[at + 1] << 8));
-      if (compressed ? unit == 0 : (unit >= 0xD800 && unit < 0xE000)) {
-        plain = false;
-        break;
-      }
-      if (unit != lower && unit != upper) return false;
-      at += step;
-    }
-    if (plain) {
-      if (shape_ == Shape::kPrefix) return true;
-      if (!compressed) return at + 1 >= length;  // an odd last byte is no character
-      if (at == length) return true;
-    }
-  }
-  jet::Jet4TextReader reader(data, length);
-  char32_t c = 0;
-  switch (shape_) {
-    case Shape::kAll:
-      return true;
-    case Shape::kPrefix:
-    case Shape::kExact:
-      for (const char32_t p : folded_chars_) {
-        if (!reader.Next(c) || FoldCase(c) != p) return false;
-      }
-      return shape_ == Shape::kPrefix || !reader.Next(c);
-    case Shape::kGeneral:
-      break;
-  }
-  scratch_.clear();
-  while (reader.Next(c)) scratch_.push_back(FoldCase(c));
-  return MatchFolded(scratch_);
 }
 
 bool LikePattern::MatchGeneral(std::string_view text) const {

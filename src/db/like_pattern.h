@@ -7,31 +7,20 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "jet/database.h"
-
 namespace db {
 
-class LikePattern final : public jet::RowCursor::TextTest {
+class LikePattern final {
  public:
   // Throws PatternError for an unclosed "[" or a descending range.
   explicit LikePattern(std::string_view pattern);
 
   bool Matches(std::string_view text) const;
-  // As Matches over the text a Jet 4 value stores (see jet::Jet4TextReader), read only as
-  // far as the pattern needs, without decoding it into a string.
-  bool MatchesJet4(const std::uint8_t* data, std::size_t length) const;
-  // A scan's row test: the same two matches.
-  bool PassesJet4(const std::uint8_t* data, std::size_t length) const override { return MatchesJet4(data, length); }
-  bool Passes(std::string_view text) const override { return Matches(text); }
   // True for "%" (and "%%..."): every text matches.
   bool MatchesEverything() const { return shape_ == Shape::kAll; }
-  // How many characters at the start of a text decide a match; npos when all of them may.
-  std::size_t CharactersNeeded() const { return characters_needed_; }
 
  private:
   enum class Op { kLiteral, kAnyOne, kAnyRun, kDigit, kClass };
@@ -54,11 +43,6 @@ class LikePattern final : public jet::RowCursor::TextTest {
   std::vector<CharClass> classes_;
   Shape shape_ = Shape::kGeneral;
   std::string folded_literal_;  // kPrefix, kExact
-  std::vector<char32_t> folded_chars_;  // the same, one code point each
-  // Each of them as either of the two code points that fold to it (the same one twice for
-  // a character without case).
-  std::vector<std::pair<char32_t, char32_t>> cased_chars_;
-  std::size_t characters_needed_ = std::string_view::npos;
   mutable std::vector<char32_t> scratch_;  // decoded text, reused across calls
 };
 

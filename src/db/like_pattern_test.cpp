@@ -5,30 +5,9 @@
 #include <vector>
 
 #include "db/query_error.h"
-#include "jet/writer_encoding.h"
 
 namespace db {
 namespace {
-
-// `text` as Jet 4 stores it: UCS-2, and the compressed form (00 switching between one-byte
-// characters and two-byte units), which cannot hold a unit whose low byte is 00.
-std::vector<std::uint8_t> Ucs2(std::string_view text) { return jet::writer_detail::Utf8ToUcs2Le(text); }
-std::vector<std::uint8_t> Compressed(std::string_view text) {
-  const std::vector<std::uint8_t> units = Ucs2(text);
-  std::vector<std::uint8_t> out = {0xFF, 0xFE};
-  bool one_byte = true;
-  for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
-    const bool narrow = units[i + 1] == 0;
-    if (!narrow && units[i] == 0) return units;
-    if (narrow != one_byte) {
-      out.push_back(0x00);
-      one_byte = narrow;
-    }
-    out.push_back(units[i]);
-    if (!narrow) out.push_back(units[i + 1]);
-  }
-  return out;
-}
 
 TEST(LikePatternTest, MatchesAsJetDoes) {
   struct Case {
@@ -85,10 +64,6 @@ TEST(LikePatternTest, MatchesAsJetDoes) {
   for (const Case& c : cases) {
     const LikePattern pattern(c.pattern);
     EXPECT_EQ(pattern.Matches(c.text), c.matches) << c.pattern << " / " << c.text;
-    // The same over the stored bytes, in either form.
-    for (const auto& stored : {Ucs2(c.text), Compressed(c.text)}) {
-      EXPECT_EQ(pattern.MatchesJet4(stored.data(), stored.size()), c.matches) << c.pattern << " / " << c.text;
-    }
   }
 }
 

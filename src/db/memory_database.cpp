@@ -13,10 +13,14 @@ class MemoryCursor : public jet::RowCursor {
     current_ = &rows_[next_++];
     return true;
   }
-  jet::Value Get(std::size_t index) override {
-    if (current_ == nullptr || index >= current_->size()) return jet::Null{};
-    return (*current_)[index];
+  void Read(std::size_t index, jet::Value& out) override {
+    if (current_ == nullptr || index >= current_->size()) {
+      out = jet::Null{};
+    } else {
+      out = (*current_)[index];
+    }
   }
+  bool IsNull(std::size_t index) override { return current_ == nullptr || index >= current_->size() || jet::IsNull((*current_)[index]); }
 
  private:
   const std::vector<MemoryDatabase::Row>& rows_;

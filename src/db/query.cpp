@@ -367,12 +367,6 @@ void Query::AppendCsv(std::size_t row, const std::vector<std::size_t>& fields, j
   for (std::size_t k = 0; k < fields.size(); ++k) {
     const std::size_t field = fields[k];
     if (field >= r.fields.size()) throw std::out_of_range(name_ + ": no such row or field");
-    const int column = r.column_of_field[field];
-    // Asked again for every field: a calc handler may have read elsewhere meanwhile.
-    if (jet::RowCursor* stored = column >= 0 ? r.set.StoredRow(row) : nullptr) {
-      r.csv->AppendField(*stored, r.set.table_column(static_cast<std::size_t>(column)), k > 0, out);
-      continue;
-    }
     if (k > 0) out.Append(',');
     r.csv->AppendValue(value(row, field), out);
   }

@@ -109,8 +109,7 @@ class Query {
   void ForgetRow(std::size_t row) const;
   std::string DisplayText(std::size_t row, std::size_t field) const;
   // Appends the values of `fields` (indexes into fields()) of row `row` as one CSV line, LF
-  // ended, each as jet::AppendCsvField writes it; stored texts and numbers go straight from
-  // the file's bytes. Throws what value() throws.
+  // ended, each as jet::AppendCsvField writes it. Throws what value() throws.
   void AppendCsv(std::size_t row, const std::vector<std::size_t>& fields, jet::CharBuffer& out) const;
 
  private:

@@ -216,11 +216,9 @@ TEST_F(QueryTest, UnknownNamesAndBadTextFailTheOpen) {
   }
 }
 
-// Tests over a Jet file run on the rows, then (from the second query on) on row facts
-// gathered from them: the same rows either way, whole or a part at a time, and the same as
-// over the rows in memory.
-// Names repeat in runs with nulls between them; every Code is its own, too many to keep.
-TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
+// Tests over a Jet file find the rows they find over the same rows in memory, whole or a part
+// at a time, query after query. Names repeat in runs with nulls between them.
+TEST(QueryFileTest, AFileAnswersAsTheRowsInMemoryDo) {
   std::vector<jet::Column> columns = {MakeColumn("Id", ColumnType::kLongInteger), MakeColumn("N", ColumnType::kInteger),
                                       MakeColumn("Name", ColumnType::kText), MakeColumn("Code", ColumnType::kText)};
   MemoryDatabase memory;
@@ -267,9 +265,9 @@ TEST(QueryFileTest, RowFactsAnswerAsTheRowsDo) {
   std::filesystem::remove(file);
 }
 
-// Over a table too large to gather its row facts inside one step, the query that gathers
-// them does so a step at a time beside its scan, and the next query is answered from them.
-TEST(QueryFileTest, FactsOfALargeTableAreGatheredAStepAtATime) {
+// A query over a large table reads it a part at a time, query after query, each with the
+// rows of the whole: no step does the work of all.
+TEST(QueryFileTest, ALargeTableIsReadAStepAtATime) {
   const std::string file = (std::filesystem::temp_directory_path() /
                             ("kaldora-query-large-" + std::to_string(std::random_device{}()) + ".mdb")).string();
   constexpr std::int64_t kRows = 120000;
@@ -282,22 +280,17 @@ TEST(QueryFileTest, FactsOfALargeTableAreGatheredAStepAtATime) {
   std::vector<std::int64_t> expected;
   for (std::int64_t i = 3; i < kRows; i += 10) expected.push_back(i);
   auto database = jet::Database::Open(file);
-  const auto search = [&](std::size_t& steps) {
+  for (int run = 0; run < 3; ++run) {
     Query q;
     q.SetText({"SELECT Id FROM T WHERE N = 3"});
     q.OpenFirst(*database, 5);
-    for (steps = 0; q.FetchMore(1000);) ++steps;
+    std::size_t steps = 0;
+    for (; q.FetchMore(1000);) ++steps;
     std::vector<std::int64_t> ids;
     for (std::size_t r = 0; r < q.record_count(); ++r) ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
-    return ids;
-  };
-  std::size_t steps = 0;
-  EXPECT_EQ(search(steps), expected);  // the first query of a snapshot reads rows only
-  EXPECT_GT(steps, 100u);
-  EXPECT_EQ(search(steps), expected);  // gathers the facts while it reads
-  EXPECT_GT(steps, 100u);
-  EXPECT_EQ(search(steps), expected);  // every row at the first step
-  EXPECT_EQ(steps, 0u);
+    EXPECT_EQ(ids, expected) << "run " << run;
+    EXPECT_GT(steps, 100u) << "run " << run;
+  }
   database.reset();
   std::filesystem::remove(file);
 }

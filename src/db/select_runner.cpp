@@ -1,7 +1,6 @@
 #include "db/select_runner.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -106,12 +105,11 @@ Truth Not(Truth t) {
 class RowValues {
  public:
   RowValues(jet::RowCursor& cursor, std::size_t columns)
-      : cursor_(cursor), values_(columns), stamps_(columns, 0), prefixes_(columns),
-        prefix_stamps_(columns, 0), prefix_lengths_(columns, 0) {}
+      : cursor_(cursor), values_(columns), stamps_(columns, 0) {}
 
-  jet::RowCursor::Reached NextWhere(const std::vector<jet::RowCursor::RowTest>& tests, std::size_t& rows_left) {
+  bool Next() {
     ++stamp_;
-    return cursor_.NextWhere(tests, rows_left);
+    return cursor_.Next();
   }
   const jet::Value& Get(std::size_t column) {
     if (stamps_[column] != stamp_) {
@@ -120,25 +118,12 @@ class RowValues {
     }
     return values_[column];
   }
-  // The value, or (a text) at least its first `characters` characters.
-  const jet::Value& GetPrefix(std::size_t column, std::size_t characters) {
-    if (stamps_[column] == stamp_) return values_[column];
-    if (prefix_stamps_[column] != stamp_ || prefix_lengths_[column] < characters) {
-      cursor_.ReadPrefix(column, characters, prefixes_[column]);
-      prefix_stamps_[column] = stamp_;
-      prefix_lengths_[column] = characters;
-    }
-    return prefixes_[column];
-  }
   jet::RowCursor& cursor() { return cursor_; }
 
  private:
   jet::RowCursor& cursor_;
   std::vector<jet::Value> values_;
   std::vector<std::uint64_t> stamps_;
-  std::vector<jet::Value> prefixes_;
-  std::vector<std::uint64_t> prefix_stamps_;
-  std::vector<std::size_t> prefix_lengths_;
   std::uint64_t stamp_ = 0;
 };
 
@@ -152,13 +137,13 @@ struct SelectRunner::Program {
   };
   struct Node {
     Condition::Kind kind;
-    std::vector<int> children;  // kAnd, kOr: cheapest first; kNot: one
-    int cost = 0;               // rough work per row, to order AND and OR operands
+    std::vector<int> children;  // kAnd, kOr: those that decode no text first; kNot: one
+    bool decodes_text = false;  // reads a text value of the row
     CompareOp op = CompareOp::kEqual;
     bool negated = false;
     Term a, b;
     std::unique_ptr<LikePattern> pattern;  // LIKE with a constant pattern
-    // kCompare of an integer column (a) with an integer constant (b): read without a Value.
+    // kCompare of an integer column (a) with an integer constant (b), for the index planner.
     bool integers = false;
     std::int64_t integer = 0;  // b's value then
     // kLike with "%" over a column: true for every value, so only nulls need looking at.
@@ -166,29 +151,20 @@ struct SelectRunner::Program {
   };
   std::vector<Node> nodes;
   int root = -1;
-  // The tests that lead the top-level AND (or are the root) and that the cursor can make
-  // itself: a row failing one is not true whatever follows, so the cursor passes over it,
-  // and only the operands from `first_left` on are evaluated here.
-  std::vector<jet::RowCursor::RowTest> leading_tests;
-  std::size_t first_left = 0;
-  std::vector<jet::Value> leading_reads;  // the text tests' values read as values, one a test
-
-  void FindLeadingTests();
   // The values an integer test (kCompare with `integers`) lets through, as a range (empty when
   // none); false for a test no range describes (not equal).
   static bool IntegerRange(const Node& n, std::int64_t& low, std::int64_t& high);
   // What the operands of the top-level AND (or the root alone) require of integer columns.
   std::vector<IntegerBound> IntegerBounds() const;
-  // Eval of the root for a row that passed `leading_tests`.
-  Truth EvalLeft(RowValues& row) const;
-  Truth EvalOperands(const Node& n, std::size_t first, RowValues& row) const;
+  // Whether the condition is true for the current row (a row without one always is).
+  bool Matches(RowValues& row) const { return root < 0 || Eval(root, row) == Truth::kTrue; }
+  // Reads `columns` of the current row: a result that keeps only where its rows are decodes
+  // them later, so they are checked now, failing the scan as a damaged value would.
+  static void ReadAll(const std::vector<std::size_t>& columns, RowValues& row) {
+    for (const std::size_t column : columns) (void)row.Get(column);
+  }
+  Truth EvalOperands(const Node& n, RowValues& row) const;
   Truth Eval(int index, RowValues& row) const;
-  // The operands of the top-level AND (or the root alone) when every one is a test that row
-  // facts answer: an integer column against a constant, a text column against a LIKE
-  // pattern, or a column's nulls.
-  std::vector<int> FactOperands() const;
-  bool FactsHave(const jet::RowFacts& facts, const std::vector<int>& operands) const;
-  void KeepTrue(const Node& n, const jet::RowFacts& facts, std::vector<std::uint64_t>& keep) const;
   Truth Compare(const Node& n, RowValues& row) const;
   Truth Like(const Node& n, RowValues& row) const;
 
@@ -202,7 +178,7 @@ Truth SelectRunner::Program::Eval(int index, RowValues& row) const {
   switch (n.kind) {
     case Condition::Kind::kAnd:
     case Condition::Kind::kOr:
-      return EvalOperands(n, 0, row);
+      return EvalOperands(n, row);
     case Condition::Kind::kNot:
       return Not(Eval(n.children[0], row));
     case Condition::Kind::kIsNull: {
@@ -216,34 +192,6 @@ Truth SelectRunner::Program::Eval(int index, RowValues& row) const {
       return Like(n, row);
   }
   return Truth::kUnknown;
-}
-
-void SelectRunner::Program::FindLeadingTests() {
-  leading_tests.clear();
-  first_left = 0;
-  if (root < 0) return;
-  // Every test may read a value: the places are made first, so that none moves.
-  leading_reads.assign(nodes.size(), jet::Value());
-  const std::vector<int> alone{root};
-  const std::vector<int>& operands = nodes[root].kind == Condition::Kind::kAnd ? nodes[root].children : alone;
-  for (int index : operands) {
-    const Node& n = nodes[index];
-    jet::RowCursor::RowTest t;
-    t.column = static_cast<std::size_t>(n.a.column);
-    const bool present_test = (n.kind == Condition::Kind::kLike && n.only_nulls && !n.negated) ||
-                              (n.kind == Condition::Kind::kIsNull && n.negated && n.a.column >= 0);
-    const bool text_test = !present_test && n.kind == Condition::Kind::kLike && n.pattern && !n.negated &&
-                           n.a.column >= 0 && n.a.category == Category::kText;
-    if (text_test) {
-      t.text = n.pattern.get();
-      t.read = &leading_reads[static_cast<std::size_t>(index)];
-    } else if (!present_test) {
-      if (n.kind != Condition::Kind::kCompare || !n.integers || !IntegerRange(n, t.low, t.high)) return;
-      t.integer = true;
-    }
-    leading_tests.push_back(t);
-    ++first_left;
-  }
 }
 
 bool SelectRunner::Program::IntegerRange(const Node& n, std::int64_t& low, std::int64_t& high) {
@@ -285,133 +233,20 @@ std::vector<IntegerBound> SelectRunner::Program::IntegerBounds() const {
   return bounds;
 }
 
-Truth SelectRunner::Program::EvalLeft(RowValues& row) const {
-  if (root < 0) return Truth::kTrue;
-  if (nodes[root].kind != Condition::Kind::kAnd) return first_left == 0 ? Eval(root, row) : Truth::kTrue;
-  return EvalOperands(nodes[root], first_left, row);
-}
-
-// An AND or OR of the operands of `n` from `first` on.
-Truth SelectRunner::Program::EvalOperands(const Node& n, std::size_t first, RowValues& row) const {
+// An AND or OR of the operands of `n`.
+Truth SelectRunner::Program::EvalOperands(const Node& n, RowValues& row) const {
   // A false operand decides an AND (a true one an OR) whatever the others are, null or not.
   const Truth decisive = n.kind == Condition::Kind::kAnd ? Truth::kFalse : Truth::kTrue;
   Truth result = Not(decisive);
-  for (std::size_t i = first; i < n.children.size(); ++i) {
-    const Truth t = Eval(n.children[i], row);
+  for (const int child : n.children) {
+    const Truth t = Eval(child, row);
     if (t == decisive) return t;
     if (t == Truth::kUnknown) result = t;
   }
   return result;
 }
 
-std::vector<int> SelectRunner::Program::FactOperands() const {
-  if (root < 0) return {};
-  std::vector<int> operands;
-  if (nodes[root].kind == Condition::Kind::kAnd) {
-    operands = nodes[root].children;
-  } else {
-    operands.push_back(root);
-  }
-  for (int index : operands) {
-    const Node& n = nodes[index];
-    const bool answered = (n.kind == Condition::Kind::kCompare && n.integers) ||
-                          (n.kind == Condition::Kind::kLike && n.only_nulls) ||
-                          (n.kind == Condition::Kind::kLike && n.pattern && n.a.column >= 0 &&
-                           n.a.category == Category::kText) ||
-                          (n.kind == Condition::Kind::kIsNull && n.a.column >= 0);
-    if (!answered) return {};
-  }
-  return operands;
-}
-
-bool SelectRunner::Program::FactsHave(const jet::RowFacts& facts, const std::vector<int>& operands) const {
-  for (int index : operands) {
-    const auto column = static_cast<std::size_t>(nodes[index].a.column);
-    if (column >= facts.columns.size() || !facts.columns[column].kept) return false;
-    if (nodes[index].integers && facts.columns[column].integers.size() != facts.row_count) return false;
-    const bool text_test = nodes[index].kind == Condition::Kind::kLike && !nodes[index].only_nulls;
-    if (text_test && facts.columns[column].text_ids.size() != facts.row_count) return false;
-  }
-  return true;
-}
-
-namespace {
-
-// Clears in `keep` (one bit per row) the rows whose `test(row)` fails, 64 rows at a time and
-// without a branch per row; words already clear are passed over.
-template <typename Test>
-void KeepWhere(std::vector<std::uint64_t>& keep, std::size_t row_count, Test test) {
-  for (std::size_t word = 0; word < keep.size(); ++word) {
-    if (keep[word] == 0) continue;
-    const std::size_t first = word * 64;
-    const std::size_t count = std::min<std::size_t>(64, row_count - first);
-    std::uint64_t bits = 0;
-    for (std::size_t k = 0; k < count; ++k) bits |= std::uint64_t{test(first + k)} << k;
-    keep[word] &= bits;
-  }
-}
-
-template <typename Order>
-void KeepIntegers(std::vector<std::uint64_t>& keep, const jet::RowFacts& facts, std::size_t column, Order order) {
-  const std::int32_t* values = facts.columns[column].integers.data();
-  KeepWhere(keep, facts.row_count, [&](std::size_t r) { return order(values[r]); });
-}
-
-}  // namespace
-
-// Clears in `keep` the rows for which Eval would not give kTrue (these tests never need the
-// row): a test of a null is never true, so every test but IS NULL keeps only present values.
-void SelectRunner::Program::KeepTrue(const Node& n, const jet::RowFacts& facts,
-                                     std::vector<std::uint64_t>& keep) const {
-  const auto column = static_cast<std::size_t>(n.a.column);
-  const std::vector<std::uint64_t>& present = facts.columns[column].present;
-  const bool is_null = n.kind == Condition::Kind::kIsNull;
-  for (std::size_t word = 0; word < keep.size(); ++word) {
-    keep[word] &= is_null && !n.negated ? ~present[word] : present[word];
-  }
-  switch (n.kind) {
-    case Condition::Kind::kCompare: {
-      const std::int64_t b = n.integer;
-      switch (n.op) {
-        case CompareOp::kEqual: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a == b; });
-        case CompareOp::kNotEqual: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a != b; });
-        case CompareOp::kLess: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a < b; });
-        case CompareOp::kLessEqual: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a <= b; });
-        case CompareOp::kGreater: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a > b; });
-        case CompareOp::kGreaterEqual: return KeepIntegers(keep, facts, column, [b](std::int64_t a) { return a >= b; });
-      }
-      return;
-    }
-    case Condition::Kind::kLike: {
-      if (n.only_nulls) {  // "%": true for every value
-        if (n.negated) keep.assign(keep.size(), 0);
-        return;
-      }
-      // The pattern is tested once per distinct stored value.
-      const jet::RowFacts::ColumnFacts& texts = facts.columns[column];
-      std::vector<std::uint8_t> accepted(texts.text_count());
-      for (std::size_t i = 0; i < accepted.size(); ++i) {
-        const std::string_view text = texts.Text(i);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-        accepted[i] = n.pattern->MatchesJet4(bytes, text.size()) != n.negated;
-      }
-      const std::uint16_t* ids = texts.text_ids.data();
-      return KeepWhere(keep, facts.row_count, [&](std::size_t r) { return accepted[ids[r]] != 0; });
-    }
-    case Condition::Kind::kIsNull:
-      return;
-    default:
-      keep.assign(keep.size(), 0);
-  }
-}
-
 Truth SelectRunner::Program::Compare(const Node& n, RowValues& row) const {
-  if (n.integers) {
-    std::int64_t a = 0;
-    if (!row.cursor().ReadInteger(static_cast<std::size_t>(n.a.column), a)) return Truth::kUnknown;
-    const std::int64_t b = n.integer;
-    return Order(n.op, a < b ? -1 : (a > b ? 1 : 0));
-  }
   const jet::Value& a = Fetch(n.a, row);
   if (jet::IsNull(a)) return Truth::kUnknown;
   const jet::Value& b = Fetch(n.b, row);
@@ -439,23 +274,7 @@ Truth SelectRunner::Program::Like(const Node& n, RowValues& row) const {
     if (row.cursor().IsNull(static_cast<std::size_t>(n.a.column))) return Truth::kUnknown;
     return n.negated ? Truth::kFalse : Truth::kTrue;
   }
-  if (n.pattern && n.a.column >= 0 && n.a.category == Category::kText) {
-    // Tested on the stored bytes: most rows are rejected by their first characters.
-    const std::uint8_t* data = nullptr;
-    std::size_t length = 0;
-    switch (row.cursor().ReadStoredText(static_cast<std::size_t>(n.a.column), data, length)) {
-      case jet::RowCursor::StoredText::kNull:
-        return Truth::kUnknown;
-      case jet::RowCursor::StoredText::kJet4:
-        return (n.pattern->MatchesJet4(data, length) != n.negated) ? Truth::kTrue : Truth::kFalse;
-      case jet::RowCursor::StoredText::kOther:
-        break;
-    }
-  }
-  const std::size_t needed = n.pattern ? n.pattern->CharactersNeeded() : std::string_view::npos;
-  const jet::Value& a = n.a.column >= 0 && needed != std::string_view::npos
-                            ? row.GetPrefix(static_cast<std::size_t>(n.a.column), needed)
-                            : Fetch(n.a, row);
+  const jet::Value& a = Fetch(n.a, row);
   if (jet::IsNull(a)) return Truth::kUnknown;
   char buffer[64];
   std::string_view text;
@@ -508,26 +327,24 @@ class Compiler {
     switch (c.kind) {
       case Condition::Kind::kAnd:
       case Condition::Kind::kOr: {
-        // Operands are independent, so they run cheapest first: the integer tests of a
-        // number lookup reject most rows before any text is decoded.
+        // Operands are independent: those that decode no text run first, so that the integer
+        // tests of a number lookup reject most rows before a text is read.
         std::vector<const Condition*> operands;
         Flatten(c, c.kind, operands);
         for (const Condition* o : operands) {
           n.children.push_back(Compile(*o));
-          n.cost += program_.nodes[n.children.back()].cost;
+          n.decodes_text = n.decodes_text || program_.nodes[n.children.back()].decodes_text;
         }
-        std::stable_sort(n.children.begin(), n.children.end(), [&](int x, int y) {
-          return program_.nodes[x].cost < program_.nodes[y].cost;
-        });
+        std::stable_partition(n.children.begin(), n.children.end(),
+                              [&](int x) { return !program_.nodes[x].decodes_text; });
         break;
       }
       case Condition::Kind::kNot:
         n.children.push_back(Compile(*c.left));
-        n.cost = program_.nodes[n.children[0]].cost;
+        n.decodes_text = program_.nodes[n.children[0]].decodes_text;
         break;
       case Condition::Kind::kIsNull:
         n.a = TermOf(c.a);
-        n.cost = TermCost(n.a);
         break;
       case Condition::Kind::kCompare: {
         n.a = TermOf(c.a);
@@ -542,7 +359,7 @@ class Compiler {
         }
         n.integers = IntegerColumn(n.a) && n.b.column < 0 && std::holds_alternative<std::int64_t>(n.b.constant);
         if (n.integers) n.integer = std::get<std::int64_t>(n.b.constant);
-        n.cost = TermCost(n.a) + TermCost(n.b) + 1;
+        n.decodes_text = TextColumn(n.a) || TextColumn(n.b);
         break;
       }
       case Condition::Kind::kLike: {
@@ -562,13 +379,9 @@ class Compiler {
           }
           n.pattern = std::make_unique<LikePattern>(pattern);
         }
-        n.cost = TermCost(n.a) + TermCost(n.b) + (n.pattern ? 2 : 20);
-        // "%" rejects only nulls (every text and number matches it), and a null needs no
-        // decoding: it costs a look at the row, after the integer tests.
-        if (n.pattern && n.pattern->MatchesEverything()) {
-          n.only_nulls = n.a.column >= 0;
-          n.cost = n.only_nulls ? 3 : n.cost + 1000;
-        }
+        // "%" is true for every text and number: only a null needs looking at, not decoded.
+        n.only_nulls = n.pattern && n.pattern->MatchesEverything() && n.a.column >= 0;
+        n.decodes_text = !n.only_nulls && (TextColumn(n.a) || TextColumn(n.b));
         break;
       }
     }
@@ -600,15 +413,7 @@ class Compiler {
     }
   }
 
-  // Decoding a text costs far more than reading a number, and a long column more than a
-  // short one (codes before names).
-  int TermCost(const SelectRunner::Program::Term& t) const {
-    if (t.column < 0) return 0;
-    if (t.category != Category::kText) return 1;
-    const jet::Column& column = table_.columns()[static_cast<std::size_t>(t.column)];
-    const int length = column.type == jet::ColumnType::kMemo ? 512 : column.length;
-    return 10 + length / 16;
-  }
+  static bool TextColumn(const SelectRunner::Program::Term& t) { return t.column >= 0 && t.category == Category::kText; }
 
   SelectRunner::Program::Term TermOf(const Operand& o) const {
     SelectRunner::Program::Term t;
@@ -684,7 +489,6 @@ SelectScan::SelectScan(const SelectRunner& runner, const std::vector<BoundParame
   state_ = std::make_unique<State>(runner.table_, runner.table_.Rows());
   Compiler compiler(runner.table_, parameters, state_->program);
   if (runner.statement_.where) state_->program.root = compiler.Compile(*runner.statement_.where);
-  state_->program.FindLeadingTests();
   result_ = ResultSet();
   result_.columns = runner.result_columns_;
 }
@@ -699,13 +503,6 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   ResultSet& result = result_;
   const std::vector<std::size_t>& result_indexes = runner_.result_indexes_;
   const std::size_t first = result.row_count;
-  constexpr std::size_t kAll = static_cast<std::size_t>(-1);
-  // Over the facts of a table this small every row is found in about the time a screenful
-  // is read (and they are gathered, when that is due, at once). Over a larger one they wait
-  // until the first rows are out, and are gathered a step at a time beside the scan, so that
-  // no step takes much longer than its rows.
-  constexpr std::uint32_t kFactsAtOnceRows = 100000;
-  const bool large = runner_.table_.row_count_hint() > kFactsAtOnceRows;
   if (!seek_planned_) {
     seek_planned_ = true;
     if (const auto range = PlanIndexSeek(runner_.table_, program.IntegerBounds())) {
@@ -713,29 +510,15 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
       done_ = true;
     }
   }
-  if (!done_ && !facts_asked_ && (matches == kAll || !large)) {
-    bool pending = false;
-    ResultSet answer;
-    const bool answered = runner_.RunOverFacts(program, cursor, answer, large ? rows : kAll, pending);
-    facts_asked_ = !pending;
-    if (answered) {
-      result.positions_ = std::move(answer.positions_);
-      result.row_count = answer.row_count;
-      done_ = true;
-    }
-  }
-  std::size_t rows_left = rows;
-  while (!done_ && result.row_count - first < matches && rows_left > 0) {
-    const jet::RowCursor::Reached reached = row.NextWhere(program.leading_tests, rows_left);
-    if (reached == jet::RowCursor::Reached::kLimit) break;
-    if (reached == jet::RowCursor::Reached::kEnd) {
+  for (std::size_t rows_left = rows; !done_ && result.row_count - first < matches && rows_left > 0; --rows_left) {
+    if (!row.Next()) {
       done_ = true;
       break;
     }
-    if (program.EvalLeft(row) != Truth::kTrue) continue;
+    if (!program.Matches(row)) continue;
     const std::uint64_t position = cursor.Position();
     if (position != jet::RowCursor::kNoPosition && result.cells_.empty()) {
-      cursor.CheckAll(result_indexes);
+      program.ReadAll(result_indexes, row);
       result.positions_.push_back(position);
     } else {
       if (!result.positions_.empty()) throw jet::Error("A cursor stopped giving row positions");
@@ -762,48 +545,13 @@ void SelectScan::SeekRows(const jet::IndexRange& range) {
   const SelectRunner::Program& program = state_->program;
   const std::unique_ptr<jet::RowCursor> sought = runner_.table_.Seek(range);
   RowValues row(*sought, runner_.table_.columns().size());
-  std::size_t rows_left = static_cast<std::size_t>(-1);
-  while (row.NextWhere(program.leading_tests, rows_left) == jet::RowCursor::Reached::kRow) {
-    if (program.EvalLeft(row) != Truth::kTrue) continue;
-    sought->CheckAll(runner_.result_indexes_);
+  while (row.Next()) {
+    if (!program.Matches(row)) continue;
+    program.ReadAll(runner_.result_indexes_, row);
     result_.positions_.push_back(sought->Position());
   }
   std::sort(result_.positions_.begin(), result_.positions_.end());
   result_.row_count = result_.positions_.size();
-}
-
-// The operands over the table's row facts, each clearing the rows it rejects from a mask;
-// a matching row whose values are not known to be sound is read, to check them as a scan
-// would.
-bool SelectRunner::RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result,
-                                std::size_t gather_rows, bool& pending) const {
-  pending = false;
-  const std::vector<int> operands = program.FactOperands();
-  if (operands.empty()) return false;
-  const std::shared_ptr<const jet::RowFacts> facts = table_.FactsInSteps(gather_rows, pending);
-  if (!facts || !program.FactsHave(*facts, operands)) return false;
-
-  // One bit per row, cleared by each operand in turn (cheapest first, so that the later ones
-  // pass over the words the first have cleared).
-  std::vector<std::uint64_t> keep((facts->row_count + 63) / 64, ~std::uint64_t{0});
-  if (facts->row_count % 64 != 0) keep.back() = (std::uint64_t{1} << (facts->row_count % 64)) - 1;
-  for (int operand : operands) program.KeepTrue(program.nodes[operand], *facts, keep);
-  std::size_t count = 0;
-  for (std::uint64_t word : keep) count += static_cast<std::size_t>(std::popcount(word));
-  result.positions_.reserve(count);
-  for (std::size_t word = 0; word < keep.size(); ++word) {
-    for (std::uint64_t bits = keep[word]; bits != 0; bits &= bits - 1) {
-      const std::size_t r = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      const std::uint64_t position = facts->positions[r];
-      if (!facts->Sound(r)) {
-        cursor.Seek(position);
-        cursor.CheckAll(result_indexes_);
-      }
-      result.positions_.push_back(position);
-    }
-  }
-  result.row_count = count;
-  return true;
 }
 
 const jet::Value& ResultSet::Decoded(std::size_t row, std::size_t column) const {

@@ -1,6 +1,5 @@
 // Runs a parsed SELECT over one table: the WHERE condition is evaluated on the table's row
-// cursor, decoding only the columns it needs and only as far as it needs them; only the rows
-// that match are kept. The result reads rows through a cursor of `table`, so the table must
+// cursor, decoding only the columns it needs; only the rows that match are kept. The result reads rows through a cursor of `table`, so the table must
 // outlive it.
 #pragma once
 
@@ -38,15 +37,6 @@ class ResultSet {
   void Forget(std::size_t row) const {
     if (row < decoded_.size() && decoded_[row]) spare_ = std::move(decoded_[row]);
   }
-  // The cursor on `row`, for reading its stored values in place (column `column` of the set
-  // is column table_column(column) of the cursor's table); nullptr when the set holds its
-  // rows as values. Valid until the next call or at().
-  jet::RowCursor* StoredRow(std::size_t row) const {
-    if (positions_.empty()) return nullptr;
-    SeekTo(row);
-    return cursor_.get();
-  }
-  std::size_t table_column(std::size_t column) const { return table_columns_[column]; }
 
  private:
   friend class SelectRunner;
@@ -96,12 +86,6 @@ class SelectRunner {
 
  private:
   friend class SelectScan;
-  // Runs the program over the table's row facts when it tests nothing else; false (and
-  // nothing done) when it cannot, or when the facts are still being gathered (`pending`: this
-  // call gathered at most `gather_rows` more rows of them).
-  bool RunOverFacts(const Program& program, jet::RowCursor& cursor, ResultSet& result, std::size_t gather_rows,
-                    bool& pending) const;
-
   const jet::Table& table_;
   const SelectStatement& statement_;
   std::vector<jet::Column> result_columns_;
@@ -111,8 +95,7 @@ class SelectRunner {
 // What Run does, a part at a time, so that the first rows can be shown before the table is
 // read to its end: each step appends the rows it finds to `result`, in table order, so in the
 // end it holds what Run returns. While the scan goes on, the result reads its rows through a
-// cursor of its own. A condition the table's row facts answer finds every row in the first
-// step that has the facts (over a large table they may be gathered over several steps).
+// cursor of its own.
 class SelectScan {
  public:
   // Compiles the condition as Run does (and throws what it throws). `runner` (with its table
@@ -126,12 +109,7 @@ class SelectScan {
   // Reads on until `matches` more rows matched or `rows` more table rows were read, or to the
   // table's end. Returns false once the table is read to its end. Throws what Run throws;
   // the result then holds the rows found before. A condition an index seek serves (see
-  // PlanIndexSeek) finds every row in the first step, through the seek. Otherwise the first
-  // step with no limit on `matches` (over a small table, the first step) asks the table's
-  // row facts first, as Run does: when
-  // they answer, the result has every row at once (those found before first, as they are in
-  // table order) and the scan ends. Over a large table whose facts are due to be gathered,
-  // each such step gathers them for `rows` more rows too, until they are there.
+  // PlanIndexSeek) finds every row in the first step, through the seek.
   bool Step(std::size_t matches, std::size_t rows);
   bool done() const { return done_; }
 
@@ -142,7 +120,6 @@ class SelectScan {
   ResultSet& result_;
   std::unique_ptr<State> state_;
   bool seek_planned_ = false;
-  bool facts_asked_ = false;
   bool done_ = false;
 };
 

@@ -18,37 +18,6 @@ namespace {
 using testing::AllTestFiles;
 using testing::BorrowedSource;
 
-// A scan that leaves an integer test to the cursor finds the rows that testing each row
-// finds, and fails where that fails.
-void ExpectTestedScanAlike(const Table& table, std::size_t column, std::int64_t low, std::int64_t high) {
-  std::vector<std::uint64_t> each;
-  bool each_failed = false;
-  try {
-    auto rows = table.Rows();
-    while (rows->Next()) {
-      std::int64_t value = 0;
-      if (rows->ReadInteger(column, value) && value >= low && value <= high) each.push_back(rows->Position());
-    }
-  } catch (const Error&) {
-    each_failed = true;
-  }
-  std::vector<std::uint64_t> tested;
-  bool tested_failed = false;
-  try {
-    auto rows = table.Rows();
-    const std::vector<RowCursor::RowTest> tests{{.column = column, .integer = true, .low = low, .high = high}};
-    for (std::size_t left = 5;; left = 5) {
-      const RowCursor::Reached reached = rows->NextWhere(tests, left);
-      if (reached == RowCursor::Reached::kEnd) break;
-      if (reached == RowCursor::Reached::kRow) tested.push_back(rows->Position());
-    }
-  } catch (const Error&) {
-    tested_failed = true;
-  }
-  EXPECT_EQ(tested, each) << table.name() << " column " << column;
-  EXPECT_EQ(tested_failed, each_failed) << table.name() << " column " << column;
-}
-
 // Opens and reads every value of every table (system tables too); returns false if a
 // jet::Error stopped it.
 bool ReadEverything(const std::uint8_t* data, std::size_t size) {
@@ -62,36 +31,8 @@ bool ReadEverything(const std::uint8_t* data, std::size_t size) {
         auto rows = table->Rows();
         std::vector<std::uint64_t> positions;
         while (rows->Next()) {
-          for (std::size_t i = 0; i < table->columns().size(); ++i) {
-            rows->Check(i);
-            // A value that passed its check must decode: query results rely on it.
-            try {
-              rows->Get(i);
-            } catch (const Error& e) {
-              ADD_FAILURE() << name << " column " << i << " passed its check, then: " << e.what();
-            }
-          }
+          for (std::size_t i = 0; i < table->columns().size(); ++i) (void)rows->Get(i);
           positions.push_back(rows->Position());
-        }
-        // The first integer columns, tested by the cursor over a range that the first row's
-        // value begins.
-        std::size_t integers = 0;
-        for (std::size_t c = 0; c < table->columns().size() && integers < 2; ++c) {
-          const ColumnType type = table->columns()[c].type;
-          if (type != ColumnType::kLongInteger && type != ColumnType::kInteger && type != ColumnType::kByte) continue;
-          ++integers;
-          std::int64_t low = 0;
-          try {
-            auto first = table->Rows();
-            if (first->Next()) (void)first->ReadInteger(c, low);
-          } catch (const Error&) {
-          }
-          ExpectTestedScanAlike(*table, c, low, low + 1000);
-        }
-        // Row facts (gathered when asked for twice) come from the same rows, or there are none.
-        (void)table->Facts();
-        if (const auto facts = table->Facts()) {
-          EXPECT_EQ(facts->positions, positions) << name;
         }
         // Every row read once can be read again from where it was.
         for (std::uint64_t position : positions) {
@@ -112,10 +53,9 @@ bool ReadEverything(const std::uint8_t* data, std::size_t size) {
 }
 
 // One row of a small table broken where a scan reads first (its column count, its table of
-// variable offsets, a fixed value past the fixed area): a scan that leaves a test of that
-// row's integer column to the cursor fails there as a scan testing each row does, whether or
-// not the value would pass.
-TEST(CorruptionTest, ARowBrokenWhereATestedScanLooksFails) {
+// variable offsets, a fixed value past the fixed area): a scan reading its integer column
+// fails there.
+TEST(CorruptionTest, ARowBrokenWhereAScanLooksFails) {
   const std::string file = (std::filesystem::temp_directory_path() /
                             ("kaldora-broken-row-" + std::to_string(std::random_device{}()) + ".mdb")).string();
   constexpr std::int64_t kMarked = 0x5A5A5A5A;
@@ -167,8 +107,6 @@ TEST(CorruptionTest, ARowBrokenWhereATestedScanLooksFails) {
     SCOPED_TRACE("break " + std::to_string(k));
     auto db = Database::Open(std::make_unique<BorrowedSource>(broken[k].data(), broken[k].size()));
     auto table = db->OpenTable("T");
-    ExpectTestedScanAlike(*table, 0, 0, 100);                  // the value would fail
-    ExpectTestedScanAlike(*table, 0, kMarked, kMarked);        // the value would pass
     bool failed = false;
     try {
       auto all = table->Rows();

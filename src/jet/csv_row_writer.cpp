@@ -1,68 +1,14 @@
 #include "jet/csv_row_writer.h"
 
-#include <charconv>
-#include <cstdint>
 #include <cstring>
 
-#include "jet/text.h"
 #include "jet/value_format.h"
 
 namespace jet {
 
-CsvRowWriter::CsvRowWriter(const std::vector<Column>& columns)
-    : values_(columns.size()), last_texts_(columns.size()) {
-  kinds_.reserve(columns.size());
-  for (const Column& column : columns) {
-    switch (column.type) {
-      case ColumnType::kByte:
-      case ColumnType::kInteger:
-      case ColumnType::kLongInteger: kinds_.push_back(Kind::kInteger); break;
-      case ColumnType::kText: kinds_.push_back(Kind::kText); break;
-      default: kinds_.push_back(Kind::kOther); break;
-    }
-  }
-}
+CsvRowWriter::CsvRowWriter(const std::vector<Column>& columns) : values_(columns.size()) {}
 
-// Defined first, inline: a row's loop over its fields keeps the work of each in place.
-inline void CsvRowWriter::PutField(RowCursor& rows, std::size_t index, bool comma, CharBuffer& out) {
-  constexpr std::size_t kIntegerRoom = 24;  // a comma and any 64-bit integer
-  switch (kinds_[index]) {
-    case Kind::kInteger: {
-      std::int64_t value = 0;
-      if (!rows.ReadInteger(index, value)) break;  // a null, or a value that is not one
-      char* p = out.Room(kIntegerRoom);
-      if (comma) *p++ = ',';
-      out.Keep(std::to_chars(p, p + kIntegerRoom - 1, value).ptr);
-      return;
-    }
-    case Kind::kText: {
-      const std::uint8_t* data = nullptr;
-      std::size_t length = 0;
-      const RowCursor::StoredText stored = rows.ReadStoredText(index, data, length);
-      if (stored == RowCursor::StoredText::kOther) break;  // a Jet 3 file's text
-      if (stored == RowCursor::StoredText::kNull) {
-        if (comma) out.Append(',');
-        return;
-      }
-      LastText& last = last_texts_[index];
-      const bool again =
-          last.held && length == last.stored.size() && std::memcmp(data, last.stored.data(), length) == 0;
-      char* p = out.Room(1 + (again ? last.written.size() : Jet4TextCsvRoom(length)));
-      if (comma) *p++ = ',';
-      if (again) {
-        std::memcpy(p, last.written.data(), last.written.size());
-        out.Keep(p + last.written.size());
-        return;
-      }
-      char* end = PutJet4TextAsCsv(p, data, length);
-      out.Keep(end);
-      last.held = true;
-      last.stored.assign(reinterpret_cast<const char*>(data), length);
-      last.written.assign(p, end);
-      return;
-    }
-    case Kind::kOther: break;
-  }
+void CsvRowWriter::AppendField(RowCursor& rows, std::size_t index, bool comma, CharBuffer& out) {
   Value& value = values_[index];
   rows.Read(index, value);
   if (comma) out.Append(',');
@@ -70,12 +16,8 @@ inline void CsvRowWriter::PutField(RowCursor& rows, std::size_t index, bool comm
 }
 
 void CsvRowWriter::AppendRow(RowCursor& rows, CharBuffer& out) {
-  for (std::size_t i = 0; i < kinds_.size(); ++i) PutField(rows, i, i > 0, out);
+  for (std::size_t i = 0; i < values_.size(); ++i) AppendField(rows, i, i > 0, out);
   out.Append('\n');
-}
-
-void CsvRowWriter::AppendField(RowCursor& rows, std::size_t index, bool comma, CharBuffer& out) {
-  PutField(rows, index, comma, out);
 }
 
 void CsvRowWriter::AppendValue(const Value& value, CharBuffer& out) {

@@ -1,6 +1,5 @@
-// Rows of a table as CSV lines, every field exactly as AppendCsvField writes its value, at
-// less cost per value: integers and Jet 4 texts are formatted from their stored bytes,
-// without a Value in between. Errors are the cursor's, as Read would throw them.
+// Rows of a table as CSV lines, every field exactly as AppendCsvField writes its value.
+// Errors are the cursor's, as Read would throw them.
 // One writer for one table's cursor at a time.
 #pragma once
 
@@ -28,20 +27,7 @@ class CsvRowWriter {
   void AppendValue(const Value& value, CharBuffer& out);
 
  private:
-  enum class Kind { kInteger, kText, kOther };
-  void PutField(RowCursor& rows, std::size_t index, bool comma, CharBuffer& out);
-
-  // A text column's last value as stored and as written: rows in table order often repeat
-  // the text of the row before (an operator's ranges in one region), written again as it is.
-  struct LastText {
-    bool held = false;
-    std::string stored;
-    std::string written;
-  };
-
-  std::vector<Kind> kinds_;
   std::vector<Value> values_;  // kept from row to row, so texts keep their buffers
-  std::vector<LastText> last_texts_;
   std::string field_;
 };
 

@@ -118,12 +118,15 @@ SoundFile LoadSound(const std::string& name) {
   const auto type = static_cast<std::size_t>(catalog->FindColumn("Type"));
   auto rows = catalog->Rows();
   while (rows->Next()) {
-    std::int64_t kind = 0;
-    std::int64_t number = 0;
     const Value table = rows->Get(object);
-    if (!rows->ReadInteger(type, kind) || (kind & 0x7F) != 1 || !rows->ReadInteger(id, number)) continue;
+    const Value kind = rows->Get(type);
+    const Value number = rows->Get(id);
+    if (!std::holds_alternative<std::int64_t>(kind) || (std::get<std::int64_t>(kind) & 0x7F) != 1 ||
+        !std::holds_alternative<std::int64_t>(number)) {
+      continue;
+    }
     const std::string& table_name = std::get<std::string>(table);
-    file.tables.emplace_back(table_name, static_cast<std::uint32_t>(number) & 0x00FFFFFFu);
+    file.tables.emplace_back(table_name, static_cast<std::uint32_t>(std::get<std::int64_t>(number)) & 0x00FFFFFFu);
     file.table_names.push_back(table_name);
   }
   file.reading = Read(file.bytes.data(), file.bytes.size(), file.table_names);

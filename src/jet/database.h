@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,77 +98,18 @@ class RowCursor {
   virtual ~RowCursor() = default;
   // Moves to the next row; false at the end. Throws FormatError on a malformed row.
   virtual bool Next() = 0;
-  // Value of column `index` (into Table::columns()) of the current row. Throws
-  // FormatError for a malformed value, jet::Error when there is no current row and
-  // std::out_of_range for an index beyond the columns.
-  virtual Value Get(std::size_t index) = 0;
-
-  // As Get, into `out`, reusing the storage it holds (a text keeps its buffer): for scans
-  // that read the same column of many rows.
-  virtual void Read(std::size_t index, Value& out) { out = Get(index); }
-  // As Read, except that a text may stop after its first `characters` characters: enough
-  // to test how it begins.
-  virtual void ReadPrefix(std::size_t index, std::size_t /*characters*/, Value& out) { Read(index, out); }
-  // Throws what Get would throw for this column of the current row, at less cost (a text
-  // is not decoded).
-  virtual void Check(std::size_t index) { (void)Get(index); }
-  // Check of each of `indexes`, in order.
-  virtual void CheckAll(const std::vector<std::size_t>& indexes) {
-    for (std::size_t index : indexes) Check(index);
+  // Value of column `index` (into Table::columns()) of the current row into `out`, reusing
+  // the storage it holds (a text keeps its buffer). Throws FormatError for a malformed value,
+  // jet::Error when there is no current row and std::out_of_range for an index beyond the
+  // columns.
+  virtual void Read(std::size_t index, Value& out) = 0;
+  Value Get(std::size_t index) {
+    Value out;
+    Read(index, out);
+    return out;
   }
   // IsNull(Get(index)) without decoding the value (its place in the row is still checked).
-  virtual bool IsNull(std::size_t index) { return jet::IsNull(Get(index)); }
-  // The stored bytes of a text value, for reading with Jet4TextReader without decoding:
-  // kJet4 with `data` and `length` set for a Jet 4 Text value held in the row, kNull for a
-  // null, kOther when the value is to be read with Read (another type, a Jet 3 file).
-  enum class StoredText { kNull, kJet4, kOther };
-  virtual StoredText ReadStoredText(std::size_t /*index*/, const std::uint8_t*& /*data*/,
-                                    std::size_t& /*length*/) {
-    return StoredText::kOther;
-  }
-  // True with the value in `out` when Get would give an integer (Byte, Integer, Long
-  // Integer); false for a null or any other value.
-  virtual bool ReadInteger(std::size_t index, std::int64_t& out) {
-    const Value v = Get(index);
-    const auto* i = std::get_if<std::int64_t>(&v);
-    if (i != nullptr) out = *i;
-    return i != nullptr;
-  }
-
-  // What a text column's values must be to pass a RowTest (a LIKE pattern, say).
-  class TextTest {
-   public:
-    virtual ~TextTest() = default;
-    // Whether the text a Jet 4 Text value stores in the row (see Jet4TextReader) passes.
-    virtual bool PassesJet4(const std::uint8_t* data, std::size_t length) const = 0;
-    // Whether a text (UTF-8) passes, for a value held any other way.
-    virtual bool Passes(std::string_view text) const = 0;
-  };
-  // A test a scan can leave to the cursor. A row fails it when the column is null, or (with
-  // `integer`) holds an integer below `low` or above `high`, or (with `text`) holds a text
-  // that `text` does not pass or a value that is no text. A text not stored as Jet 4 text is
-  // read into `read` (kept from row to row, so that it keeps its buffer).
-  struct RowTest {
-    std::size_t column = 0;
-    bool integer = false;
-    std::int64_t low = INT64_MIN;
-    std::int64_t high = INT64_MAX;
-    const TextTest* text = nullptr;
-    Value* read = nullptr;
-  };
-  enum class Reached { kRow, kEnd, kLimit };
-  // As Next, passing over the rows that fail one of `tests` (tested in their order with
-  // IsNull, ReadInteger, ReadStoredText and Read, throwing what they throw). Each row read,
-  // passed over or not, takes one from `rows_left`: kLimit when none is left before a row
-  // that passes.
-  virtual Reached NextWhere(const std::vector<RowTest>& tests, std::size_t& rows_left) {
-    while (rows_left > 0) {
-      --rows_left;
-      if (!Next()) return Reached::kEnd;
-      if (Passes(tests)) return Reached::kRow;
-    }
-    return Reached::kLimit;
-  }
+  virtual bool IsNull(std::size_t index) = 0;
 
   // Where the current row is, to come back to it with Seek; kNoPosition from a cursor that
   // cannot come back.
@@ -178,70 +118,6 @@ class RowCursor {
   // Makes the row at `position` (from Position() of a cursor over the same table of the
   // same database) the current one. Throws jet::Error for a position it cannot have given.
   virtual void Seek(std::uint64_t /*position*/) { throw Error("This cursor cannot return to a row"); }
-
- protected:
-  bool Passes(std::span<const RowTest> tests) {
-    for (const RowTest& t : tests) {
-      if (t.text != nullptr) {
-        if (!PassesText(t)) return false;
-        continue;
-      }
-      if (!t.integer) {
-        if (IsNull(t.column)) return false;
-        continue;
-      }
-      std::int64_t value = 0;
-      if (!ReadInteger(t.column, value) || value < t.low || value > t.high) return false;
-    }
-    return true;
-  }
-  bool PassesText(const RowTest& t) {
-    const std::uint8_t* data = nullptr;
-    std::size_t length = 0;
-    switch (ReadStoredText(t.column, data, length)) {
-      case StoredText::kNull: return false;
-      case StoredText::kJet4: return t.text->PassesJet4(data, length);
-      case StoredText::kOther: break;
-    }
-    Value own;
-    Value& value = t.read != nullptr ? *t.read : own;
-    Read(t.column, value);
-    const auto* text = std::get_if<std::string>(&value);
-    return text != nullptr && t.text->Passes(*text);
-  }
-};
-
-// What a scan that tests only integers, nulls and (LIKE) texts of few distinct values needs
-// of every row of a table, gathered by one pass over it and kept with the database's
-// snapshot (dropped by Refresh), so later scans of such tests read arrays instead of rows.
-// Bounded: 64 MiB of rows at most, 4096 distinct texts per column.
-struct RowFacts {
-  struct ColumnFacts {
-    bool kept = false;                   // false: some row's value cannot be read (read rows then)
-    std::vector<std::uint64_t> present;  // one bit per row: the value is not null
-    std::vector<std::int32_t> integers;  // Byte, Integer, Long Integer: the value (0 for null)
-    // Jet 4 Text with at most kMaxTexts distinct values: each row's value as the index of a
-    // distinct value (0 for a null), and those values as stored, one after another; all
-    // empty for other columns.
-    std::vector<std::uint16_t> text_ids;
-    std::string text_bytes;
-    std::vector<std::uint32_t> text_ends;  // where each value ends in text_bytes
-
-    std::size_t text_count() const { return text_ends.size(); }
-    std::string_view Text(std::size_t id) const {
-      const std::size_t begin = id == 0 ? 0 : text_ends[id - 1];
-      return std::string_view(text_bytes).substr(begin, text_ends[id] - begin);
-    }
-  };
-  static constexpr std::size_t kMaxTexts = 4096;
-  std::size_t row_count = 0;
-  std::vector<std::uint64_t> positions;  // of each row, for RowCursor::Seek
-  std::vector<ColumnFacts> columns;      // parallel to Table::columns()
-  // One bit per row: RowCursor::Check passes for every column (empty when not known, as for
-  // a table with long values).
-  std::vector<std::uint64_t> sound;
-
-  bool Sound(std::size_t row) const { return !sound.empty() && (sound[row >> 6] >> (row & 63)) & 1; }
 };
 
 class Table {
@@ -273,18 +149,6 @@ class Table {
   // Empty when the file is not wholly in memory or its pages are encrypted (both are read
   // into memory on first use), and for a table without pages: use Rows() then.
   virtual std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t /*pages*/) const { return {}; }
-  // The table's row facts, gathered the second time they are asked for in this snapshot (a
-  // table queried once is read once: gathering costs about two scans). Null before that, and
-  // when the table cannot have them (a row that does not parse, more rows than the memory set
-  // aside for them allows).
-  virtual std::shared_ptr<const RowFacts> Facts() const { return nullptr; }
-  // For a caller that reads in steps: as Facts(), except that where Facts() would gather the
-  // facts at once, each call gathers at most `rows` more rows of them and sets `pending`
-  // (giving null) until the gathering is done.
-  virtual std::shared_ptr<const RowFacts> FactsInSteps(std::size_t /*rows*/, bool& pending) const {
-    pending = false;
-    return Facts();
-  }
 };
 
 }  // namespace jet

@@ -201,7 +201,6 @@ TEST(DatabaseFilesTest, CursorReadsIntoReusedValuesAndReturnsToRows) {
     for (std::size_t r = 0; cursor->Next(); ++r) {
       ASSERT_LT(r, expected.size()) << file;
       for (std::size_t i = 0; i < columns; ++i) {
-        cursor->Check(i);
         cursor->Read(i, reused[i]);
         EXPECT_EQ(reused[i], expected[r][i]) << file << " row " << r << " column " << i;
       }
@@ -318,21 +317,11 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
     auto db = Database::Open(Utf8Of(file));
     EXPECT_EQ(db->TableNames(), std::vector<std::string>{"Table1"});
     EXPECT_FALSE(db->Refresh());
-    // Row facts (gathered when asked for twice) belong to the file as it was read.
-    const auto facts = [&] {
-      auto table = db->OpenTable("Table1");
-      (void)table->Facts();
-      return table->Facts();
-    };
-    ASSERT_NE(facts(), nullptr);
-    EXPECT_EQ(facts()->row_count, ReadAll(*db, "Table1").size());
     // Replaced while open (the file is shared for writing and deleting).
     CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
     EXPECT_TRUE(db->Refresh());
     EXPECT_EQ(db->TableNames().size(), 4u);
     EXPECT_EQ(ReadAll(*db, "Table1").size(), 2u);
-    ASSERT_NE(facts(), nullptr);
-    EXPECT_EQ(facts()->row_count, 2u);
     EXPECT_FALSE(db->Refresh());
     // A refresh that fails leaves the database as it was.
     {
