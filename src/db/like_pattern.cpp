@@ -86,6 +86,17 @@ bool LikePattern::CharClass::Contains(char32_t folded) const {
   return found != negated;
 }
 
+std::vector<std::pair<char32_t, char32_t>> LikePattern::PrefixCharacters() const {
+  std::vector<std::pair<char32_t, char32_t>> characters;
+  if (shape_ != Shape::kPrefix) return characters;
+  for (const Element& e : elements_) {
+    if (e.op != Op::kLiteral) break;
+    const char32_t upper = UpperCase(e.c);
+    characters.emplace_back(e.c, FoldCase(upper) == e.c ? upper : e.c);
+  }
+  return characters;
+}
+
 bool LikePattern::Matches(std::string_view text) const {
   switch (shape_) {
     case Shape::kAll:

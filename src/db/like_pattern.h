@@ -19,6 +19,9 @@ class LikePattern final {
   explicit LikePattern(std::string_view pattern);
 
   bool Matches(std::string_view text) const;
+  // For a pattern of the form 'text%': each character of its text as the two code points
+  // that match it (see jet::StoredPrefix); empty for any other pattern.
+  std::vector<std::pair<char32_t, char32_t>> PrefixCharacters() const;
   // True for "%" (and "%%..."): every text matches.
   bool MatchesEverything() const { return shape_ == Shape::kAll; }
 

@@ -5,9 +5,32 @@
 #include <vector>
 
 #include "db/query_error.h"
+#include "db/text_fold.h"
+#include "jet/stored_prefix.h"
+#include "jet/writer_encoding.h"
 
 namespace db {
 namespace {
+
+// `text` as Jet 4 stores it: UCS-2, and the compressed form (00 switching between one-byte
+// characters and two-byte units), which cannot hold a unit whose low byte is 00.
+std::vector<std::uint8_t> Ucs2(std::string_view text) { return jet::writer_detail::Utf8ToUcs2Le(text); }
+std::vector<std::uint8_t> Compressed(std::string_view text) {
+  const std::vector<std::uint8_t> units = Ucs2(text);
+  std::vector<std::uint8_t> out = {0xFF, 0xFE};
+  bool one_byte = true;
+  for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+    const bool narrow = units[i + 1] == 0;
+    if (!narrow && units[i] == 0) return units;
+    if (narrow != one_byte) {
+      out.push_back(0x00);
+      one_byte = narrow;
+    }
+    out.push_back(units[i]);
+    if (!narrow) out.push_back(units[i + 1]);
+  }
+  return out;
+}
 
 TEST(LikePatternTest, MatchesAsJetDoes) {
   struct Case {
@@ -64,7 +87,32 @@ TEST(LikePatternTest, MatchesAsJetDoes) {
   for (const Case& c : cases) {
     const LikePattern pattern(c.pattern);
     EXPECT_EQ(pattern.Matches(c.text), c.matches) << c.pattern << " / " << c.text;
+    // A prefix pattern's test of the stored bytes, in either form, agrees where it decides.
+    const auto characters = pattern.PrefixCharacters();
+    if (characters.empty()) continue;
+    const jet::StoredPrefix prefix(characters);
+    for (const auto& stored : {Ucs2(c.text), Compressed(c.text)}) {
+      const jet::StoredPrefix::Verdict verdict = prefix.Test(stored.data(), stored.size());
+      if (verdict == jet::StoredPrefix::Verdict::kUndecided) continue;
+      EXPECT_EQ(verdict == jet::StoredPrefix::Verdict::kStarts, c.matches) << c.pattern << " / " << c.text;
+    }
   }
+}
+
+// The two code points a prefix's character is tested against are all that fold to it.
+TEST(LikePatternTest, PrefixCharactersAreEveryUnitThatFoldsToThem) {
+  const LikePattern pattern("aZäÉжЁёЯ1 \"%");
+  const auto characters = pattern.PrefixCharacters();
+  ASSERT_EQ(characters.size(), 11u);
+  for (const auto& [one, other] : characters) {
+    const char32_t folded = FoldCase(one);
+    for (char32_t unit = 1; unit < 0x10000; ++unit) {
+      if (unit >= 0xD800 && unit < 0xE000) continue;
+      EXPECT_EQ(FoldCase(unit) == folded, unit == one || unit == other) << std::hex << static_cast<unsigned>(unit) << " " << static_cast<unsigned>(one);
+    }
+  }
+  EXPECT_TRUE(LikePattern("a%b").PrefixCharacters().empty());
+  EXPECT_TRUE(LikePattern("ab").PrefixCharacters().empty());
 }
 
 TEST(LikePatternTest, MalformedPatternFailsWithItsText) {

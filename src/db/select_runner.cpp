@@ -135,14 +135,19 @@ struct SelectRunner::Program {
     jet::Value constant;
     Category category = Category::kOther;
   };
+  // Which operands of an AND or OR run first: a test of a value read without decoding a text
+  // (an integer, how a stored text begins) rejects most rows cheaply; one that decodes a text
+  // costs more; a test of nulls alone (an empty lookup field is LIKE '%') rejects hardly any.
+  enum class Rank { kValue, kDecodedText, kNullsOnly };
   struct Node {
     Condition::Kind kind;
-    std::vector<int> children;  // kAnd, kOr: those that decode no text first; kNot: one
-    bool decodes_text = false;  // reads a text value of the row
+    std::vector<int> children;  // kAnd, kOr: by rank; kNot: one
+    Rank rank = Rank::kValue;
     CompareOp op = CompareOp::kEqual;
     bool negated = false;
     Term a, b;
     std::unique_ptr<LikePattern> pattern;  // LIKE with a constant pattern
+    std::unique_ptr<jet::StoredPrefix> prefix;  // its speed-up, for a pattern 'text%' over a text column
     // kCompare of an integer column (a) with an integer constant (b), for the index planner.
     bool integers = false;
     std::int64_t integer = 0;  // b's value then
@@ -274,6 +279,13 @@ Truth SelectRunner::Program::Like(const Node& n, RowValues& row) const {
     if (row.cursor().IsNull(static_cast<std::size_t>(n.a.column))) return Truth::kUnknown;
     return n.negated ? Truth::kFalse : Truth::kTrue;
   }
+  if (n.prefix) {
+    switch (row.cursor().StartsWith(static_cast<std::size_t>(n.a.column), *n.prefix)) {
+      case jet::StoredPrefix::Verdict::kStarts: return n.negated ? Truth::kFalse : Truth::kTrue;
+      case jet::StoredPrefix::Verdict::kDiffers: return n.negated ? Truth::kTrue : Truth::kFalse;
+      case jet::StoredPrefix::Verdict::kUndecided: break;
+    }
+  }
   const jet::Value& a = Fetch(n.a, row);
   if (jet::IsNull(a)) return Truth::kUnknown;
   char buffer[64];
@@ -320,6 +332,7 @@ class Compiler {
 
   int Compile(const Condition& c) {
     using Node = SelectRunner::Program::Node;
+    using Rank = SelectRunner::Program::Rank;
     Node n;
     n.kind = c.kind;
     n.op = c.op;
@@ -327,24 +340,25 @@ class Compiler {
     switch (c.kind) {
       case Condition::Kind::kAnd:
       case Condition::Kind::kOr: {
-        // Operands are independent: those that decode no text run first, so that the integer
-        // tests of a number lookup reject most rows before a text is read.
+        // Operands are independent, so they run by rank.
         std::vector<const Condition*> operands;
         Flatten(c, c.kind, operands);
+        n.rank = Rank::kValue;
         for (const Condition* o : operands) {
           n.children.push_back(Compile(*o));
-          n.decodes_text = n.decodes_text || program_.nodes[n.children.back()].decodes_text;
+          n.rank = std::max(n.rank, program_.nodes[n.children.back()].rank);
         }
-        std::stable_partition(n.children.begin(), n.children.end(),
-                              [&](int x) { return !program_.nodes[x].decodes_text; });
+        std::stable_sort(n.children.begin(), n.children.end(),
+                         [&](int x, int y) { return program_.nodes[x].rank < program_.nodes[y].rank; });
         break;
       }
       case Condition::Kind::kNot:
         n.children.push_back(Compile(*c.left));
-        n.decodes_text = program_.nodes[n.children[0]].decodes_text;
+        n.rank = program_.nodes[n.children[0]].rank;
         break;
       case Condition::Kind::kIsNull:
         n.a = TermOf(c.a);
+        n.rank = Rank::kNullsOnly;
         break;
       case Condition::Kind::kCompare: {
         n.a = TermOf(c.a);
@@ -359,7 +373,7 @@ class Compiler {
         }
         n.integers = IntegerColumn(n.a) && n.b.column < 0 && std::holds_alternative<std::int64_t>(n.b.constant);
         if (n.integers) n.integer = std::get<std::int64_t>(n.b.constant);
-        n.decodes_text = TextColumn(n.a) || TextColumn(n.b);
+        if (TextColumn(n.a) || TextColumn(n.b)) n.rank = Rank::kDecodedText;
         break;
       }
       case Condition::Kind::kLike: {
@@ -381,7 +395,15 @@ class Compiler {
         }
         // "%" is true for every text and number: only a null needs looking at, not decoded.
         n.only_nulls = n.pattern && n.pattern->MatchesEverything() && n.a.column >= 0;
-        n.decodes_text = !n.only_nulls && (TextColumn(n.a) || TextColumn(n.b));
+        if (n.pattern && TextColumn(n.a)) {
+          auto characters = n.pattern->PrefixCharacters();
+          if (!characters.empty()) n.prefix = std::make_unique<jet::StoredPrefix>(std::move(characters));
+        }
+        if (n.only_nulls) {
+          n.rank = Rank::kNullsOnly;
+        } else if (!n.prefix && (TextColumn(n.a) || TextColumn(n.b))) {
+          n.rank = Rank::kDecodedText;
+        }
         break;
       }
     }

@@ -18,6 +18,7 @@
 
 #include "jet/errors.h"
 #include "jet/index.h"
+#include "jet/stored_prefix.h"
 #include "jet/value.h"
 
 namespace jet {
@@ -36,6 +37,10 @@ class FileSource {
   virtual const std::uint8_t* Range(std::size_t offset, std::size_t /*length*/) const {
     return data() + offset;
   }
+  // A hint that the bytes [offset, offset + length) are read next: a long scan asks for its
+  // coming pages a run at a time, so that the system maps them in one call instead of a
+  // fault every few pages.
+  virtual void WillRead(std::size_t /*offset*/, std::size_t /*length*/) const {}
   // True when the file on disk may differ from these bytes (size or time changed).
   virtual bool Changed() const { return false; }
   // True when all the bytes are in memory already and reading them changes nothing in the
@@ -110,6 +115,13 @@ class RowCursor {
   }
   // IsNull(Get(index)) without decoding the value (its place in the row is still checked).
   virtual bool IsNull(std::size_t index) = 0;
+
+  // The speed-up of jet/stored_prefix.h: whether the text of column `index` begins with
+  // `prefix`, told from its stored bytes; kUndecided when Read must tell (a null, another
+  // type, a Jet 3 file, a cursor without stored bytes).
+  virtual StoredPrefix::Verdict StartsWith(std::size_t /*index*/, const StoredPrefix& /*prefix*/) {
+    return StoredPrefix::Verdict::kUndecided;
+  }
 
   // Where the current row is, to come back to it with Seek; kNoPosition from a cursor that
   // cannot come back.

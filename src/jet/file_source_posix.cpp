@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -84,6 +85,18 @@ class MappedFileSource final : public FileSource {
   const std::uint8_t* data() const override { return Checked(bytes_); }
   std::size_t size() const override { return static_cast<std::size_t>(stamp_.size); }
   const std::uint8_t* Range(std::size_t offset, std::size_t) const override { return Checked(bytes_ + offset); }
+  void WillRead(std::size_t offset, std::size_t length) const override {
+#ifdef MADV_POPULATE_READ
+    const std::size_t start = offset & ~std::size_t{4095};  // madvise takes whole pages
+    if (start >= size()) return;
+    // Only a hint: a failure (an older kernel, a file cut short) leaves the faults to come.
+    (void)::madvise(const_cast<std::uint8_t*>(bytes_) + start, std::min(length + (offset - start), size() - start),
+                    MADV_POPULATE_READ);
+#else
+    (void)offset;
+    (void)length;
+#endif
+  }
   bool Changed() const override { return guard_->damaged() || PathChanged(path_, stamp_); }
   // The guard's state is atomic, and a page cut off by another program is replaced for
   // every thread alike.

@@ -1,0 +1,32 @@
+// A speed-up for long scans that test how a text begins (LIKE 'prefix%' over a whole table):
+// the test made on a Jet 4 text as the row stores it, without decoding it, where its first
+// units decide. Without it such a scan decodes every row's text (the operator prefix lookup
+// over the full reference database took 42 ms against mdb-sql's 126 ms; with it, see the
+// README's benchmark notes). Remove it, and RowCursor::StartsWith, to measure without it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace jet {
+
+class StoredPrefix {
+ public:
+  // The prefix's characters, each as the two code points that may stand for it (the same one
+  // twice for a character that has no other case).
+  explicit StoredPrefix(std::vector<std::pair<char32_t, char32_t>> characters)
+      : characters_(std::move(characters)) {}
+
+  enum class Verdict { kStarts, kDiffers, kUndecided };
+  // Whether the stored Jet 4 text value `data` begins with the prefix; kUndecided when its
+  // first units are not plain characters (a surrogate, a switch of the compressed form), and
+  // the decoded text must tell.
+  Verdict Test(const std::uint8_t* data, std::size_t length) const;
+
+ private:
+  std::vector<std::pair<char32_t, char32_t>> characters_;
+};
+
+}  // namespace jet
