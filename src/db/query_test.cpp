@@ -43,7 +43,7 @@ class QueryTest : public ::testing::Test {
   }
 
   std::vector<std::int64_t> Ids(const std::string& where) { return Ids(db_, where); }
-  // The same rows in a Jet file, where tests take the ways a file allows (stored text, row facts).
+  // The same rows in a Jet file, where a text prefix is tested on its stored units.
   std::vector<std::int64_t> FileIds(const std::string& where) {
     if (!file_db_) {
       // Other test runs may share the folder.
