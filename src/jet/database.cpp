@@ -13,6 +13,7 @@
 #include "jet/index_cursor.h"
 #include "jet/index_seek.h"
 #include "jet/pages.h"
+#include "jet/read_ahead.h"
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
 #include "jet/text.h"
@@ -107,7 +108,7 @@ class alignas(64) TableCursor final : public RowCursor {
       if (check_at_end_) store_->source->CheckUnchanged();
       return false;
     }
-    if (next_page_ % kRunPages == 0) WillRead(next_page_);
+    ReadAhead(*store_->source, store_->pages.page_size(), pages, next_page_, end_page_);
     OpenPage(pages[next_page_++]);
     next_row_ = 0;
     if (next_page_ < end_page_) Prefetch(pages[next_page_]);
@@ -169,17 +170,6 @@ class alignas(64) TableCursor final : public RowCursor {
   void OpenPage(std::uint32_t number) {
     CheckOwnedPage(store_->pages, number, table_->def.page, table_->name);
     page_.emplace(store_->pages, number);
-  }
-
-  // The pages a scan asks the file for at a time (see FileSource::WillRead).
-  static constexpr std::size_t kRunPages = 64;
-  // Hints the run of mapped pages from `first` when they lie together in the file.
-  void WillRead(std::size_t first) const {
-    const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-    const std::size_t last = std::min(first + kRunPages, end_page_) - 1;
-    if (pages[last] < pages[first] || pages[last] - pages[first] >= 2 * kRunPages) return;
-    const std::size_t size = store_->pages.page_size();
-    store_->source->WillRead(pages[first] * size, (pages[last] - pages[first] + 1) * size);
   }
 
   // Asks for the next page while this one is read: a scan waits on memory, not on work.

@@ -37,9 +37,7 @@ class FileSource {
   virtual const std::uint8_t* Range(std::size_t offset, std::size_t /*length*/) const {
     return data() + offset;
   }
-  // A hint that the bytes [offset, offset + length) are read next: a long scan asks for its
-  // coming pages a run at a time, so that the system maps them in one call instead of a
-  // fault every few pages.
+  // A hint that the bytes [offset, offset + length) are read next (see jet/read_ahead.h).
   virtual void WillRead(std::size_t /*offset*/, std::size_t /*length*/) const {}
   // True when the file on disk may differ from these bytes (size or time changed).
   virtual bool Changed() const { return false; }
