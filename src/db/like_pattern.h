@@ -45,7 +45,7 @@ class LikePattern final {
   std::vector<Element> elements_;
   std::vector<CharClass> classes_;
   Shape shape_ = Shape::kGeneral;
-  std::string folded_literal_;  // kPrefix, kExact
+  std::string folded_literal_;             // kPrefix, kExact
   mutable std::vector<char32_t> scratch_;  // decoded text, reused across calls
 };
 

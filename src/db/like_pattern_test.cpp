@@ -94,7 +94,8 @@ TEST(LikePatternTest, MatchesAsJetDoes) {
     for (const auto& stored : {Ucs2(c.text), Compressed(c.text)}) {
       const jet::StoredPrefix::Verdict verdict = prefix.Test(stored.data(), stored.size());
       if (verdict == jet::StoredPrefix::Verdict::kUndecided) continue;
-      EXPECT_EQ(verdict == jet::StoredPrefix::Verdict::kStarts, c.matches) << c.pattern << " / " << c.text;
+      EXPECT_EQ(verdict == jet::StoredPrefix::Verdict::kStarts, c.matches)
+          << c.pattern << " / " << c.text;
     }
   }
 }
@@ -108,7 +109,8 @@ TEST(LikePatternTest, PrefixCharactersAreEveryUnitThatFoldsToThem) {
     const char32_t folded = FoldCase(one);
     for (char32_t unit = 1; unit < 0x10000; ++unit) {
       if (unit >= 0xD800 && unit < 0xE000) continue;
-      EXPECT_EQ(FoldCase(unit) == folded, unit == one || unit == other) << std::hex << static_cast<unsigned>(unit) << " " << static_cast<unsigned>(one);
+      EXPECT_EQ(FoldCase(unit) == folded, unit == one || unit == other)
+          << std::hex << static_cast<unsigned>(unit) << " " << static_cast<unsigned>(one);
     }
   }
   EXPECT_TRUE(LikePattern("a%b").PrefixCharacters().empty());

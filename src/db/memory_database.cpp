@@ -20,7 +20,9 @@ class MemoryCursor : public jet::RowCursor {
       out = (*current_)[index];
     }
   }
-  bool IsNull(std::size_t index) override { return current_ == nullptr || index >= current_->size() || jet::IsNull((*current_)[index]); }
+  bool IsNull(std::size_t index) override {
+    return current_ == nullptr || index >= current_->size() || jet::IsNull((*current_)[index]);
+  }
 
  private:
   const std::vector<MemoryDatabase::Row>& rows_;

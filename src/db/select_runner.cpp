@@ -138,7 +138,8 @@ struct SelectRunner::Program {
   // Which operands of an AND or OR run first: a test of a value read without decoding a text
   // (an integer, how a stored text begins) rejects most rows cheaply; one that decodes a text
   // costs more; a test of nulls alone (an empty lookup field is LIKE '%') rejects hardly any
-  // (in written order the operator prefix scan of the full reference database takes 32 ms, not 26).
+  // (in written order, the operator prefix scan of the full reference database takes 32 ms,
+  // not 26).
   enum class Rank { kValue, kDecodedText, kNullsOnly };
   struct Node {
     Condition::Kind kind;
@@ -148,7 +149,8 @@ struct SelectRunner::Program {
     bool negated = false;
     Term a, b;
     std::unique_ptr<LikePattern> pattern;  // LIKE with a constant pattern
-    std::unique_ptr<jet::StoredPrefix> prefix;  // its speed-up, for a pattern 'text%' over a text column
+    // The speed-up of a constant pattern 'text%' over a text column.
+    std::unique_ptr<jet::StoredPrefix> prefix;
     // kCompare of an integer column (a) with an integer constant (b), for the index planner.
     bool integers = false;
     std::int64_t integer = 0;  // b's value then
@@ -282,9 +284,12 @@ Truth SelectRunner::Program::Like(const Node& n, RowValues& row) const {
   }
   if (n.prefix) {
     switch (row.cursor().StartsWith(static_cast<std::size_t>(n.a.column), *n.prefix)) {
-      case jet::StoredPrefix::Verdict::kStarts: return n.negated ? Truth::kFalse : Truth::kTrue;
-      case jet::StoredPrefix::Verdict::kDiffers: return n.negated ? Truth::kTrue : Truth::kFalse;
-      case jet::StoredPrefix::Verdict::kUndecided: break;
+      case jet::StoredPrefix::Verdict::kStarts:
+        return n.negated ? Truth::kFalse : Truth::kTrue;
+      case jet::StoredPrefix::Verdict::kDiffers:
+        return n.negated ? Truth::kTrue : Truth::kFalse;
+      case jet::StoredPrefix::Verdict::kUndecided:
+        break;
     }
   }
   const jet::Value& a = Fetch(n.a, row);
@@ -349,8 +354,9 @@ class Compiler {
           n.children.push_back(Compile(*o));
           n.rank = std::max(n.rank, program_.nodes[n.children.back()].rank);
         }
-        std::stable_sort(n.children.begin(), n.children.end(),
-                         [&](int x, int y) { return program_.nodes[x].rank < program_.nodes[y].rank; });
+        std::stable_sort(n.children.begin(), n.children.end(), [&](int x, int y) {
+          return program_.nodes[x].rank < program_.nodes[y].rank;
+        });
         break;
       }
       case Condition::Kind::kNot:
@@ -398,7 +404,8 @@ class Compiler {
         n.only_nulls = n.pattern && n.pattern->MatchesEverything() && n.a.column >= 0;
         if (n.pattern && TextColumn(n.a)) {
           auto characters = n.pattern->PrefixCharacters();
-          if (!characters.empty()) n.prefix = std::make_unique<jet::StoredPrefix>(std::move(characters));
+          if (!characters.empty())
+            n.prefix = std::make_unique<jet::StoredPrefix>(std::move(characters));
         }
         if (n.only_nulls) {
           n.rank = Rank::kNullsOnly;
@@ -436,7 +443,9 @@ class Compiler {
     }
   }
 
-  static bool TextColumn(const SelectRunner::Program::Term& t) { return t.column >= 0 && t.category == Category::kText; }
+  static bool TextColumn(const SelectRunner::Program::Term& t) {
+    return t.column >= 0 && t.category == Category::kText;
+  }
 
   SelectRunner::Program::Term TermOf(const Operand& o) const {
     SelectRunner::Program::Term t;
@@ -533,7 +542,8 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
       done_ = true;
     }
   }
-  for (std::size_t rows_left = rows; !done_ && result.row_count - first < matches && rows_left > 0; --rows_left) {
+  for (std::size_t rows_left = rows; !done_ && result.row_count - first < matches && rows_left > 0;
+       --rows_left) {
     if (!row.Next()) {
       done_ = true;
       break;

@@ -1,6 +1,6 @@
 // Runs a parsed SELECT over one table: the WHERE condition is evaluated on the table's row
-// cursor, decoding only the columns it needs; only the rows that match are kept. The result reads rows through a cursor of `table`, so the table must
-// outlive it.
+// cursor, decoding only the columns it needs; only the rows that match are kept. The result reads
+// rows through a cursor of `table`, so the table must outlive it.
 #pragma once
 
 #include <memory>

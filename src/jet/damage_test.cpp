@@ -126,7 +126,8 @@ SoundFile LoadSound(const std::string& name) {
       continue;
     }
     const std::string& table_name = std::get<std::string>(table);
-    file.tables.emplace_back(table_name, static_cast<std::uint32_t>(std::get<std::int64_t>(number)) & 0x00FFFFFFu);
+    file.tables.emplace_back(
+        table_name, static_cast<std::uint32_t>(std::get<std::int64_t>(number)) & 0x00FFFFFFu);
     file.table_names.push_back(table_name);
   }
   file.reading = Read(file.bytes.data(), file.bytes.size(), file.table_names);

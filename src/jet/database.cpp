@@ -125,7 +125,8 @@ class alignas(64) TableCursor final : public RowCursor {
       case Found::kBytes: break;
     }
     const ColumnLayout& layout = table_->def.layouts[index];
-    DecodeValueInto(store_->pages, table_->def.columns[index], layout, layout.code_page, data, length, out);
+    DecodeValueInto(store_->pages, table_->def.columns[index], layout, layout.code_page, data,
+                    length, out);
   }
 
   bool IsNull(std::size_t index) override {
@@ -139,7 +140,8 @@ class alignas(64) TableCursor final : public RowCursor {
     std::size_t length = 0;
     if (Locate(index, data, length) != Found::kBytes) return StoredPrefix::Verdict::kUndecided;
     const ColumnLayout& layout = table_->def.layouts[index];
-    if (!layout.known_type || layout.type != ColumnType::kText || store_->pages.version() != Version::kJet4) {
+    if (!layout.known_type || layout.type != ColumnType::kText ||
+        store_->pages.version() != Version::kJet4) {
       return StoredPrefix::Verdict::kUndecided;
     }
     return prefix.Test(data, length);
@@ -277,6 +279,7 @@ class TableImpl final : public Table {
     }
     return parts;
   }
+
  private:
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> data_;

@@ -127,7 +127,9 @@ class RowCursor {
   virtual std::uint64_t Position() const { return kNoPosition; }
   // Makes the row at `position` (from Position() of a cursor over the same table of the
   // same database) the current one. Throws jet::Error for a position it cannot have given.
-  virtual void Seek(std::uint64_t /*position*/) { throw Error("This cursor cannot return to a row"); }
+  virtual void Seek(std::uint64_t /*position*/) {
+    throw Error("This cursor cannot return to a row");
+  }
 };
 
 class Table {
@@ -158,7 +160,9 @@ class Table {
   // time, each on its own thread, as long as nothing else of the database is used meanwhile.
   // Empty when the file is not wholly in memory or its pages are encrypted (both are read
   // into memory on first use), and for a table without pages: use Rows() then.
-  virtual std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t /*pages*/) const { return {}; }
+  virtual std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t /*pages*/) const {
+    return {};
+  }
 };
 
 }  // namespace jet

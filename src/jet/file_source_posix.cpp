@@ -90,8 +90,8 @@ class MappedFileSource final : public FileSource {
     const std::size_t start = offset & ~std::size_t{4095};  // madvise takes whole pages
     if (start >= size()) return;
     // Only a hint: a failure (an older kernel, a file cut short) leaves the faults to come.
-    (void)::madvise(const_cast<std::uint8_t*>(bytes_) + start, std::min(length + (offset - start), size() - start),
-                    MADV_POPULATE_READ);
+    (void)::madvise(const_cast<std::uint8_t*>(bytes_) + start,
+                    std::min(length + (offset - start), size() - start), MADV_POPULATE_READ);
 #else
     (void)offset;
     (void)length;

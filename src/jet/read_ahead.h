@@ -15,7 +15,7 @@ namespace jet {
 
 // Called as a scan opens `pages[index]` (of the pages it reads up to `end`): every so many
 // pages, hints the run that follows when its pages lie together in the file.
-void ReadAhead(const FileSource& source, std::size_t page_size, const std::vector<std::uint32_t>& pages,
-               std::size_t index, std::size_t end);
+void ReadAhead(const FileSource& source, std::size_t page_size,
+               const std::vector<std::uint32_t>& pages, std::size_t index, std::size_t end);
 
 }  // namespace jet

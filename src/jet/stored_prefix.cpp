@@ -10,7 +10,8 @@ StoredPrefix::Verdict StoredPrefix::Test(const std::uint8_t* data, std::size_t l
   std::size_t at = compressed ? 2 : 0;
   for (const auto& [one, other] : characters_) {
     if (at + step > length) return Verdict::kDiffers;
-    const char32_t unit = compressed ? data[at] : static_cast<char32_t>(data[at] | (data[at + 1] << 8));
+    const char32_t unit =
+        compressed ? data[at] : static_cast<char32_t>(data[at] | (data[at + 1] << 8));
     if (compressed ? unit == 0 : (unit >= 0xD800 && unit < 0xE000)) return Verdict::kUndecided;
     if (unit != one && unit != other) return Verdict::kDiffers;
     at += step;
