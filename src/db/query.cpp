@@ -5,7 +5,6 @@
 #include "db/select_runner.h"
 #include "db/select_statement.h"
 #include "db/text_fold.h"
-#include "jet/csv_row_writer.h"
 #include "jet/value_format.h"
 
 namespace db {
@@ -97,7 +96,6 @@ struct Query::Result {
   // Each row's calculated values, made when the first of them is read.
   mutable std::vector<std::unique_ptr<jet::Value[]>> calculated;
   mutable std::unique_ptr<jet::Value[]> spare_calculated;  // a forgotten row's, for reuse
-  mutable std::unique_ptr<jet::CsvRowWriter> csv;  // AppendCsv's, over the table's columns
   // What a calc handler reads of a row, a value a field, kept from row to row.
   mutable std::vector<jet::Value> handler_values;
 
@@ -360,24 +358,19 @@ void Query::ForgetRow(std::size_t row) const {
   if (row < r.calculated.size() && r.calculated[row]) r.spare_calculated = std::move(r.calculated[row]);
 }
 
-void Query::AppendCsv(std::size_t row, const std::vector<std::size_t>& fields, jet::CharBuffer& out) const {
+Query::StoredValue Query::stored_value(std::size_t row, std::size_t field) const {
   const Result& r = RequireOpen();
-  if (row >= r.set.row_count) throw std::out_of_range(name_ + ": no such row or field");
-  if (!r.csv) r.csv = std::make_unique<jet::CsvRowWriter>(r.table->columns());
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    const std::size_t field = fields[k];
-    if (field >= r.fields.size()) throw std::out_of_range(name_ + ": no such row or field");
-    const int column = r.column_of_field[field];
-    // Asked again for every field: a calc handler may have read elsewhere meanwhile.
-    if (jet::RowCursor* stored = column >= 0 ? r.set.StoredRow(row) : nullptr) {
-      r.csv->AppendField(*stored, r.set.table_column(static_cast<std::size_t>(column)), k > 0, out);
-      continue;
-    }
-    if (k > 0) out.Append(',');
-    r.csv->AppendValue(value(row, field), out);
+  if (row >= r.set.row_count || field >= r.fields.size()) {
+    throw std::out_of_range(name_ + ": no such row or field");
   }
-  out.Append('\n');
+  const int column = r.column_of_field[field];
+  if (column < 0) return {};
+  jet::RowCursor* stored = r.set.StoredRow(row);
+  if (stored == nullptr) return {};
+  return {stored, r.set.table_column(static_cast<std::size_t>(column))};
 }
+
+const std::vector<jet::Column>& Query::table_columns() const { return RequireOpen().table->columns(); }
 
 std::string Query::DisplayText(std::size_t row, std::size_t field) const {
   return jet::FormatValue(value(row, field));

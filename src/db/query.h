@@ -22,7 +22,6 @@
 #include "db/connection.h"
 #include "db/field_def.h"
 #include "db/query_error.h"
-#include "jet/char_buffer.h"
 #include "jet/database.h"
 #include "jet/value.h"
 
@@ -108,10 +107,17 @@ class Query {
   // caller that reads each row once: the next read makes them again.
   void ForgetRow(std::size_t row) const;
   std::string DisplayText(std::size_t row, std::size_t field) const;
-  // Appends the values of `fields` (indexes into fields()) of row `row` as one CSV line, LF
-  // ended, each as jet::AppendCsvField writes it; stored texts and numbers go straight from
-  // the file's bytes. Throws what value() throws.
-  void AppendCsv(std::size_t row, const std::vector<std::size_t>& fields, jet::CharBuffer& out) const;
+  // Where value(row, field) is stored, for a caller that formats stored values in place: the
+  // table's cursor on that row and the column (into table_columns()). The cursor is nullptr
+  // for a calculated field, and when the query holds its rows as values. Valid until the next
+  // call or value().
+  struct StoredValue {
+    jet::RowCursor* row = nullptr;
+    std::size_t column = 0;
+  };
+  StoredValue stored_value(std::size_t row, std::size_t field) const;
+  // The columns of the table the open query reads.
+  const std::vector<jet::Column>& table_columns() const;
 
  private:
   struct Result;

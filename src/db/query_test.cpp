@@ -169,8 +169,7 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
   EXPECT_EQ(q.DisplayText(2, 3), "25");
   EXPECT_EQ(calls, 2);
 
-  // By index, as a handler that found its fields once reads and writes them; a CSV line
-  // writes the calculated text as it writes any text.
+  // By index, as a handler that found its fields once reads and writes them.
   q.Close();
   q.set_calc_fields_handler([](CalcRecord& r) {
     r.Text(3) = "\"" + std::get<std::string>(r.Get(0)) + "\"";
@@ -178,9 +177,8 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
     EXPECT_THROW(r.Get(4), std::out_of_range);
   });
   q.Open(db_);
-  jet::CharBuffer line;
-  q.AppendCsv(0, {3, 1, 0, 2}, line);
-  EXPECT_EQ(line.view(), "\"\"\"Анна\"\"\",30,\"Анна\",1899-12-31 00:00:00\n");
+  EXPECT_EQ(std::get<std::string>(q.value(0, 3)), "\"Анна\"");
+  EXPECT_EQ(q.stored_value(0, 3).row, nullptr);  // a calculated value is not stored
 
   struct Case {
     FieldDef field;
@@ -409,18 +407,16 @@ TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
       all.ForgetRow(r);
       EXPECT_EQ(all.value(r, 0), expected[r][0]) << file;
     }
-    // As CSV lines, each field as AppendCsvField writes its value, the fields in any order.
-    std::vector<std::size_t> fields(expected.empty() ? 0 : expected[0].size());
-    for (std::size_t f = 0; f < fields.size(); ++f) fields[f] = fields.size() - 1 - f;
+    // Read where they are stored, the fields in any order.
     for (std::size_t r = 0; r < expected.size(); ++r) {
-      std::string line;
-      for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (k > 0) line += ',';
-        jet::AppendCsvField(line, expected[r][fields[k]]);
+      for (std::size_t f = expected[r].size(); f-- > 0;) {
+        const Query::StoredValue stored = all.stored_value(r, f);
+        ASSERT_NE(stored.row, nullptr) << file;
+        EXPECT_EQ(all.table_columns()[stored.column].name, all.fields()[f].name) << file;
+        Value read;
+        stored.row->Read(stored.column, read);
+        EXPECT_EQ(read, expected[r][f]) << file << ", row " << r;
       }
-      jet::CharBuffer out;
-      all.AppendCsv(r, fields, out);
-      EXPECT_EQ(out.view(), line + "\n") << file << ", row " << r;
     }
 
     std::size_t k = 0;

@@ -50,15 +50,12 @@ inline char* PutUtf8(char* p, char32_t c) {
 
 // UTF-16 units into a buffer sized beforehand: no unit needs more than three bytes, since
 // a surrogate pair (two units) needs four. Pairs are joined; a lone surrogate is U+FFFD.
-// With kQuoted, a '"' is written twice, as inside a quoted CSV field (still two bytes at most).
-template <bool kQuoted>
 class Utf16Writer {
  public:
   explicit Utf16Writer(char* p) : p_(p) {}
   void Unit(char16_t unit) {
     if (unit < 0x80 && pending_ == 0) {
       *p_++ = static_cast<char>(unit);
-      if (kQuoted && unit == '"') *p_++ = '"';
       return;
     }
     if (pending_ != 0) {
@@ -93,13 +90,11 @@ class Utf16Writer {
 // Units 0..`units` of UCS-2 text at `p`. One pass with a branch per unit, which for the
 // texts of one column the processor soon predicts well; the pairing logic takes over only
 // from the first surrogate on, as texts with them are rare.
-template <bool kQuoted>
 char* PutUcs2(char* p, const std::uint8_t* data, std::size_t units) {
   for (std::size_t i = 0; i < units; ++i) {
     const char32_t unit = LoadU16(data + 2 * i);
     if (unit < 0x80) {
       *p++ = static_cast<char>(unit);
-      if (kQuoted && unit == '"') *p++ = '"';
     } else if (unit < 0x800) {
       *p++ = static_cast<char>(0xC0 | (unit >> 6));
       *p++ = static_cast<char>(0x80 | (unit & 0x3F));
@@ -108,7 +103,7 @@ char* PutUcs2(char* p, const std::uint8_t* data, std::size_t units) {
       *p++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
       *p++ = static_cast<char>(0x80 | (unit & 0x3F));
     } else {
-      Utf16Writer<kQuoted> w(p);
+      Utf16Writer w(p);
       for (; i < units; ++i) w.Unit(static_cast<char16_t>(LoadU16(data + 2 * i)));
       return w.Finish();
     }
@@ -118,9 +113,8 @@ char* PutUcs2(char* p, const std::uint8_t* data, std::size_t units) {
 
 // The compressed form after its FF FE: one byte a unit, a 00 switching to two-byte units
 // and back; a cut two-byte unit at the end is dropped.
-template <bool kQuoted>
 char* PutCompressed(char* p, const std::uint8_t* data, std::size_t length) {
-  Utf16Writer<kQuoted> w(p);
+  Utf16Writer w(p);
   bool compressed = true;
   std::size_t i = 2;
   while (i < length) {
@@ -171,7 +165,7 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
   const std::size_t units = length / 2;
   if (length <= kStackTextBytes) {
     char buffer[3 * kStackTextBytes / 2];
-    out.append(buffer, PutUcs2<false>(buffer, data, units));
+    out.append(buffer, PutUcs2(buffer, data, units));
     return;
   }
   // Room for exactly what the units need (a surrogate counts three bytes, so a pair gets six
@@ -183,14 +177,14 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
   }
   const std::size_t at = out.size();
   out.resize(at + bytes);
-  Trim(out, PutUcs2<false>(out.data() + at, data, units));
+  Trim(out, PutUcs2(out.data() + at, data, units));
 }
 
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {
   if (!IsCompressed(data, length)) {
     if (length <= kStackTextBytes) {
       char buffer[3 * kStackTextBytes / 2];
-      out.assign(buffer, PutUcs2<false>(buffer, data, length / 2));
+      out.assign(buffer, PutUcs2(buffer, data, length / 2));
       return;
     }
     out.clear();
@@ -204,19 +198,15 @@ void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t 
   }
   if (length <= kStackTextBytes) {
     char buffer[2 * kStackTextBytes];
-    out.assign(buffer, PutCompressed<false>(buffer, data, length));
+    out.assign(buffer, PutCompressed(buffer, data, length));
     return;
   }
   // Every input byte yields at most one unit.
-  Trim(out, PutCompressed<false>(Room(out, length), data, length));
+  Trim(out, PutCompressed(Room(out, length), data, length));
 }
 
-char* PutJet4TextAsCsv(char* out, const std::uint8_t* data, std::size_t length) {
-  *out++ = '"';
-  out = IsCompressed(data, length) ? PutCompressed<true>(out, data, length)
-                                   : PutUcs2<true>(out, data, length / 2);
-  *out++ = '"';
-  return out;
+char* PutJet4Text(char* out, const std::uint8_t* data, std::size_t length) {
+  return IsCompressed(data, length) ? PutCompressed(out, data, length) : PutUcs2(out, data, length / 2);
 }
 
 Jet4TextReader::Jet4TextReader(const std::uint8_t* data, std::size_t length)

@@ -19,10 +19,10 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
 std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length);
 // The same into `out` (replacing what it held, keeping its buffer).
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length);
-// The same text as one quoted CSV field (each '"' doubled), written at `out`, which has room
-// for 2 * length + 2 bytes (no text needs more); returns the end of what was written.
-char* PutJet4TextAsCsv(char* out, const std::uint8_t* data, std::size_t length);
-inline constexpr std::size_t Jet4TextCsvRoom(std::size_t length) { return 2 * length + 2; }
+// The same text written at `out`, which has room for Jet4TextRoom(length) bytes (no text
+// needs more: a stored byte gives at most two); returns the end of what was written.
+char* PutJet4Text(char* out, const std::uint8_t* data, std::size_t length);
+inline constexpr std::size_t Jet4TextRoom(std::size_t length) { return 2 * length; }
 
 // The code points of a Jet 4 text one at a time, exactly as DecodeJet4Text gives them, without
 // building a string: for tests that look only at how a text begins.

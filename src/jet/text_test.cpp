@@ -38,10 +38,10 @@ TEST(Jet4TextTest, DecodesPlainAndCompressedForms) {
     std::string reused = "held before";
     DecodeJet4TextInto(reused, c.bytes.data(), c.bytes.size());
     EXPECT_EQ(reused, c.utf8);
-    // As a CSV field: the same text, quoted.
-    std::string field(Jet4TextCsvRoom(c.bytes.size()), '\0');
-    field.resize(static_cast<std::size_t>(PutJet4TextAsCsv(field.data(), c.bytes.data(), c.bytes.size()) - field.data()));
-    EXPECT_EQ(field, "\"" + c.utf8 + "\"");
+    // Written in place: the same text.
+    std::string put(Jet4TextRoom(c.bytes.size()), '\0');
+    put.resize(static_cast<std::size_t>(PutJet4Text(put.data(), c.bytes.data(), c.bytes.size()) - put.data()));
+    EXPECT_EQ(put, c.utf8);
     // Read one code point at a time, the same text.
     std::string read;
     Jet4TextReader reader(c.bytes.data(), c.bytes.size());
@@ -50,21 +50,7 @@ TEST(Jet4TextTest, DecodesPlainAndCompressedForms) {
   }
 }
 
-TEST(Jet4TextTest, QuotesDoubledInCsvFieldsAndLongTexts) {
-  struct Case {
-    std::vector<std::uint8_t> bytes;
-    std::string field;
-  } cases[] = {
-      {{'"', 0, 'a', 0, '"', 0}, "\"\"\"a\"\"\""},
-      {{0xFF, 0xFE, '"', 0x00, 0x1C, 0x04, 0x00, '"'}, "\"\"\"М\"\"\""},
-      {{0x3D, 0xD8, '"', 0}, "\"\xEF\xBF\xBD\"\"\""},  // after a lone surrogate too
-      {{0xFF, 0xFE, 0x00, 0x3D, 0xD8, 0x00, '"'}, "\"\xEF\xBF\xBD\"\"\""},
-  };
-  for (const Case& c : cases) {
-    std::string field(Jet4TextCsvRoom(c.bytes.size()), '\0');
-    field.resize(static_cast<std::size_t>(PutJet4TextAsCsv(field.data(), c.bytes.data(), c.bytes.size()) - field.data()));
-    EXPECT_EQ(field, c.field);
-  }
+TEST(Jet4TextTest, DecodesLongTexts) {
   // Memos run longer than any Text column: both forms, with a pair at the very end.
   std::vector<std::uint8_t> plain;
   std::vector<std::uint8_t> compressed = {0xFF, 0xFE};

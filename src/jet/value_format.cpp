@@ -64,17 +64,6 @@ std::string ShortestText(T value) {
   return std::string(buffer, result.ptr);
 }
 
-void AppendQuoted(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
-    out.append(text.data(), quote + 1);
-    out.push_back('"');
-    text.remove_prefix(quote + 1);
-  }
-  out.append(text);
-  out.push_back('"');
-}
-
 // `value` (0-99) as two digits.
 char* PutTwo(char* p, unsigned value) {
   *p++ = static_cast<char>('0' + value / 10);
@@ -180,49 +169,6 @@ std::string FormatValue(const Value& value) {
     std::string operator()(const Decimal& d) const { return FormatDecimal(d); }
   };
   return std::visit(Visitor{}, value);
-}
-
-void AppendCsvField(std::string& out, const Value& value) {
-  if (IsNull(value)) return;
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    AppendQuoted(out, *text);
-    return;
-  }
-  if (const auto* i = std::get_if<std::int64_t>(&value)) {
-    char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *i).ptr);
-    return;
-  }
-  if (const auto* date = std::get_if<DateTime>(&value)) {
-    AppendDateTime(out, *date);
-    return;
-  }
-  if (const auto* b = std::get_if<bool>(&value)) {
-    out.push_back(*b ? '1' : '0');
-    return;
-  }
-  if (const auto* bytes = std::get_if<Bytes>(&value)) {
-    // Quoted when empty, as an empty text is, so it never reads as a null.
-    if (bytes->empty()) {
-      out += "\"\"";
-      return;
-    }
-    static const char kDigits[] = "0123456789abcdef";
-    for (std::uint8_t b : *bytes) {
-      out.push_back(kDigits[b >> 4]);
-      out.push_back(kDigits[b & 15]);
-    }
-    return;
-  }
-  out += FormatValue(value);
-}
-
-void AppendCsvName(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += text;
-  } else {
-    AppendQuoted(out, text);
-  }
 }
 
 }  // namespace jet

@@ -1,0 +1,33 @@
+// CSV fields as kaldora-query writes them (RFC 4180): a null is an empty field, a text is
+// always quoted (so an empty text is ""), every other value is bare.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "jet/char_buffer.h"
+#include "jet/text.h"
+#include "jet/value.h"
+
+namespace query_tool {
+
+void AppendCsvField(jet::CharBuffer& out, const jet::Value& value);
+// A header name, quoted only when it holds a comma, a quote, CR or LF.
+void AppendCsvName(jet::CharBuffer& out, std::string_view name);
+
+// Quotes the text already written at [open + 1, end): a '"' at `open`, each '"' in the text
+// doubled, and a closing '"'. Needs room for twice the text and two quotes from `open` on;
+// returns the field's end.
+char* QuoteCsvField(char* open, char* end);
+
+// A Jet 4 text's stored bytes as one quoted field at `p`, which has room for
+// StoredTextFieldRoom(length) bytes; returns the field's end.
+inline constexpr std::size_t StoredTextFieldRoom(std::size_t length) {
+  return 2 * jet::Jet4TextRoom(length) + 2;
+}
+inline char* PutStoredTextField(char* p, const std::uint8_t* data, std::size_t length) {
+  return QuoteCsvField(p, jet::PutJet4Text(p + 1, data, length));
+}
+
+}  // namespace query_tool
