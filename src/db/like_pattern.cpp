@@ -1,12 +1,13 @@
 #include "db/like_pattern.h"
 
-#include "jet/text.h"
-
 #include "db/query_error.h"
-#include "db/text_fold.h"
+#include "jet/text.h"
+#include "jet/utf8.h"
 
 namespace db {
 namespace {
+
+using jet::FoldCase;
 
 [[noreturn]] void Fail(std::string_view pattern, const char* what) {
   throw PatternError("Неверный шаблон LIKE \"" + std::string(pattern) + "\": " + what);
@@ -16,7 +17,7 @@ namespace {
 
 LikePattern::LikePattern(std::string_view pattern) {
   std::vector<char32_t> chars;
-  for (std::size_t pos = 0; pos < pattern.size();) chars.push_back(DecodeUtf8(pattern, pos));
+  for (std::size_t pos = 0; pos < pattern.size();) chars.push_back(jet::NextUtf8(pattern, pos));
 
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const char32_t c = chars[i];
@@ -62,10 +63,8 @@ LikePattern::LikePattern(std::string_view pattern) {
   const auto literal_text = [&] {
     for (std::size_t k = 0; k < literals; ++k) {
       const char32_t c = elements_[k].c;
-      AppendUtf8(folded_literal_, c);
+      jet::AppendUtf8(folded_literal_, c);
       folded_chars_.push_back(c);
-      const char32_t upper = UpperCase(c);
-      cased_chars_.emplace_back(c, FoldCase(upper) == c ? upper : c);
     }
   };
   if (elements_.size() == 1 && elements_[0].op == Op::kAnyRun) {
@@ -82,14 +81,15 @@ LikePattern::LikePattern(std::string_view pattern) {
 }
 
 bool LikePattern::CharClass::Contains(char32_t folded) const {
-  const char32_t upper = UpperCase(folded);
-  bool found = false;
-  for (const auto& [low, high] : ranges) {
-    if ((folded >= low && folded <= high) || (upper >= low && upper <= high)) {
-      found = true;
-      break;
+  const auto listed = [&](char32_t c) {
+    for (const auto& [low, high] : ranges) {
+      if (c >= low && c <= high) return true;
     }
-  }
+    return false;
+  };
+  bool found = listed(folded);
+  const jet::CaseVariants others = jet::OtherCasesOf(folded);
+  for (std::size_t k = 0; !found && k < others.count; ++k) found = listed(others.code_points[k]);
   return found != negated;
 }
 
@@ -98,9 +98,9 @@ bool LikePattern::Matches(std::string_view text) const {
     case Shape::kAll:
       return true;
     case Shape::kPrefix:
-      return StartsWithFolded(text, folded_literal_);
+      return jet::StartsWithFolded(text, folded_literal_);
     case Shape::kExact:
-      return CompareFolded(text, folded_literal_) == 0;
+      return jet::EqualsIgnoreCase(text, folded_literal_);
     case Shape::kGeneral:
       break;
   }
@@ -118,14 +118,14 @@ bool LikePattern::MatchesJet4(const std::uint8_t* data, std::size_t length) cons
     const std::size_t step = compressed ? 1 : 2;
     std::size_t at = compressed ? 2 : 0;
     bool plain = true;
-    for (const auto& [lower, upper] : cased_chars_) {
+    for (const char32_t folded : folded_chars_) {
       if (at + step > length) return false;
       const char32_t unit = compressed ? data[at] : static_cast<char32_t>(data[at] | (data[at + 1] << 8));
       if (compressed ? unit == 0 : (unit >= 0xD800 && unit < 0xE000)) {
         plain = false;
         break;
       }
-      if (unit != lower && unit != upper) return false;
+      if (FoldCase(unit) != folded) return false;
       at += step;
     }
     if (plain) {
@@ -155,7 +155,7 @@ bool LikePattern::MatchesJet4(const std::uint8_t* data, std::size_t length) cons
 
 bool LikePattern::MatchGeneral(std::string_view text) const {
   scratch_.clear();
-  for (std::size_t pos = 0; pos < text.size();) scratch_.push_back(FoldCase(DecodeUtf8(text, pos)));
+  for (std::size_t pos = 0; pos < text.size();) scratch_.push_back(FoldCase(jet::NextUtf8(text, pos)));
   return MatchFolded(scratch_);
 }
 

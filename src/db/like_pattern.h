@@ -3,7 +3,7 @@
 // character of the list, [!list] one character not in it. A list holds characters and
 // ascending ranges (a-z); "-" is literal first or last; %, _, #, [ are literal inside a list;
 // "]" outside a list and "!" outside a list's start are literal; "[]" matches nothing (is
-// dropped). Letters match without regard to case (Latin and Cyrillic).
+// dropped). Letters match without regard to case (jet::FoldCase).
 #pragma once
 
 #include <cstddef>
@@ -55,9 +55,6 @@ class LikePattern final : public jet::RowCursor::TextTest {
   Shape shape_ = Shape::kGeneral;
   std::string folded_literal_;  // kPrefix, kExact
   std::vector<char32_t> folded_chars_;  // the same, one code point each
-  // Each of them as either of the two code points that fold to it (the same one twice for
-  // a character without case).
-  std::vector<std::pair<char32_t, char32_t>> cased_chars_;
   std::size_t characters_needed_ = std::string_view::npos;
   mutable std::vector<char32_t> scratch_;  // decoded text, reused across calls
 };

@@ -81,6 +81,14 @@ TEST(LikePatternTest, MatchesAsJetDoes) {
       {"Ab м", "aB Мир", false},
       {"\xF0\x9F\x98\x80%", "\xF0\x9F\x98\x80x", true},  // a surrogate pair is one character
       {"_x", "\xF0\x9F\x98\x80x", true},
+      // Every letter the engine folds, beyond Latin-1 and Russian; a list holds each case.
+      {"ł%", "Łódź", true},
+      {"σοφια", "ΣΟΦΙΑ", true},
+      {"[σ]", "ς", true},
+      {"[Σ]", "ς", true},
+      {"[ς]", "σ", true},
+      {"[!σ]%", "Ση", false},
+      {"[ѐ-ё]", "Ё", true},
   };
   for (const Case& c : cases) {
     const LikePattern pattern(c.pattern);

@@ -4,7 +4,7 @@
 
 #include "db/select_runner.h"
 #include "db/select_statement.h"
-#include "db/text_fold.h"
+#include "jet/text.h"
 #include "jet/value_format.h"
 
 namespace db {
@@ -101,7 +101,7 @@ struct Query::Result {
 
   int FindColumn(std::string_view name) const {
     for (std::size_t i = 0; i < set.columns.size(); ++i) {
-      if (EqualsFolded(set.columns[i].name, name)) return static_cast<int>(i);
+      if (jet::EqualsIgnoreCase(set.columns[i].name, name)) return static_cast<int>(i);
     }
     return -1;
   }
@@ -182,7 +182,7 @@ void Query::ReparseParameters() {
 
 void Query::SetParameter(std::string_view name, std::string value) {
   for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
-    if (EqualsFolded(parameter_names_[i], name)) {
+    if (jet::EqualsIgnoreCase(parameter_names_[i], name)) {
       parameter_values_[i] = std::move(value);
       return;
     }
@@ -192,7 +192,7 @@ void Query::SetParameter(std::string_view name, std::string value) {
 
 void Query::SetParameter(std::string_view name, std::int64_t value) {
   for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
-    if (EqualsFolded(parameter_names_[i], name)) {
+    if (jet::EqualsIgnoreCase(parameter_names_[i], name)) {
       parameter_values_[i] = value;
       return;
     }
@@ -303,7 +303,7 @@ int Query::FindField(std::string_view name) const {
     if (f[i].name == name) return static_cast<int>(i);
   }
   for (std::size_t i = 0; i < f.size(); ++i) {
-    if (EqualsFolded(f[i].name, name)) return static_cast<int>(i);
+    if (jet::EqualsIgnoreCase(f[i].name, name)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -377,6 +377,37 @@ TEST(QueryFileTest, LikeOverTextsOfEveryForm) {
   }
 }
 
+// The engine and the query layer take the same names for one column: letters in either
+// case, Cyrillic and Latin beyond ASCII too, and no two different letters.
+TEST(QueryFileTest, NamesCompareAsTheEngineComparesThem) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("kaldora-query-names-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  {
+    jet::DatabaseWriter writer(file);
+    writer.BeginTable("Места", {{"Город", ColumnType::kText, 20}, {"Ёмкость", ColumnType::kInteger},
+                                {"Łódź", ColumnType::kInteger}, {"Ѓрад", ColumnType::kInteger},
+                                {"Äpfel", ColumnType::kInteger}});
+    writer.Finish();
+  }
+  const struct {
+    const char* name;
+    int column;
+  } cases[] = {{"ГОРОД", 0}, {"гОРОД", 0}, {"ёМКОСТЬ", 1}, {"Емкость", -1}, {"ŁÓDŹ", 2},
+               {"łódź", 2}, {"Lodz", -1}, {"ѓРАД", 3}, {"äPFEL", 4}, {"Apfel", -1}};
+  {
+    auto database = jet::Database::Open(file);
+    auto table = database->OpenTable("места");
+    Query q;
+    q.SetText({"SELECT * FROM МЕСТА"});
+    q.Open(*database);
+    for (const auto& c : cases) {
+      EXPECT_EQ(table->FindColumn(c.name), c.column) << c.name;
+      EXPECT_EQ(q.FindField(c.name), c.column) << c.name;
+    }
+  }
+  std::filesystem::remove(file);
+}
+
 // Over a Jet file the result keeps where its rows are and decodes them when read: in any
 // order, as often as asked, and after the database object is gone.
 TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {

@@ -2,51 +2,11 @@
 
 #include "jet/byte_reader.h"
 #include "jet/code_pages.h"
+#include "jet/utf8.h"
 
 namespace jet {
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x110000) {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    AppendUtf8(out, 0xFFFD);
-  }
-}
-
 namespace {
-
-// Writes `c` (below 0x110000, not a surrogate) at `p` and returns the end.
-inline char* PutUtf8(char* p, char32_t c) {
-  if (c < 0x80) {
-    *p++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *p++ = static_cast<char>(0xC0 | (c >> 6));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *p++ = static_cast<char>(0xE0 | (c >> 12));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *p++ = static_cast<char>(0xF0 | (c >> 18));
-    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return p;
-}
 
 // UTF-16 units into a buffer sized beforehand: no unit needs more than three bytes, since
 // a surrogate pair (two units) needs four. Pairs are joined; a lone surrogate is U+FFFD.
@@ -95,13 +55,8 @@ char* PutUcs2(char* p, const std::uint8_t* data, std::size_t units) {
     const char32_t unit = LoadU16(data + 2 * i);
     if (unit < 0x80) {
       *p++ = static_cast<char>(unit);
-    } else if (unit < 0x800) {
-      *p++ = static_cast<char>(0xC0 | (unit >> 6));
-      *p++ = static_cast<char>(0x80 | (unit & 0x3F));
-    } else if (unit - 0xD800 >= 0x800) {
-      *p++ = static_cast<char>(0xE0 | (unit >> 12));
-      *p++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-      *p++ = static_cast<char>(0x80 | (unit & 0x3F));
+    } else if (unit - 0xD800 >= 0x800) {  // no surrogate
+      p = PutUtf8(p, unit);
     } else {
       Utf16Writer w(p);
       for (; i < units; ++i) w.Unit(static_cast<char16_t>(LoadU16(data + 2 * i)));
@@ -337,53 +292,62 @@ char32_t FoldCase(char32_t c) {
   return c;
 }
 
-char32_t NextUtf8(std::string_view s, std::size_t& pos) {
-  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  std::uint8_t b0 = byte(pos);
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
+CaseVariants OtherCasesOf(char32_t folded) {
+  // Each of FoldCase's steps back from a folded letter; a candidate counts if it folds to it.
+  static constexpr char32_t kSteps[] = {0x20, 0x50, 0x30, 0x25, 0x26, 0x40, 0x3F, 0x0F, 0x01};
+  CaseVariants variants;
+  const auto consider = [&](char32_t c) {
+    if (c != folded && FoldCase(c) == folded) variants.code_points[variants.count++] = c;
+  };
+  for (const char32_t step : kSteps) {
+    if (folded >= step) consider(folded - step);
   }
-  int extra = 0;
-  char32_t c = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1, c = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2, c = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3, c = b0 & 0x07, min = 0x10000;
-  } else {
-    ++pos;
-    return 0xFFFD;
-  }
-  if (pos + extra >= s.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    std::uint8_t b = byte(pos + k);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-    ++pos;
-    return 0xFFFD;
-  }
-  pos += extra + 1;
-  return c;
+  if (folded == 0xFF) consider(0x178);
+  return variants;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < a.size() && j < b.size()) {
-    if (FoldCase(NextUtf8(a, i)) != FoldCase(NextUtf8(b, j))) return false;
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[j]);
+    char32_t fa = 0;
+    char32_t fb = 0;
+    if (ca < 0x80 && cb < 0x80) {  // the common case, without decoding
+      fa = FoldCase(ca);
+      fb = FoldCase(cb);
+      ++i;
+      ++j;
+    } else {
+      fa = FoldCase(NextUtf8(a, i));
+      fb = FoldCase(NextUtf8(b, j));
+    }
+    if (fa != fb) return fa < fb ? -1 : 1;
   }
-  return i == a.size() && j == b.size();
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return CompareIgnoringCase(a, b) == 0; }
+
+bool StartsWithFolded(std::string_view text, std::string_view folded_prefix) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (j < folded_prefix.size()) {
+    if (i >= text.size()) return false;
+    const auto ct = static_cast<unsigned char>(text[i]);
+    const auto cp = static_cast<unsigned char>(folded_prefix[j]);
+    if (ct < 0x80 && cp < 0x80) {
+      if (FoldCase(ct) != cp) return false;
+      ++i;
+      ++j;
+      continue;
+    }
+    if (FoldCase(NextUtf8(text, i)) != NextUtf8(folded_prefix, j)) return false;
+  }
+  return true;
 }
 
 std::string FoldCaseUtf8(std::string_view text) {

@@ -8,8 +8,6 @@
 
 namespace jet {
 
-void AppendUtf8(std::string& out, char32_t code_point);
-
 // UCS-2 little-endian (UTF-16 pairs are joined; a lone surrogate becomes U+FFFD). An odd
 // last byte is ignored.
 void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length);
@@ -54,17 +52,28 @@ void DecodeCodePageTextInto(std::string& out, const std::uint8_t* data, std::siz
                             std::uint16_t code_page);
 
 // Simple case folding for the scripts names are written in (Latin, Greek, Cyrillic,
-// Armenian, full-width Latin), so "ГОРОД" and "город" fold alike.
+// Armenian, full-width Latin), so "ГОРОД" and "город" fold alike: the one folding of the
+// core, for names and for texts compared without regard to case. FoldCase(FoldCase(c)) is
+// FoldCase(c).
 char32_t FoldCase(char32_t code_point);
 
-// Compares two UTF-8 texts as Jet compares names: ignoring letter case.
+// The code points other than `folded` (a folded one) that FoldCase takes to it: "Σ" and "ς"
+// for "σ", "Я" for "я", none for "1".
+struct CaseVariants {
+  char32_t code_points[3] = {};
+  std::size_t count = 0;
+};
+CaseVariants OtherCasesOf(char32_t folded);
+
+// UTF-8 texts compared code point by code point after FoldCase: <0, 0, >0 as `a` sorts
+// before, equal to or after `b`. A malformed byte counts as one U+FFFD.
+int CompareIgnoringCase(std::string_view a, std::string_view b);
+// As Jet compares names.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// True when `text` begins with `folded_prefix`, which must already be folded (FoldCaseUtf8).
+bool StartsWithFolded(std::string_view text, std::string_view folded_prefix);
 
 // The folded form of a UTF-8 text (for keys of case-insensitive lookups).
 std::string FoldCaseUtf8(std::string_view text);
-
-// Decodes the next code point of UTF-8 text at `pos` and advances it; a malformed
-// sequence yields U+FFFD and advances one byte.
-char32_t NextUtf8(std::string_view text, std::size_t& pos);
 
 }  // namespace jet

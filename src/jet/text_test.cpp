@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "jet/utf8.h"
+
 namespace jet {
 namespace {
 
@@ -99,6 +101,31 @@ TEST(NameComparisonTest, IgnoresCaseInLatinCyrillicAndGreek) {
   // Malformed UTF-8 does not read past the end.
   EXPECT_FALSE(EqualsIgnoreCase("\xD0", "a"));
   EXPECT_EQ(FoldCaseUtf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  // Ordered by folded code points; a prefix first.
+  EXPECT_EQ(CompareIgnoringCase("Abc", "aBD"), -1);
+  EXPECT_EQ(CompareIgnoringCase("ЯБЛОКО", "яблоко"), 0);
+  EXPECT_EQ(CompareIgnoringCase("zeta", "Ёлка"), -1);
+  EXPECT_EQ(CompareIgnoringCase("Таблица1", "таблица"), 1);
+  EXPECT_TRUE(StartsWithFolded("ГОРОД Москва", "город м"));
+  EXPECT_FALSE(StartsWithFolded("Гор", "город"));
+}
+
+// Folding twice folds as once, and every code point is among the cases of its folded form:
+// what a LIKE list needs to find a letter in either case.
+TEST(CaseFoldTest, OtherCasesAreExactlyWhatFoldsAlike) {
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    const char32_t folded = FoldCase(c);
+    ASSERT_EQ(FoldCase(folded), folded) << std::hex << static_cast<std::uint32_t>(c);
+    const CaseVariants others = OtherCasesOf(folded);
+    bool found = c == folded;
+    for (std::size_t k = 0; k < others.count; ++k) {
+      EXPECT_EQ(FoldCase(others.code_points[k]), folded) << std::hex << static_cast<std::uint32_t>(c);
+      found = found || others.code_points[k] == c;
+    }
+    EXPECT_TRUE(found) << std::hex << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_EQ(OtherCasesOf(U'σ').count, 2u);
+  EXPECT_EQ(OtherCasesOf(U'1').count, 0u);
 }
 
 }  // namespace
