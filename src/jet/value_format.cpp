@@ -5,21 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "jet/calendar.h"
+
 namespace jet {
 namespace {
-
-// Whole days since 1970-01-01 to a civil date (proleptic Gregorian).
-void CivilFromDays(std::int64_t z, std::int64_t& year, unsigned& month, unsigned& day) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = doy - (153 * mp + 2) / 5 + 1;
-  month = mp < 10 ? mp + 3 : mp - 9;
-  year = static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0);
-}
 
 // Digits of an unsigned 128-bit number.
 std::string Digits128(std::uint64_t high, std::uint64_t low) {
@@ -87,9 +76,8 @@ char* PutDateTime(char* p, DateTime value) {
     seconds -= 86400;
     day += 1;
   }
-  std::int64_t year;
-  unsigned month, mday;
-  CivilFromDays(day - 25569, year, month, mday);
+  const CivilDate date = CivilFromDays(day - kJetDayOf1970);
+  const std::int64_t year = date.year;
   // YYYY-MM-DD hh:mm:ss (a second rounded up on 9999-12-31 makes the year 10000).
   if (year >= 0 && year <= 9999) {
     p = PutTwo(p, static_cast<unsigned>(year / 100));
@@ -98,9 +86,9 @@ char* PutDateTime(char* p, DateTime value) {
     p = std::to_chars(p, p + 8, year).ptr;
   }
   *p++ = '-';
-  p = PutTwo(p, month);
+  p = PutTwo(p, date.month);
   *p++ = '-';
-  p = PutTwo(p, mday);
+  p = PutTwo(p, date.day);
   *p++ = ' ';
   p = PutTwo(p, static_cast<unsigned>(seconds / 3600));
   *p++ = ':';
