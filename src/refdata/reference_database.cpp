@@ -5,13 +5,13 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <stdexcept>
 #include <tuple>
 
 #include "jet/calendar.h"
 #include "jet/writer.h"
 #include "refdata/city_list_subjects.h"
 #include "refdata/code_lists.h"
+#include "refdata/import_error.h"
 #include "refdata/issue_tally.h"
 #include "refdata/numbering_registry.h"
 #include "refdata/range_region.h"
@@ -26,9 +26,9 @@ constexpr std::size_t kProgressEvery = 50000;
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
                    std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
+  if (!in) throw ImportError("cannot open " + path);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
+  if (in.bad()) throw ImportError("cannot read " + path);
   return bytes;
 }
 
@@ -193,7 +193,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
         [&](const LineIssue& issue) { issues.Add(file, issue); }, note_encoding(file));
     if (file_ranges == 0) {
       issues.Print(log);
-      throw std::runtime_error(file + ": no number range read from it (" +
+      throw ImportError(file + ": no number range read from it (" +
                                std::to_string(issues.skipped_lines() - skipped_before) +
                                " lines skipped); no database written");
     }
