@@ -41,7 +41,7 @@ void BuildLarge(const std::string& out, long rows) {
   static const char* kDistricts[] = {"Центральный", "Северо-Западный", "Южный", "Приволжский", "Уральский",
                                      "Сибирский", "Дальневосточный"};
   jet::DatabaseWriter writer(out);
-  writer.BeginTable("Table2", refdata::OperatorTableColumns());
+  writer.BeginTable("Table2", refdata::OperatorTableColumns(), refdata::OperatorTableIndexes());
   const long per_code = std::max(1L, rows / 100);
   const long width = std::max(1L, 10000000 / per_code);
   for (long i = 0; i < rows; ++i) {

@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes opened as a database, every table listed, every row read
-// and every value formatted. A malformed file may only end in jet::Error; anything else
-// (another exception, a sanitizer report, a hang) is a finding, as is a copy of the input cut
-// short or with a page's type changed that reads as sound with other rows than the input.
+// and every value formatted, every index sought through whole and by a key. A malformed
+// file may only end in jet::Error; anything else (another exception, a sanitizer report, a
+// hang) is a finding, as is a copy of the input cut short or with a page's type changed that
+// reads as sound with other rows than the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,24 @@
 #include "jet/text.h"
 
 namespace {
+
+// Each index whole, then (where its first column is an integer) the keys equal to 1 with the
+// next column from 0 up, each row read.
+void SeekEveryIndex(const jet::Table& table) {
+  for (std::size_t i = 0; i < table.indexes().size(); ++i) {
+    for (const jet::IndexRange& range : {jet::IndexRange{.index = i, .equal = {}},
+                                         jet::IndexRange{.index = i, .equal = {1}, .low = 0}}) {
+      try {
+        auto rows = table.Seek(range);
+        while (rows->Next()) {
+          for (std::size_t c = 0; c < table.columns().size(); ++c) rows->Get(c);
+        }
+      } catch (const jet::Error&) {
+        // A damaged index, or a range it cannot serve: the next one is tried.
+      }
+    }
+  }
+}
 
 void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view password) {
   jet::CharBuffer line;
@@ -82,6 +101,7 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
         rows->Seek(positions[k]);
         for (std::size_t i = 0; i < columns; ++i) rows->Get(i);
       }
+      SeekEveryIndex(*table);
     } catch (const jet::Error&) {
       // One bad table must not hide the others.
     }

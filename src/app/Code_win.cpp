@@ -10,23 +10,11 @@
 #include "ui/Gorod_win.h"
 #include "ui/Operator_win.h"
 #include "ui/win/message_box_win.h"
-#include "ui/win/text_win.h"
+#include "win/module_file_name_win.h"
+#include "win/text_win.h"
+#include "win/wipe_win.h"
 
 std::wstring ProgramFolder;
-
-namespace {
-
-void Wipe(std::wstring& text) {
-  SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
-  text.clear();
-}
-
-void Wipe(std::string& text) {
-  SecureZeroMemory(text.data(), text.size());
-  text.clear();
-}
-
-}  // namespace
 
 TForm1::TForm1() {
   FormArgs args;
@@ -55,13 +43,11 @@ TForm1::TForm1() {
 TForm1::~TForm1() { KillTimer(hwnd(), app::kTimer1); }
 
 void TForm1::FormCreate() {
-  // 1. The program folder.
-  ProgramFolder = settings::FolderOfModulePath(settings::ModuleFileName());
+  ProgramFolder = settings::FolderOfModulePath(win::ModuleFileName());
 
-  // 2. The database.
   ConnectDatabase();
 
-  // 3. The two buttons side by side, filling the client area.
+  // The two buttons side by side, filling the client area.
   RECT client;
   GetClientRect(hwnd(), &client);
   int width = client.right - client.left;
@@ -71,10 +57,9 @@ void TForm1::FormCreate() {
   MoveWindow(SpeedButton2.hwnd(), 0, 0, width / 2, height, TRUE);
   SetWindowTextW(SpeedButton2.hwnd(), L"Коды городов");
 
-  // 4. The notification-area icon.
   SetUpTrayIcon();
 
-  // 5. No maximize box.
+  // No maximize box: the window keeps its size.
   LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
   SetWindowLongPtrW(hwnd(), GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_MAXIMIZEBOX));
   SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
@@ -97,22 +82,21 @@ void TForm1::ConnectDatabase() {
   ReadSettings(path, password);
   SpeedButton1.SetEnabled(false);
   SpeedButton2.SetEnabled(false);
-  std::string resolved =
-      db::ResolveDatabasePath(ui::FromWide(path), ui::FromWide(ProgramFolder));
-  std::string utf8_password = ui::FromWide(password);
-  Wipe(password);
+  std::string resolved = db::ResolveDatabasePath(win::FromWide(path), win::FromWide(ProgramFolder));
+  std::string utf8_password = win::FromWide(password);
+  win::Wipe(password);
   bool connected = false;
   try {
     ADOConnection1.Close();
     std::string text = db::ComposeConnectionString(resolved, utf8_password);
     ADOConnection1.set_connection_string(text);
-    Wipe(text);
+    win::Wipe(text);
     ADOConnection1.Open();
     connected = true;
   } catch (...) {
     // Every failure gets the one message below; the engine's text is not shown.
   }
-  Wipe(utf8_password);
+  win::Wipe(utf8_password);
   if (connected) {
     SpeedButton1.SetEnabled(true);
     SpeedButton2.SetEnabled(true);

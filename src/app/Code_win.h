@@ -6,6 +6,7 @@
 #include "app/command_ids.h"
 #include "db/connection.h"
 #include "tray/TrayUnit_win.h"
+#include "ui/database_settings.h"
 #include "ui/win/form_win.h"
 #include "ui/win/popup_menu_win.h"
 #include "ui/win/speed_button_win.h"
@@ -22,21 +23,22 @@ void CodeUnitStartUp();
 // After the windows are gone: frees MainTrayIcon (removing its icon), then the manager.
 void CodeUnitShutDown();
 
-class TForm1 : public ui::Form {
+class TForm1 : public ui::Form, public ui::DatabaseSettings {
  public:
   TForm1();
   ~TForm1() override;
 
   // The two settings, from config.ini beside the executable. Failures are silent: what
   // could not be read stays empty.
-  void ReadSettings(std::wstring& path, std::wstring& password);
+  void ReadSettings(std::wstring& path, std::wstring& password) override;
   // Saves the two settings to config.ini. When they cannot be saved, the old file stays
   // as it was and the program's message "Не удалось сохранить настройки" is shown before
   // this returns false.
-  bool WriteSettings(const std::wstring& path, const std::wstring& password);
+  bool WriteSettings(const std::wstring& path, const std::wstring& password) override;
   // Reads the settings, opens the database and enables the lookup buttons on success;
   // shows the program's connection message on failure.
-  void ConnectDatabase();
+  void ConnectDatabase() override;
+  std::wstring program_folder() const override { return ProgramFolder; }
 
   db::Connection ADOConnection1;
   ui::SpeedButton SpeedButton1;  // mobile operator codes
@@ -63,7 +65,7 @@ class TForm1 : public ui::Form {
   void N2Click();
   void Timer1Timer();
 
-  // Step 4 of FormCreate: the icon's tooltip, picture and menu, and the icon shown.
+  // The icon's tooltip, picture and menu, and the icon shown.
   void SetUpTrayIcon();
   void N3Click();
   void N5Click();
@@ -73,5 +75,5 @@ class TForm1 : public ui::Form {
   // A minimize hides the window instead. True if the command was handled.
   bool HandleSysCommand(WPARAM command);
 
-  ui::UniqueHfont button_font_;
+  win::UniqueHfont button_font_;
 };

@@ -22,9 +22,9 @@ std::unique_ptr<T>& Slot() {
   return form;
 }
 
-template <typename T>
-void Create(T*& global) {
-  Slot<T>() = std::make_unique<T>();
+template <typename T, typename... Args>
+void Create(T*& global, Args&... args) {
+  Slot<T>() = std::make_unique<T>(args...);
   global = Slot<T>().get();
 }
 
@@ -38,10 +38,10 @@ void Destroy(T*& global) {
 
 void CreateForms() {
   Create(Form1);
-  Create(Form2);
-  Create(Form3);
+  Create(Form2, Form1->ADOConnection1);
+  Create(Form3, Form1->ADOConnection1);
   Create(Form4);
-  Create(Form5);
+  Create(Form5, *Form1);
 }
 
 void DestroyForms() {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/command_ids.h"
-#include "ui/win/unique_handle_win.h"
+#include "win/unique_handle_win.h"
 
 namespace app {
 namespace {
 
 TEST(MainMenu, TwoCommandsDirectlyOnTheBar) {
-  ui::UniqueHmenu menu(CreateMainMenu());
+  win::UniqueHmenu menu(CreateMainMenu());
   ASSERT_TRUE(menu);
   ASSERT_EQ(GetMenuItemCount(menu.get()), 2);
   struct Expected {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "db/index_plan.h"
 #include "db/like_pattern.h"
 #include "db/query_error.h"
 #include "jet/text.h"
@@ -173,6 +174,11 @@ struct SelectRunner::Program {
   std::vector<jet::Value> leading_reads;  // the text tests' values read as values, one a test
 
   void FindLeadingTests();
+  // The values an integer test (kCompare with `integers`) lets through, as a range (empty when
+  // none); false for a test no range describes (not equal).
+  static bool IntegerRange(const Node& n, std::int64_t& low, std::int64_t& high);
+  // What the operands of the top-level AND (or the root alone) require of integer columns.
+  std::vector<IntegerBound> IntegerBounds() const;
   // Eval of the root for a row that passed `leading_tests`.
   Truth EvalLeft(RowValues& row) const;
   Truth EvalOperands(const Node& n, std::size_t first, RowValues& row) const;
@@ -220,8 +226,6 @@ void SelectRunner::Program::FindLeadingTests() {
   leading_reads.assign(nodes.size(), jet::Value());
   const std::vector<int> alone{root};
   const std::vector<int>& operands = nodes[root].kind == Condition::Kind::kAnd ? nodes[root].children : alone;
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   for (int index : operands) {
     const Node& n = nodes[index];
     jet::RowCursor::RowTest t;
@@ -234,28 +238,51 @@ void SelectRunner::Program::FindLeadingTests() {
       t.text = n.pattern.get();
       t.read = &leading_reads[static_cast<std::size_t>(index)];
     } else if (!present_test) {
-      if (n.kind != Condition::Kind::kCompare || !n.integers) return;
+      if (n.kind != Condition::Kind::kCompare || !n.integers || !IntegerRange(n, t.low, t.high)) return;
       t.integer = true;
-      const std::int64_t v = n.integer;
-      switch (n.op) {
-        case CompareOp::kEqual: t.low = t.high = v; break;
-        case CompareOp::kLessEqual: t.high = v; break;
-        case CompareOp::kGreaterEqual: t.low = v; break;
-        // Nothing is below the least value or above the greatest: an empty range then.
-        case CompareOp::kLess:
-          if (v == kMin) std::swap(t.low, t.high);
-          else t.high = v - 1;
-          break;
-        case CompareOp::kGreater:
-          if (v == kMax) std::swap(t.low, t.high);
-          else t.low = v + 1;
-          break;
-        case CompareOp::kNotEqual: return;
-      }
     }
     leading_tests.push_back(t);
     ++first_left;
   }
+}
+
+bool SelectRunner::Program::IntegerRange(const Node& n, std::int64_t& low, std::int64_t& high) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  low = kMin;
+  high = kMax;
+  const std::int64_t v = n.integer;
+  switch (n.op) {
+    case CompareOp::kEqual: low = high = v; return true;
+    case CompareOp::kLessEqual: high = v; return true;
+    case CompareOp::kGreaterEqual: low = v; return true;
+    // Nothing is below the least value or above the greatest: an empty range then.
+    case CompareOp::kLess:
+      if (v == kMin) std::swap(low, high);
+      else high = v - 1;
+      return true;
+    case CompareOp::kGreater:
+      if (v == kMax) std::swap(low, high);
+      else low = v + 1;
+      return true;
+    case CompareOp::kNotEqual: return false;
+  }
+  return false;
+}
+
+std::vector<IntegerBound> SelectRunner::Program::IntegerBounds() const {
+  std::vector<IntegerBound> bounds;
+  if (root < 0) return bounds;
+  const std::vector<int> alone{root};
+  const std::vector<int>& operands = nodes[root].kind == Condition::Kind::kAnd ? nodes[root].children : alone;
+  for (int index : operands) {
+    const Node& n = nodes[index];
+    IntegerBound bound;
+    if (n.kind != Condition::Kind::kCompare || !n.integers || !IntegerRange(n, bound.low, bound.high)) continue;
+    bound.column = static_cast<std::size_t>(n.a.column);
+    bounds.push_back(bound);
+  }
+  return bounds;
 }
 
 Truth SelectRunner::Program::EvalLeft(RowValues& row) const {
@@ -560,10 +587,7 @@ class Compiler {
   }
 
   bool IntegerColumn(const SelectRunner::Program::Term& t) const {
-    if (t.column < 0) return false;
-    const jet::ColumnType type = table_.columns()[static_cast<std::size_t>(t.column)].type;
-    return type == jet::ColumnType::kByte || type == jet::ColumnType::kInteger ||
-           type == jet::ColumnType::kLongInteger;
+    return t.column >= 0 && jet::IsIntegerType(table_.columns()[static_cast<std::size_t>(t.column)].type);
   }
 
   static CompareOp Mirrored(CompareOp op) {
@@ -682,7 +706,14 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   // no step takes much longer than its rows.
   constexpr std::uint32_t kFactsAtOnceRows = 100000;
   const bool large = runner_.table_.row_count_hint() > kFactsAtOnceRows;
-  if (!facts_asked_ && (matches == kAll || !large)) {
+  if (!seek_planned_) {
+    seek_planned_ = true;
+    if (const auto range = PlanIndexSeek(runner_.table_, program.IntegerBounds())) {
+      SeekRows(*range);
+      done_ = true;
+    }
+  }
+  if (!done_ && !facts_asked_ && (matches == kAll || !large)) {
     bool pending = false;
     ResultSet answer;
     const bool answered = runner_.RunOverFacts(program, cursor, answer, large ? rows : kAll, pending);
@@ -724,6 +755,21 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   }
   if (done_) state_.reset();
   return !done_;
+}
+
+// Every row of the seek for which the condition is true, in table order (as a scan finds them).
+void SelectScan::SeekRows(const jet::IndexRange& range) {
+  const SelectRunner::Program& program = state_->program;
+  const std::unique_ptr<jet::RowCursor> sought = runner_.table_.Seek(range);
+  RowValues row(*sought, runner_.table_.columns().size());
+  std::size_t rows_left = static_cast<std::size_t>(-1);
+  while (row.NextWhere(program.leading_tests, rows_left) == jet::RowCursor::Reached::kRow) {
+    if (program.EvalLeft(row) != Truth::kTrue) continue;
+    sought->CheckAll(runner_.result_indexes_);
+    result_.positions_.push_back(sought->Position());
+  }
+  std::sort(result_.positions_.begin(), result_.positions_.end());
+  result_.row_count = result_.positions_.size();
 }
 
 // The operands over the table's row facts, each clearing the rows it rejects from a mask;

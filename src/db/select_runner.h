@@ -125,8 +125,10 @@ class SelectScan {
 
   // Reads on until `matches` more rows matched or `rows` more table rows were read, or to the
   // table's end. Returns false once the table is read to its end. Throws what Run throws;
-  // the result then holds the rows found before. The first step with no limit on `matches`
-  // (over a small table, the first step) asks the table's row facts first, as Run does: when
+  // the result then holds the rows found before. A condition an index seek serves (see
+  // PlanIndexSeek) finds every row in the first step, through the seek. Otherwise the first
+  // step with no limit on `matches` (over a small table, the first step) asks the table's
+  // row facts first, as Run does: when
   // they answer, the result has every row at once (those found before first, as they are in
   // table order) and the scan ends. Over a large table whose facts are due to be gathered,
   // each such step gathers them for `rows` more rows too, until they are there.
@@ -135,9 +137,11 @@ class SelectScan {
 
  private:
   struct State;
+  void SeekRows(const jet::IndexRange& range);
   const SelectRunner& runner_;
   ResultSet& result_;
   std::unique_ptr<State> state_;
+  bool seek_planned_ = false;
   bool facts_asked_ = false;
   bool done_ = false;
 };

@@ -13,6 +13,8 @@
 #include "jet/catalog_format.h"
 #include "jet/code_pages.h"
 #include "jet/header.h"
+#include "jet/index_cursor.h"
+#include "jet/index_seek.h"
 #include "jet/pages.h"
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
@@ -46,8 +48,9 @@ class FactsGathering;
 struct TableData {
   std::string name;
   TableDef def;
-  // Each checked, when the table is opened, to be a data page of the table.
+  // Each checked to be a data page of the table when a cursor comes to it.
   std::vector<std::uint32_t> mapped_pages;
+  std::vector<Index> indexes;
   // Gathered on the second request (the snapshot is used from one thread), at once or in
   // steps while `gathering`.
   mutable std::shared_ptr<const RowFacts> facts;
@@ -60,7 +63,7 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   data->name = std::move(name);
   try {
     data->def = ReadTableDef(store.pages, page, store.code_page);
-    data->mapped_pages = ReadOwnedPages(store.pages, data->def.owned_pages_map, page);
+    data->mapped_pages = ReadUsageMap(store.pages, data->def.owned_pages_map);
   } catch (const FormatError& e) {
     throw FormatError(std::string(e.what()) + " (table \"" + data->name + "\")");
   }
@@ -70,6 +73,7 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
       layout.code_page = store.code_page;
     }
   }
+  data->indexes = DescribeIndexes(data->def);
   return data;
 }
 
@@ -93,10 +97,6 @@ std::size_t FixedValueSize(ColumnType type) {
     case ColumnType::kOle: break;
   }
   return SIZE_MAX;
-}
-
-bool IsIntegerType(ColumnType type) {
-  return type == ColumnType::kLongInteger || type == ColumnType::kInteger || type == ColumnType::kByte;
 }
 
 // The value of a Byte, Integer or Long Integer from its `length` stored bytes; false for any
@@ -253,7 +253,7 @@ class alignas(64) TableCursor final : public RowCursor {
       if (check_at_end_) store_->source->CheckUnchanged();
       return false;
     }
-    page_.emplace(store_->pages, pages[next_page_++]);
+    OpenPage(pages[next_page_++]);
     next_row_ = 0;
     if (next_page_ < end_page_) Prefetch(pages[next_page_]);
     return true;
@@ -380,7 +380,7 @@ class alignas(64) TableCursor final : public RowCursor {
     const std::vector<std::uint32_t>& pages = table_->mapped_pages;
     if (page_index >= pages.size()) throw Error("No such row position in the table");
     if (!page_ || next_page_ != page_index + 1) {
-      page_.emplace(store_->pages, pages[page_index]);
+      OpenPage(pages[page_index]);
       next_page_ = static_cast<std::size_t>(page_index) + 1;
     }
     next_row_ = static_cast<std::uint16_t>(row + 1);
@@ -389,6 +389,11 @@ class alignas(64) TableCursor final : public RowCursor {
 
  private:
   enum class Found { kNull, kTrue, kFalse, kBytes };
+
+  void OpenPage(std::uint32_t number) {
+    CheckOwnedPage(store_->pages, number, table_->def.page, table_->name);
+    page_.emplace(store_->pages, number);
+  }
 
   template <typename T>
   static void PutInPlace(Value& out, T value) {
@@ -436,17 +441,20 @@ class alignas(64) TableCursor final : public RowCursor {
   bool PassesResolved(const ResolvedTest* tests, std::size_t count) {
     for (const ResolvedTest* r = tests; r != tests + count; ++r) {
       const RowTest& t = *r->test;
+      if (r->kind == TestKind::kOther) {
+        if (!Passes(std::span<const RowTest>(&t, 1))) return false;
+        continue;
+      }
+      // Every other test fails a null; the value is found in one place, which keeps the
+      // scan's hottest call inlined.
       const std::uint8_t* data = nullptr;
       std::size_t length = 0;
+      if (LocateIn(*r->layout, data, length) == Found::kNull) return false;
       switch (r->kind) {
-        case TestKind::kPresent:
-          if (LocateIn(*r->layout, data, length) == Found::kNull) return false;
-          continue;
         case TestKind::kStoredText:
-          if (LocateIn(*r->layout, data, length) == Found::kNull || !t.text->PassesJet4(data, length)) return false;
+          if (!t.text->PassesJet4(data, length)) return false;
           continue;
         case TestKind::kInteger: {
-          if (LocateIn(*r->layout, data, length) == Found::kNull) return false;
           std::int64_t value = 0;
           if (!LoadStoredInteger(r->layout->type, data, length, value) && !ReadInteger(t.column, value)) {
             return false;  // (ReadInteger throws for the short value)
@@ -454,8 +462,8 @@ class alignas(64) TableCursor final : public RowCursor {
           if (value < t.low || value > t.high) return false;
           continue;
         }
+        case TestKind::kPresent:
         case TestKind::kOther:
-          if (!Passes(std::span<const RowTest>(&t, 1))) return false;
           continue;
       }
     }
@@ -751,6 +759,18 @@ class TableImpl final : public Table {
   std::uint32_t row_count_hint() const override { return data_->def.row_count; }
   std::unique_ptr<RowCursor> Rows() const override {
     return std::make_unique<TableCursor>(store_, data_);
+  }
+  const std::vector<Index>& indexes() const override { return data_->indexes; }
+  std::unique_ptr<RowCursor> Seek(const IndexRange& range) const override {
+    // A cursor's positions count the mapped pages.
+    auto position_of = [data = data_](std::uint32_t row_pointer) {
+      const std::vector<std::uint32_t>& pages = data->mapped_pages;
+      const auto at = std::lower_bound(pages.begin(), pages.end(), row_pointer >> 8);
+      if (at == pages.end() || *at != row_pointer >> 8) return RowCursor::kNoPosition;
+      return (static_cast<std::uint64_t>(at - pages.begin()) << 16) | (row_pointer & 0xFF);
+    };
+    return std::make_unique<SoughtRows>(Rows(), std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range),
+                                        std::move(position_of), data_->name);
   }
   std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t pages) const override {
     std::vector<std::unique_ptr<RowCursor>> parts;

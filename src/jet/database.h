@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "jet/errors.h"
+#include "jet/index.h"
 #include "jet/value.h"
 
 namespace jet {
@@ -253,6 +254,18 @@ class Table {
   // Row count from the table definition (a hint; the cursor is the truth).
   virtual std::uint32_t row_count_hint() const = 0;
   virtual std::unique_ptr<RowCursor> Rows() const = 0;
+  // The table's real indexes, in the order the definition lists them.
+  virtual const std::vector<Index>& indexes() const {
+    static const std::vector<Index> none;
+    return none;
+  }
+  // A cursor over the rows whose keys in an index lie in `range`, in key order (equal keys in
+  // the order of their rows' places). The index's pages are checked as they are read: a
+  // damaged one fails the cursor with FormatError, as a damaged row fails a scan. Throws
+  // Error for a range the index cannot serve (see IndexRange).
+  virtual std::unique_ptr<RowCursor> Seek(const IndexRange& /*range*/) const {
+    throw Error("The table \"" + name() + "\" has no index to seek through");
+  }
   // Cursors over consecutive runs of `pages` of the pages the table's map names (the last
   // run may be shorter): read one after another, their rows are those of Rows(), in the same
   // order, with the same errors. Unlike the rest of a database, they may be read at the same

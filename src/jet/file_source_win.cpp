@@ -3,23 +3,16 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "jet/database.h"
 #include "jet/lazy_file_source.h"
+#include "win/last_error_win.h"
+#include "win/text_win.h"
+#include "win/unique_handle_win.h"
 
 namespace jet {
 namespace {
-
-std::wstring WideFromUtf8(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) throw IoError("The database path is not valid UTF-8");
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
 
 struct FileStamp {
   ULONGLONG size = 0;
@@ -30,24 +23,6 @@ struct FileStamp {
   }
 };
 
-class UniqueHandle {
- public:
-  explicit UniqueHandle(HANDLE h) : h_(h) {}
-  ~UniqueHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
-std::string ErrorText(DWORD code) {
-  return "Windows error " + std::to_string(code);
-}
-
 FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info) {
   FileStamp stamp;
   stamp.size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
@@ -56,8 +31,9 @@ FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 HANDLE OpenShared(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The file is opened again for each piece read, so that no handle is held between reads
@@ -65,7 +41,9 @@ HANDLE OpenShared(const std::wstring& path) {
 class WinFileSource final : public LazyFileSource {
  public:
   WinFileSource(const std::string& path, std::wstring wide, FileStamp stamp)
-      : LazyFileSource(path, static_cast<std::size_t>(stamp.size)), wide_(std::move(wide)), stamp_(stamp) {}
+      : LazyFileSource(path, static_cast<std::size_t>(stamp.size)),
+        wide_(std::move(wide)),
+        stamp_(stamp) {}
 
   bool Changed() const override {
     WIN32_FILE_ATTRIBUTE_DATA info;
@@ -78,10 +56,11 @@ class WinFileSource final : public LazyFileSource {
 
  protected:
   std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) const override {
-    UniqueHandle file(OpenShared(wide_));
+    win::UniqueFile file(OpenShared(wide_));
     BY_HANDLE_FILE_INFORMATION info;
-    if (file.get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.get(), &info)) {
-      throw IoError("Cannot read the database file \"" + path() + "\": " + ErrorText(GetLastError()));
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) {
+      throw IoError("Cannot read the database file \"" + path() +
+                    "\": " + win::SystemErrorText(GetLastError()));
     }
     if (!(StampOf(info) == stamp_)) {
       throw FileChangedError(path());
@@ -96,7 +75,8 @@ class WinFileSource final : public LazyFileSource {
       if (!ReadFile(file.get(), into + done, chunk, &got, &at)) {
         const DWORD error = GetLastError();
         if (error == ERROR_HANDLE_EOF) break;
-        throw IoError("Cannot read the database file \"" + path() + "\": " + ErrorText(error));
+        throw IoError("Cannot read the database file \"" + path() +
+                      "\": " + win::SystemErrorText(error));
       }
       if (got == 0) break;
       done += got;
@@ -112,14 +92,16 @@ class WinFileSource final : public LazyFileSource {
 }  // namespace
 
 std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
-  std::wstring wide = WideFromUtf8(path);
-  UniqueHandle file(OpenShared(wide));
-  if (file.get() == INVALID_HANDLE_VALUE) {
-    throw IoError("Cannot open the database file \"" + path + "\": " + ErrorText(GetLastError()));
+  std::wstring wide = win::ToWide(path);
+  win::UniqueFile file(OpenShared(wide));
+  if (!file) {
+    throw IoError("Cannot open the database file \"" + path +
+                  "\": " + win::SystemErrorText(GetLastError()));
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file.get(), &info)) {
-    throw IoError("Cannot read the database file \"" + path + "\": " + ErrorText(GetLastError()));
+    throw IoError("Cannot read the database file \"" + path +
+                  "\": " + win::SystemErrorText(GetLastError()));
   }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     throw IoError("The database path \"" + path + "\" is not a file");

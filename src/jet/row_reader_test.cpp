@@ -249,10 +249,11 @@ TEST(UsageMapTest, OwnedPagesAreDataPagesOfTheTable) {
   file.PutDataPage(4, 2, {ByteList{1}});
   file.PutDataPage(5, 2, {ByteList{1}});
   Pages pages = file.MakePages();
-  EXPECT_EQ(ReadOwnedPages(pages, 0x100, 2), (std::vector<std::uint32_t>{3, 4, 5}));
-  EXPECT_THROW(ReadOwnedPages(pages, 0x100, 9), FormatError);  // another table's pages
+  ASSERT_EQ(ReadUsageMap(pages, 0x100), (std::vector<std::uint32_t>{3, 4, 5}));
+  for (std::uint32_t page : {3, 4, 5}) EXPECT_NO_THROW(CheckOwnedPage(pages, page, 2, "T"));
+  EXPECT_THROW(CheckOwnedPage(pages, 3, 9, "T"), FormatError);  // another table's page
   file.Page(4)[0] = 0x00;
-  EXPECT_THROW(ReadOwnedPages(pages, 0x100, 2), FormatError);  // no data page
+  EXPECT_THROW(CheckOwnedPage(pages, 4, 2, "T"), FormatError);  // no data page
 }
 
 TEST(PagesTest, APartPageAtTheEndIsDamage) {

@@ -16,10 +16,16 @@ struct TableDefFormat {
   // Where the definition's length and logical index count are; the sizes of the sections
   // that follow the column names.
   std::size_t length, logical_indexes, real_index_definition_size, logical_index_size;
+  // Fields of the index definitions (a Jet 4 one starts with a tag).
+  std::size_t real_slots, real_usage_map, real_root, real_flags, logical_number, logical_real, logical_type;
 };
 
-constexpr TableDefFormat kJet3Format{0x0C, 0x15, 0x17, 0x19, 0x1F, 0x23, 0x2B, 8, 18, 0x08, 0x1B, 39, 20};
-constexpr TableDefFormat kJet4Format{0x10, 0x29, 0x2B, 0x2D, 0x33, 0x37, 0x3F, 12, 25, 0x08, 0x2F, 52, 28};
+constexpr TableDefFormat kJet3Format{0x0C, 0x15, 0x17, 0x19, 0x1F, 0x23, 0x2B, 8, 18, 0x08, 0x1B, 39, 20,
+                                     0, 30, 34, 38, 0, 4, 19};
+constexpr TableDefFormat kJet4Format{0x10, 0x29, 0x2B, 0x2D, 0x33, 0x37, 0x3F, 12, 25, 0x08, 0x2F, 52, 28,
+                                     4, 34, 38, 46, 4, 8, 23};
+constexpr std::size_t kIndexColumnSlots = 10;
+constexpr std::uint16_t kUnusedIndexSlot = 0xFFFF;
 constexpr std::size_t kLongValueMapSize = 10;
 constexpr std::uint16_t kDefinitionTerminator = 0xFFFF;
 
@@ -90,6 +96,46 @@ void CheckDefinitionEnd(ByteReader& r, std::size_t names_end, const TableDefForm
     throw DamagedFileError("the columns and indexes of the table definition at page " + std::to_string(page) +
                            " do not end at its terminator (" + std::to_string(r.size()) + " bytes)");
   }
+}
+
+// The real and logical index definitions from `at` on, and the logical indexes' names after
+// them (CheckDefinitionEnd has found them within the definition), checked to name columns
+// and real indexes the definition has.
+void ReadIndexDefinitions(ByteReader& r, const TableDefFormat& f, bool jet3, std::uint16_t code_page,
+                          std::uint32_t page, std::size_t at, TableDef& def) {
+  const std::string where = "the table definition at page " + std::to_string(page);
+  for (RealIndexDef& index : def.real_indexes) {
+    for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
+      const std::uint16_t number = r.U16(at + f.real_slots + 3 * slot);
+      if (number == kUnusedIndexSlot) break;
+      if (std::none_of(def.columns.begin(), def.columns.end(), [&](const Column& c) { return c.number == number; })) {
+        throw DamagedFileError(where + " has an index on column " + std::to_string(number) + ", which it lacks");
+      }
+      index.columns.push_back({number, r.U8(at + f.real_slots + 3 * slot + 2) == 0x01});
+    }
+    index.usage_map = r.U32(at + f.real_usage_map);
+    index.root_page = r.U32(at + f.real_root);
+    index.flags = r.U8(at + f.real_flags);
+    at += f.real_index_definition_size;
+  }
+  for (LogicalIndexDef& index : def.logical_indexes) {
+    index.number = r.U32(at + f.logical_number);
+    index.real_index = r.U32(at + f.logical_real);
+    index.type = r.U8(at + f.logical_type);
+    if (index.real_index >= def.real_indexes.size()) {
+      throw DamagedFileError(where + " has a logical index on the missing real index " +
+                             std::to_string(index.real_index));
+    }
+    at += f.logical_index_size;
+  }
+  for (LogicalIndexDef& index : def.logical_indexes) {
+    const std::size_t length = jet3 ? r.U8(at) : r.U16(at);
+    at += jet3 ? 1 : 2;
+    if (!r.Has(at, length)) break;
+    index.name = jet3 ? DecodeCodePageText(r.data() + at, length, code_page) : DecodeJet4Text(r.data() + at, length);
+    at += length;
+  }
+  if (!r.ok()) throw DamagedFileError("the index names of " + where + " run past its end");
 }
 
 }  // namespace
@@ -173,6 +219,9 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
     return c.type == ColumnType::kMemo || c.type == ColumnType::kOle;
   });
   CheckDefinitionEnd(r, at, f, jet3, real_indexes, logical_indexes, static_cast<std::size_t>(long_values), page);
+  def.real_indexes.resize(static_cast<std::size_t>(real_indexes));
+  def.logical_indexes.resize(static_cast<std::size_t>(logical_indexes));
+  ReadIndexDefinitions(r, f, jet3, code_page, page, at, def);
 
   std::vector<std::size_t> order(column_count);
   for (std::size_t i = 0; i < column_count; ++i) order[i] = i;

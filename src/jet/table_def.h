@@ -23,6 +23,28 @@ struct ColumnLayout {
   bool known_type = true;        // false: read as bytes
 };
 
+// One column of a real index: its column number and direction.
+struct IndexColumnDef {
+  std::uint16_t number = 0;
+  bool ascending = true;
+};
+
+// A real index: the tree of entries that one or more logical indexes share.
+struct RealIndexDef {
+  std::vector<IndexColumnDef> columns;  // in key order
+  std::uint32_t usage_map = 0;          // row pointer to the map of the tree's pages
+  std::uint32_t root_page = 0;
+  std::uint8_t flags = 0;
+};
+
+// A logical index: a name for a real index, with its kind (primary or foreign key).
+struct LogicalIndexDef {
+  std::uint32_t number = 0;
+  std::uint32_t real_index = 0;
+  std::uint8_t type = 0;
+  std::string name;
+};
+
 struct TableDef {
   std::uint32_t page = 0;
   std::uint32_t row_count = 0;
@@ -31,7 +53,13 @@ struct TableDef {
   std::uint32_t owned_pages_map = 0;  // row pointer
   std::vector<Column> columns;        // in column-number order
   std::vector<ColumnLayout> layouts;  // parallel to columns
+  std::vector<RealIndexDef> real_indexes;
+  std::vector<LogicalIndexDef> logical_indexes;  // as stored (sorted by name)
 };
+
+inline constexpr std::uint8_t kIndexUnique = 0x01;
+inline constexpr std::uint8_t kIndexIgnoreNulls = 0x02;
+inline constexpr std::uint8_t kLogicalIndexPrimaryKey = 0x01;
 
 inline constexpr std::uint8_t kColumnFixed = 0x01;
 inline constexpr std::uint8_t kColumnAutonumber = 0x04;

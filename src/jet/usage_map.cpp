@@ -64,16 +64,12 @@ std::vector<std::uint32_t> ReadUsageMap(const Pages& pages, std::uint32_t row_po
   return DecodeUsageMap(pages, row.data, row.length);
 }
 
-std::vector<std::uint32_t> ReadOwnedPages(const Pages& pages, std::uint32_t row_pointer, std::uint32_t owner) {
-  std::vector<std::uint32_t> owned = ReadUsageMap(pages, row_pointer);
-  for (const std::uint32_t number : owned) {
-    const std::uint8_t* page = pages.Page(number);
-    if (page[0] != kPageData || LoadU32(page + 4) != owner) {
-      throw DamagedFileError("page " + std::to_string(number) + " in the map of the table at page " +
-                             std::to_string(owner) + " is not one of its data pages");
-    }
+void CheckOwnedPage(const Pages& pages, std::uint32_t number, std::uint32_t owner, const std::string& table) {
+  const std::uint8_t* page = pages.Page(number);
+  if (page[0] != kPageData || LoadU32(page + 4) != owner) {
+    throw DamagedFileError("page " + std::to_string(number) + " in the map of the table at page " +
+                           std::to_string(owner) + " is not one of its data pages (table \"" + table + "\")");
   }
-  return owned;
 }
 
 }  // namespace jet

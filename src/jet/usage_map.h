@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "jet/pages.h"
@@ -17,8 +18,9 @@ std::vector<std::uint32_t> ReadUsageMap(const Pages& pages, std::uint32_t row_po
 std::vector<std::uint32_t> DecodeUsageMap(const Pages& pages, const std::uint8_t* row,
                                           std::size_t length);
 
-// The pages of the owned-pages map at `row_pointer` of the table whose definition is at page
-// `owner`, each checked to be a data page of that table (FormatError otherwise).
-std::vector<std::uint32_t> ReadOwnedPages(const Pages& pages, std::uint32_t row_pointer, std::uint32_t owner);
+// Throws FormatError unless page `number` of a table's owned-pages map is a data page of that
+// table, whose definition is at page `owner`. Cursors check each page as they come to it, so
+// that opening a table reads none of its pages.
+void CheckOwnedPage(const Pages& pages, std::uint32_t number, std::uint32_t owner, const std::string& table);
 
 }  // namespace jet

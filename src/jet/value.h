@@ -27,6 +27,11 @@ enum class ColumnType : std::uint8_t {
   kNumeric = 0x10,
 };
 
+// Byte, Integer and Long Integer: the types whose values are read as whole numbers.
+inline bool IsIntegerType(ColumnType type) {
+  return type == ColumnType::kByte || type == ColumnType::kInteger || type == ColumnType::kLongInteger;
+}
+
 struct Null {
   friend bool operator==(Null, Null) = default;
 };

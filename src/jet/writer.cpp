@@ -10,10 +10,13 @@
 #include <optional>
 #include <set>
 
+#include "jet/calendar.h"
 #include "jet/catalog_format.h"
 #include "jet/header.h"
+#include "jet/index_key.h"
 #include "jet/text.h"
 #include "jet/writer_encoding.h"
+#include "jet/writer_index.h"
 
 namespace jet {
 
@@ -21,11 +24,12 @@ using namespace writer_detail;
 
 namespace {
 
-constexpr std::uint32_t kPageSize = 4096;
 constexpr std::uint32_t kDataHeaderSize = 14;
 constexpr std::uint32_t kMaxRowsPerPage = 255;
 constexpr std::uint32_t kMaxRowSize = 4060;
 constexpr std::uint32_t kTdefMagic = 1625;
+constexpr std::uint32_t kRealIndexTag = 1923;
+constexpr std::uint8_t kPlainIndexFlags = 0x80;  // set by Access 2000 and later on every index
 constexpr std::uint32_t kLvalOwner = 0x4C41564C;  // "LVAL"
 constexpr std::size_t kInlineLongValueMax = 64;
 constexpr std::size_t kSingleLvalRowMax = 4076;
@@ -116,7 +120,7 @@ double NowAsJetDate() {
   using namespace std::chrono;
   const double seconds =
       duration<double>(system_clock::now().time_since_epoch()).count();
-  return seconds / 86400.0 + 25569.0;  // 1970-01-01 is day 25569
+  return seconds / 86400.0 + static_cast<double>(kJetDayOf1970);
 }
 
 // A data page being filled: rows grow down from the end, offsets up from the header.
@@ -233,6 +237,15 @@ struct LongValueStore {
   std::size_t free_map = 0;
 };
 
+struct IndexState {
+  IndexDef def;
+  std::vector<std::size_t> columns;  // into the table's columns, in key order
+  IndexEntries entries;  // until the tree is written
+  IndexTree tree;
+  std::uint32_t distinct_keys = 0;
+  std::size_t map = 0;
+};
+
 struct TableState {
   std::string name;
   std::vector<ColumnLayout> columns;
@@ -248,13 +261,23 @@ struct TableState {
   std::vector<LongValueStore> long_values;
   std::size_t owned_map = 0;
   std::size_t free_map = 0;
+  std::vector<IndexState> indexes;
 };
 
-std::size_t TdefSize(const std::vector<ColumnLayout>& columns) {
-  std::size_t size = 63 + 25 * columns.size() + 2;
-  for (const auto& c : columns) {
+// Bytes of an index's parts in the definition: row-count block, real and logical index.
+constexpr std::size_t kIndexCountBlockSize = 12;
+constexpr std::size_t kRealIndexSize = 52;
+constexpr std::size_t kLogicalIndexSize = 28;
+constexpr std::size_t kIndexColumnSlots = 10;
+
+std::size_t TdefSize(const TableState& t) {
+  std::size_t size = 63 + 25 * t.columns.size() + 2;
+  for (const auto& c : t.columns) {
     size += 2 + Utf8ToUcs2Le(c.def.name).size();
     if (IsLongValue(c.def.type)) size += 10;
+  }
+  for (const IndexState& index : t.indexes) {
+    size += kIndexCountBlockSize + kRealIndexSize + kLogicalIndexSize + 2 + Utf8ToUcs2Le(index.def.name).size();
   }
   return size;
 }
@@ -308,7 +331,7 @@ class DatabaseWriter::Impl {
   }
 
   void BeginTable(const std::string& name, const std::vector<ColumnDef>& columns,
-                  bool system = false) {
+                  const std::vector<IndexDef>& indexes = {}, bool system = false) {
     if (finished_) throw Error("the database is already finished");
     CheckObjectName(name, "table");
     if (table_names_.count(FoldName(name)) != 0) {
@@ -371,7 +394,8 @@ class DatabaseWriter::Impl {
       }
       t.columns.push_back(std::move(c));
     }
-    const std::size_t tdef_size = TdefSize(t.columns);
+    AddIndexes(t, indexes);
+    const std::size_t tdef_size = TdefSize(t);
     EndTable();
     // The first page holds the definition's first 4096 bytes, each further one 4088 more.
     std::size_t pages = 1;
@@ -399,6 +423,7 @@ class DatabaseWriter::Impl {
     std::vector<std::uint8_t> mask(mask_size, 0);
     std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> long_values;
     std::int64_t autonumber = t.last_autonumber;
+    std::int64_t autonumber_given = 0;  // to a null in the autonumber column
 
     for (std::size_t i = 0; i < t.columns.size(); ++i) {
       const ColumnLayout& c = t.columns[i];
@@ -407,7 +432,7 @@ class DatabaseWriter::Impl {
       if (c.def.autonumber) {
         std::int64_t n = 0;
         if (!present) {
-          n = autonumber + 1;
+          n = autonumber_given = autonumber + 1;
         } else if (const auto* given = std::get_if<std::int64_t>(&v)) {
           n = *given;
         } else {
@@ -479,7 +504,22 @@ class DatabaseWriter::Impl {
     }
     row.insert(row.end(), mask.begin(), mask.end());
 
-    PutDataRow(t, row);
+    const std::uint32_t row_pointer = PutDataRow(t, row);
+    for (IndexState& index : t.indexes) {
+      std::vector<std::uint8_t> key;
+      for (const std::size_t c : index.columns) {
+        const ColumnLayout& column = t.columns[c];
+        const Value& v = values[c];
+        if (column.def.autonumber && IsNull(v)) {
+          AppendIntegerKey(column.def.type, autonumber_given, true, key);
+        } else if (IsNull(v)) {
+          AppendNullKey(true, key);
+        } else {
+          AppendIntegerKey(column.def.type, std::get<std::int64_t>(v), true, key);
+        }
+      }
+      index.entries.Add(key, row_pointer);
+    }
     t.last_autonumber = autonumber;
     ++t.row_count;
   }
@@ -512,24 +552,24 @@ class DatabaseWriter::Impl {
                 {"ForeignName", T::kText, 255}, {"RmtInfoShort", T::kBinary, 255},
                 {"RmtInfoLong", T::kOle}, {"Lv", T::kOle}, {"LvProp", T::kOle},
                 {"LvModule", T::kOle}, {"LvExtra", T::kOle}},
-               true);
+               {}, true);
     catalog_ = tables_.size() - 1;
     open_ = false;  // its rows come last, when every object is known
     BeginTable("MSysACEs",
                {{"ACM", T::kLongInteger}, {"FInheritable", T::kBoolean},
                 {"ObjectId", T::kLongInteger}, {"SID", T::kBinary, 255}},
-               true);
+               {}, true);
     BeginTable("MSysQueries",
                {{"Attribute", T::kByte}, {"Expression", T::kMemo}, {"Flag", T::kInteger},
                 {"LvExtra", T::kOle}, {"Name1", T::kMemo}, {"Name2", T::kMemo},
                 {"ObjectId", T::kLongInteger}, {"Order", T::kBinary, 255}},
-               true);
+               {}, true);
     BeginTable("MSysRelationships",
                {{"ccolumn", T::kLongInteger}, {"grbit", T::kLongInteger},
                 {"icolumn", T::kLongInteger}, {"szColumn", T::kText, 64},
                 {"szObject", T::kText, 64}, {"szReferencedColumn", T::kText, 64},
                 {"szReferencedObject", T::kText, 64}, {"szRelationship", T::kText, 64}},
-               true);
+               {}, true);
     EndTable();
   }
 
@@ -671,14 +711,54 @@ class DatabaseWriter::Impl {
     return next;
   }
 
-  void PutDataRow(TableState& t, const std::vector<std::uint8_t>& row) {
+  // Places the row on the table's current page; returns its row pointer.
+  std::uint32_t PutDataRow(TableState& t, const std::vector<std::uint8_t>& row) {
     if (!t.current || !t.current->Fits(row.size())) {
       if (t.current) file_.Write(t.current_page, t.current->Finish().data());
       t.current.emplace(t.tdef_pages.front());
       t.current_page = file_.Allocate();
       t.data_pages.push_back(t.current_page);
     }
-    t.current->Add(row.data(), row.size());
+    return RowPointer(t.current_page, t.current->Add(row.data(), row.size()));
+  }
+
+  void AddIndexes(TableState& t, const std::vector<IndexDef>& indexes) {
+    std::set<std::string> names;
+    for (const IndexDef& def : indexes) {
+      CheckObjectName(def.name, "index");
+      if (!names.insert(FoldName(def.name)).second) {
+        throw Error("table \"" + t.name + "\" has two indexes named \"" + def.name + "\"");
+      }
+      if (def.columns.empty() || def.columns.size() > kIndexColumnSlots) {
+        throw Error("index \"" + def.name + "\" must have 1 to 10 columns");
+      }
+      IndexState index;
+      index.def = def;
+      for (const std::string& name : def.columns) {
+        const auto c = std::find_if(t.columns.begin(), t.columns.end(),
+                                    [&](const ColumnLayout& l) { return FoldName(l.def.name) == FoldName(name); });
+        if (c == t.columns.end()) {
+          throw Error("index \"" + def.name + "\" names the column \"" + name + "\", which table \"" + t.name + "\" lacks");
+        }
+        if (!IsIntegerType(c->def.type)) {
+          throw Error("index \"" + def.name + "\": column \"" + name + "\" is no Byte, Integer or Long Integer column");
+        }
+        index.columns.push_back(static_cast<std::size_t>(c - t.columns.begin()));
+      }
+      t.indexes.push_back(std::move(index));
+    }
+  }
+
+  // Writes the trees of the open table's indexes, once its rows are all placed.
+  void WriteIndexTrees(TableState& t) {
+    for (IndexState& index : t.indexes) {
+      index.entries.Sort();
+      index.tree = WriteIndexTree(
+          index.entries, t.tdef_pages.front(), [&] { return file_.Allocate(); },
+          [&](std::uint32_t page, const std::uint8_t* bytes) { file_.Write(page, bytes); });
+      index.distinct_keys = index.entries.DistinctKeys();
+      index.entries = IndexEntries();
+    }
   }
 
   // Writes the open table's last pages; its definition waits for the usage maps.
@@ -696,6 +776,8 @@ class DatabaseWriter::Impl {
         s.current.reset();
       }
     }
+    if (t.indexes.empty() || !t.indexes.front().tree.pages.empty()) return;  // the catalog ends twice
+    WriteIndexTrees(t);
   }
 
   void WriteCatalog() {
@@ -802,6 +884,7 @@ class DatabaseWriter::Impl {
         s.owned_map = NewMap(s.pages);
         s.free_map = NewMap({});
       }
+      for (IndexState& index : t.indexes) index.map = NewMap(index.tree.pages);
     }
     // Map rows go on pages of their own (owner 0), allocated here at the end.
     std::optional<DataPage> page;
@@ -834,8 +917,15 @@ class DatabaseWriter::Impl {
     StoreU16(d.data() + 0x29, static_cast<std::uint32_t>(t.columns.size()));
     StoreU16(d.data() + 0x2B, t.var_count);
     StoreU16(d.data() + 0x2D, static_cast<std::uint32_t>(t.columns.size()));
+    StoreU32(d.data() + 0x2F, static_cast<std::uint32_t>(t.indexes.size()));  // logical
+    StoreU32(d.data() + 0x33, static_cast<std::uint32_t>(t.indexes.size()));  // real
     StoreU32(d.data() + 0x37, maps_[t.owned_map].row_pointer);
     StoreU32(d.data() + 0x3B, maps_[t.free_map].row_pointer);
+    for (const IndexState& index : t.indexes) {
+      AppendU32(d, 0);
+      AppendU32(d, index.distinct_keys);
+      AppendU32(d, 0);
+    }
     for (const ColumnLayout& c : t.columns) {
       std::uint8_t desc[25] = {};
       desc[0] = static_cast<std::uint8_t>(c.def.type);
@@ -856,6 +946,7 @@ class DatabaseWriter::Impl {
       AppendU16(d, static_cast<std::uint32_t>(name.size()));
       d.insert(d.end(), name.begin(), name.end());
     }
+    AppendIndexDefinitions(t, d);
     for (const LongValueStore& s : t.long_values) {
       AppendU16(d, s.column_number);
       AppendU32(d, maps_[s.owned_map].row_pointer);
@@ -881,6 +972,45 @@ class DatabaseWriter::Impl {
                                     : 0);
       StoreU32(page.data() + 4, i + 1 < t.tdef_pages.size() ? t.tdef_pages[i + 1] : 0);
       file_.Write(t.tdef_pages[i], page.data());
+    }
+  }
+
+  // Real indexes in number order, then the logical ones and their names sorted by name as
+  // Access keeps them; each logical index has its own real one.
+  void AppendIndexDefinitions(const TableState& t, std::vector<std::uint8_t>& d) {
+    for (const IndexState& index : t.indexes) {
+      AppendU32(d, kRealIndexTag);
+      for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
+        const bool used = slot < index.columns.size();
+        AppendU16(d, used ? t.columns[index.columns[slot]].number : 0xFFFF);
+        d.push_back(used ? 0x01 : 0x00);  // ascending
+      }
+      AppendU32(d, maps_[index.map].row_pointer);
+      AppendU32(d, index.tree.root);
+      AppendU32(d, 0);
+      d.push_back(kPlainIndexFlags);
+      d.insert(d.end(), 5, 0);
+    }
+    std::vector<std::size_t> by_name(t.indexes.size());
+    for (std::size_t i = 0; i < by_name.size(); ++i) by_name[i] = i;
+    std::sort(by_name.begin(), by_name.end(),
+              [&](std::size_t a, std::size_t b) { return CompareIgnoringCase(t.indexes[a].def.name, t.indexes[b].def.name) < 0; });
+    for (const std::size_t i : by_name) {
+      AppendU32(d, kTdefMagic);
+      AppendU32(d, static_cast<std::uint32_t>(i));
+      AppendU32(d, static_cast<std::uint32_t>(i));
+      d.push_back(0);
+      AppendU32(d, 0xFFFFFFFFu);  // no related index
+      AppendU32(d, 0);
+      d.push_back(0x04);  // no cascades, as Access marks an index that is no foreign key
+      d.push_back(0x04);
+      d.push_back(0x00);  // neither primary nor foreign key
+      AppendU32(d, 0);
+    }
+    for (const std::size_t i : by_name) {
+      std::vector<std::uint8_t> name = Utf8ToUcs2Le(t.indexes[i].def.name);
+      AppendU16(d, static_cast<std::uint32_t>(name.size()));
+      d.insert(d.end(), name.begin(), name.end());
     }
   }
 
@@ -960,11 +1090,12 @@ DatabaseWriter::DatabaseWriter(const std::string& path, WriterOptions options)
 
 DatabaseWriter::~DatabaseWriter() = default;
 
-void DatabaseWriter::BeginTable(const std::string& name, const std::vector<ColumnDef>& columns) {
+void DatabaseWriter::BeginTable(const std::string& name, const std::vector<ColumnDef>& columns,
+                                const std::vector<IndexDef>& indexes) {
   if (name.size() >= 4 && FoldName(name.substr(0, 4)) == FoldName("MSys")) {
     throw Error("table names beginning with MSys are reserved for the system tables");
   }
-  impl_->BeginTable(name, columns);
+  impl_->BeginTable(name, columns, indexes);
 }
 
 void DatabaseWriter::AddRow(const std::vector<Value>& row) { impl_->AddRow(row); }

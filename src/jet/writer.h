@@ -1,4 +1,4 @@
-// Creates a new Jet 4 database file (.mdb) holding tables without indexes.
+// Creates a new Jet 4 database file (.mdb) of tables and their indexes.
 //
 // Tables are written one after another and their rows are streamed: a table's rows go to
 // disk page by page as they arrive, so a table of millions of rows needs memory only for
@@ -8,7 +8,7 @@
 //
 // The file carries the catalog (MSysObjects) with the system containers and the empty
 // system tables MSysACEs, MSysQueries and MSysRelationships, the global usage map and a
-// usage map per table, as Jet 4 expects. No index is written.
+// usage map per table, as Jet 4 expects. A table may have indexes on integer columns.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,14 @@ struct ColumnDef {
   bool autonumber = false;
 };
 
+// An index, not unique, ascending on each of its columns: Byte, Integer or Long Integer
+// columns of its table, 1 to 10, named in key order. Its entries are kept in memory (about
+// 18 bytes a row for two Long Integers) until the table is complete.
+struct IndexDef {
+  std::string name;  // 1 to 64 characters, as a column name
+  std::vector<std::string> columns;
+};
+
 struct WriterOptions {
   // Database password, at most 20 characters; empty = none. It is stored in the file in
   // Jet's own reversible form, which protects nothing against a reader of the file.
@@ -49,8 +57,10 @@ class DatabaseWriter {
   DatabaseWriter& operator=(const DatabaseWriter&) = delete;
 
   // Starts a table; the previous table, if any, is complete. Throws Error for a duplicate
-  // or invalid name, an unsupported column type or a definition that does not fit.
-  void BeginTable(const std::string& name, const std::vector<ColumnDef>& columns);
+  // or invalid name, an unsupported column type, an index on a column the table lacks or of
+  // another type, or a definition that does not fit.
+  void BeginTable(const std::string& name, const std::vector<ColumnDef>& columns,
+                  const std::vector<IndexDef>& indexes = {});
 
   // Appends a row to the current table: one value per column, in column order. Accepted
   // values: Boolean bool; Byte, Integer, Long Integer int64_t in range; Currency Currency;

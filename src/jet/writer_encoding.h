@@ -8,6 +8,9 @@
 
 namespace jet::writer_detail {
 
+// The writer writes Jet 4 files, of 4096-byte pages.
+inline constexpr std::uint32_t kPageSize = 4096;
+
 inline void StoreU16(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);

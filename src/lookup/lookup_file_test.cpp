@@ -43,7 +43,7 @@ class LookupFileTest : public ::testing::Test {
     city(S("россия"), S("Мурманск"), S("7"), S("8152"));
     city(S("Германия"), S("Берлин"), S("49"), S("30"));
     city(S("Египет"), S("Каир"), Null{}, S("2"));
-    writer.BeginTable("Table2", refdata::OperatorTableColumns());
+    writer.BeginTable("Table2", refdata::OperatorTableColumns(), refdata::OperatorTableIndexes());
     writer.AddRow({Null{}, S("ЦФО"), S("МТС"), S("Москва"), std::int64_t{916}, std::int64_t{0},
                    std::int64_t{1999999}, jet::DateTime{44958.5}});
     writer.AddRow({Null{}, S("ЦФО"), S("МТС"), S("Москва"), std::int64_t{916}, std::int64_t{2000000},

@@ -88,6 +88,8 @@ std::vector<jet::ColumnDef> OperatorTableColumns() {
           {"Дата", jet::ColumnType::kDateTime}};
 }
 
+std::vector<jet::IndexDef> OperatorTableIndexes() { return {{"КодНомер1", {"Код", "Номер1"}}}; }
+
 std::vector<jet::ColumnDef> RegistryWordsColumns() {
   return {{"Регион_реестра", jet::ColumnType::kText, 255},
           {"Территория_ГАР", jet::ColumnType::kText, 255},
@@ -149,7 +151,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
 
   std::vector<jet::ColumnDef> table2 = OperatorTableColumns();
   for (jet::ColumnDef& c : RegistryWordsColumns()) table2.push_back(std::move(c));
-  writer.BeginTable("Table2", table2);
+  writer.BeginTable("Table2", table2, OperatorTableIndexes());
   if (std::any_of(sources.registry_files.begin(), sources.registry_files.end(),
                   [](const RegistryFile& f) { return !f.date && !f.undated; })) {
     log << "no --registry-date given: the ranges are stored without a date\n";

@@ -3,25 +3,19 @@
 #include <windows.h>
 #include <wincrypt.h>
 
-#include <stdexcept>
-
 #include "settings/password_line.h"
-#include "ui/win/text_win.h"
+#include "win/last_error_win.h"
+#include "win/text_win.h"
+#include "win/wipe_win.h"
 
 namespace settings {
 namespace {
-
-// Overwrites a copy of the password before its memory is given back.
-void Wipe(std::string& bytes) {
-  SecureZeroMemory(bytes.data(), bytes.size());
-  bytes.clear();
-}
 
 struct LocalBlob {
   DATA_BLOB blob = {};
   ~LocalBlob() {
     if (blob.pbData != nullptr) {
-      SecureZeroMemory(blob.pbData, blob.cbData);
+      win::Wipe(blob.pbData, blob.cbData);
       LocalFree(blob.pbData);
     }
   }
@@ -30,18 +24,15 @@ struct LocalBlob {
 }  // namespace
 
 std::string ProtectPassword(const std::wstring& password) {
-  std::string plain = ui::FromWide(password);
+  std::string plain = win::FromWide(password);
   DATA_BLOB in = {};
   in.cbData = static_cast<DWORD>(plain.size());
   in.pbData = reinterpret_cast<BYTE*>(plain.data());
   LocalBlob out;
   BOOL ok = CryptProtectData(&in, L"Kaldora", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
                              &out.blob);
-  DWORD error = GetLastError();
-  Wipe(plain);
-  if (!ok) {
-    throw std::runtime_error("CryptProtectData: " + ui::FromWide(ui::SystemErrorText(error)));
-  }
+  win::Wipe(plain);  // leaves the last error as it is
+  if (!ok) win::ThrowLastError("CryptProtectData");
   return EncodeProtectedLine(
       std::string_view(reinterpret_cast<const char*>(out.blob.pbData), out.blob.cbData));
 }
@@ -58,8 +49,8 @@ std::optional<std::wstring> UnprotectPassword(const std::string& line) {
     return std::nullopt;
   }
   std::string plain(reinterpret_cast<const char*>(out.blob.pbData), out.blob.cbData);
-  std::wstring password = ui::ToWide(plain);
-  Wipe(plain);
+  std::wstring password = win::ToWide(plain);
+  win::Wipe(plain);
   return password;
 }
 

@@ -7,19 +7,15 @@
 
 #include "settings/protection_win.h"
 #include "settings/settings_text.h"
-#include "ui/win/text_win.h"
-#include "ui/win/unique_handle_win.h"
+#include "win/text_win.h"
+#include "win/unique_handle_win.h"
+#include "win/wipe_win.h"
 
 namespace settings {
 namespace {
 
 std::wstring Decode(const std::string& bytes, bool utf8) {
-  return utf8 ? ui::ToWide(bytes) : ui::FromAnsi(bytes);
-}
-
-void Wipe(std::string& bytes) {
-  SecureZeroMemory(bytes.data(), bytes.size());
-  bytes.clear();
+  return utf8 ? win::ToWide(bytes) : win::FromAnsi(bytes);
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
@@ -27,7 +23,8 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
   while (done < bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+      return false;
     done += written;
   }
   return true;
@@ -35,25 +32,12 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 
 }  // namespace
 
-std::wstring ModuleFileName() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    // A full buffer means the name may have been cut: try a larger one.
-    if (n < path.size() || path.size() >= 32768) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 void ReadSettingsFile(const std::wstring& file, std::wstring& path, std::wstring& password) {
   path.clear();
   password.clear();
-  ui::UniqueFile handle(CreateFileW(file.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::UniqueFile handle(CreateFileW(file.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle) return;
   // Lines have no length limit, but nothing after line 2 counts: stop reading there.
   std::string bytes;
@@ -68,17 +52,17 @@ void ReadSettingsFile(const std::wstring& file, std::wstring& path, std::wstring
     if (got == 0) break;
     bytes.append(buffer, got);
   }
-  SecureZeroMemory(buffer, sizeof buffer);
+  win::Wipe(buffer, sizeof buffer);
   try {
     SettingsText text = failed ? ParseTruncatedSettingsText(bytes) : ParseSettingsText(bytes);
-    Wipe(bytes);
+    win::Wipe(bytes);
     path = Decode(text.path, text.utf8);
     if (std::optional<std::wstring> unprotected = UnprotectPassword(text.password_line)) {
       password = std::move(*unprotected);
     } else {
       password = Decode(text.password_line, text.utf8);
     }
-    Wipe(text.password_line);
+    win::Wipe(text.password_line);
   } catch (const std::exception&) {
     // Out of memory on a huge line: what was read so far stays.
   }
@@ -89,9 +73,9 @@ bool WriteSettingsFile(const std::wstring& file, const std::wstring& path,
   SettingsText text;
   try {
     bool lossless = true;
-    text.path = ui::ToAnsi(path, &lossless);
+    text.path = win::ToAnsi(path, &lossless);
     if (!lossless) {
-      text.path = ui::FromWide(path);
+      text.path = win::FromWide(path);
       text.utf8 = true;
     }
     text.password_line = ProtectPassword(password);
@@ -104,13 +88,13 @@ bool WriteSettingsFile(const std::wstring& file, const std::wstring& path,
   std::wstring temp = file + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   bool complete = false;
   {
-    ui::UniqueFile out(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    win::UniqueFile out(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out) return false;
     complete = WriteAll(out.get(), bytes) && FlushFileBuffers(out.get());
   }
-  if (complete && MoveFileExW(temp.c_str(), file.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (complete &&
+      MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
   DeleteFileW(temp.c_str());

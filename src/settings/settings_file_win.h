@@ -5,9 +5,6 @@
 
 namespace settings {
 
-// The full file name of the running executable, however long.
-std::wstring ModuleFileName();
-
 // Reads the two settings from `file`. A missing file, and any failure while reading,
 // leaves what was not read empty; nothing is reported. A protected password is
 // unprotected; a plain one is taken as it stands.

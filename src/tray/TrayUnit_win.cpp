@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/win/application_win.h"
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 
 UINT TrayCallbackMessage = 0;
 TIconManager* TrayIconManager = nullptr;
@@ -14,6 +14,7 @@ TIconManager* TrayIconManager = nullptr;
 // The shell reads only the first version of the record, the size it is told.
 static_assert(NOTIFYICONDATAA_V1_SIZE == (sizeof(void*) == 4 ? 88 : 152));
 static_assert(offsetof(NOTIFYICONDATAA, szTip) + 64 == NOTIFYICONDATAA_V1_SIZE);
+static_assert(offsetof(NOTIFYICONDATAW, szTip) + 64 * sizeof(wchar_t) == NOTIFYICONDATAW_V1_SIZE);
 
 namespace {
 
@@ -36,7 +37,7 @@ TTray* FindTray(UINT icon_id) {
 }  // namespace
 
 std::string TrayTipText(const std::wstring& hint, std::size_t max_length) {
-  std::string ansi = ui::ToAnsi(hint);
+  std::string ansi = win::ToAnsi(hint);
   if (ansi.size() <= max_length) return ansi;
   std::size_t end = 0;
   while (end < ansi.size()) {
@@ -47,6 +48,19 @@ std::string TrayTipText(const std::wstring& hint, std::size_t max_length) {
   }
   ansi.resize(end);
   return ansi;
+}
+
+std::wstring WideTrayTipText(const std::wstring& hint, std::size_t max_length) {
+  if (hint.size() <= max_length) return hint;
+  std::size_t end = max_length;
+  if (end > 0 && IS_HIGH_SURROGATE(hint[end - 1])) --end;
+  return hint.substr(0, end);
+}
+
+bool TipNeedsWideRecord(const std::wstring& hint, unsigned code_page) {
+  bool lossless = true;
+  win::ToAnsi(hint, &lossless, code_page);
+  return !lossless;
 }
 
 // --- TIconManager
@@ -137,7 +151,21 @@ void TTray::NotifyShell(DWORD command, UINT flags) {
   std::string tip = TrayTipText(hint_, kMaxTipLength);
   std::memcpy(IconData.szTip, tip.c_str(), tip.size() + 1);
   // With no taskbar running the shell refuses; the tray still counts as visible.
-  Shell_NotifyIconA(command, &IconData);
+  sent_wide_record_ = TipNeedsWideRecord(hint_);
+  if (!sent_wide_record_) {
+    Shell_NotifyIconA(command, &IconData);
+    return;
+  }
+  NOTIFYICONDATAW wide = {};
+  wide.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  wide.hWnd = IconData.hWnd;
+  wide.uID = IconData.uID;
+  wide.uFlags = IconData.uFlags;
+  wide.uCallbackMessage = IconData.uCallbackMessage;
+  wide.hIcon = IconData.hIcon;
+  std::wstring wide_tip = WideTrayTipText(hint_, kMaxTipLength);
+  std::memcpy(wide.szTip, wide_tip.c_str(), (wide_tip.size() + 1) * sizeof(wchar_t));
+  Shell_NotifyIconW(command, &wide);
 }
 
 void TTray::Loaded() {

@@ -104,13 +104,17 @@ class TTray : public ui::Component, public tray::ClickFlags {
 
   // The icon's handle, or the default icon's when there is none.
   HICON CurrentIconHandle() const;
-  // Fills IconData and hands it to the shell; the shell's answer is ignored.
+  // Fills IconData and hands it to the shell; the shell's answer is ignored. A tooltip the
+  // ANSI code page cannot hold goes through the wide form of the same record and call
+  // instead, so that it reads right on every system.
   void NotifyShell(DWORD command, UINT flags);
 
   // The icon identifier in the shell's record and callbacks, and the click timer's id.
   UINT icon_id() const;
-  // The record last handed to the shell.
+  // The record last handed to the shell, or last filled when the wide one went instead.
   const NOTIFYICONDATAA& icon_data() const { return IconData; }
+  // Whether the last call to the shell took the wide record.
+  bool sent_wide_record() const { return sent_wide_record_; }
 
  protected:
   void Notification(ui::Component* component, ui::Operation operation) override;
@@ -144,6 +148,7 @@ class TTray : public ui::Component, public tray::ClickFlags {
   bool click_timer_enabled_ = false;
   UINT click_timer_interval_ = 0;
   NOTIFYICONDATAA IconData = {};
+  bool sent_wide_record_ = false;
   Host host_{*this};
   tray::ClickLogic click_logic_{*this, host_};
 };
@@ -151,3 +156,9 @@ class TTray : public ui::Component, public tray::ClickFlags {
 // The tooltip as the record holds it: in the ANSI code page, cut to `max_length` bytes
 // without splitting a double-byte character.
 std::string TrayTipText(const std::wstring& hint, std::size_t max_length);
+// The tooltip as the wide record holds it: cut to `max_length` UTF-16 units without
+// splitting a surrogate pair.
+std::wstring WideTrayTipText(const std::wstring& hint, std::size_t max_length);
+// True when the ANSI code page `code_page` (0: the system's) cannot hold every character
+// of `hint`.
+bool TipNeedsWideRecord(const std::wstring& hint, unsigned code_page = 0);

@@ -104,6 +104,54 @@ TEST_F(TrayTest, TheShellHoldsTheIconExactlyWhileVisibleWithTheFirstVersionRecor
   EXPECT_FALSE(ShellHasIcon(hwnd, id));
 }
 
+TEST(TrayTip, TakesTheWideRecordOnlyWhenTheCodePageCannotHoldTheText) {
+  struct Case {
+    const wchar_t* hint;
+    unsigned code_page;
+    bool wide;
+  } cases[] = {
+      {L"Kaldora 1.5\r\nТелефонные коды городов", 1251, false},
+      {L"Kaldora 1.5\r\nТелефонные коды городов", 1252, true},
+      {L"Kaldora 1.5\r\nCodes", 1252, false},
+      {L"Ёлки", 1251, false},
+      {L"Ελλάδα", 1251, true},
+      {L"", 1252, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code_page << " " << c.wide);
+    EXPECT_EQ(TipNeedsWideRecord(c.hint, c.code_page), c.wide);
+  }
+}
+
+TEST(TrayTip, TheWideTipIsCutWithoutSplittingASurrogatePair) {
+  EXPECT_EQ(WideTrayTipText(L"abc", 63), L"abc");
+  EXPECT_EQ(WideTrayTipText(std::wstring(70, L'ж'), 63), std::wstring(63, L'ж'));
+  // U+1F4DE (telephone receiver) as the 63rd and 64th units: the whole pair goes.
+  EXPECT_EQ(WideTrayTipText(std::wstring(62, L'x') + L"\U0001F4DE", 63), std::wstring(62, L'x'));
+}
+
+TEST_F(TrayTest, ATipTheCodePageCannotHoldStillReachesTheShell) {
+  HWND hwnd = manager_->WindowHandle();
+  tray_->SetHint(L"Kaldora 1.5\r\nΕλλάδα Ελλάδα");  // Greek: in neither 1251 nor 1252
+  tray_->SetIconVisible(true);
+  EXPECT_TRUE(ShellHasIcon(hwnd, tray_->icon_id()));
+  if (GetACP() == 1251 || GetACP() == 1252) EXPECT_TRUE(tray_->sent_wide_record());
+  tray_->SetHint(L"Kaldora 1.5");
+  EXPECT_FALSE(tray_->sent_wide_record());
+  EXPECT_EQ(std::string(tray_->icon_data().szTip), "Kaldora 1.5");
+}
+
+TEST_F(TrayTest, UnderACyrillicCodePageTheAnsiRecordHoldsARussianTip) {
+  if (GetACP() != 1251) GTEST_SKIP() << "for code page 1251 (ctest runs it so as well)";
+  tray_->SetHint(L"Kaldora 1.5\r\nТелефонные коды городов");
+  tray_->SetIconVisible(true);
+  EXPECT_TRUE(ShellHasIcon(manager_->WindowHandle(), tray_->icon_id()));
+  EXPECT_FALSE(tray_->sent_wide_record());
+  EXPECT_EQ(std::string(tray_->icon_data().szTip),
+            "Kaldora 1.5\r\n\xD2\xE5\xEB\xE5\xF4\xEE\xED\xED\xFB\xE5 \xEA\xEE\xE4\xFB "
+            "\xE3\xEE\xF0\xEE\xE4\xEE\xE2");
+}
+
 TEST_F(TrayTest, ClicksThroughTheHiddenWindowSetTheFlagsAndRaiseTheEvents) {
   int clicks = 0, dblclicks = 0;
   ui::Object* click_sender = nullptr;

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "ui/win/text_win.h"
+#include "win/gdi_scopes_win.h"
+#include "win/text_win.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ constexpr COLORREF kInnerFrame = 0xFFF000;   // red 0, green 240, blue 255
 constexpr COLORREF kLinkHover = RGB(0, 0, 255);
 constexpr COLORREF kLinkRest = RGB(0, 0, 0);
 
-std::wstring WebAddress() { return ui::ToWide(KALDORA_WEB_ADDRESS); }
-std::wstring EmailAddress() { return ui::ToWide(KALDORA_EMAIL_ADDRESS); }
+std::wstring WebAddress() { return win::ToWide(KALDORA_WEB_ADDRESS); }
+std::wstring EmailAddress() { return win::ToWide(KALDORA_EMAIL_ADDRESS); }
 
 }  // namespace
 
@@ -73,19 +74,17 @@ void TForm4::FormPaint(HDC dc) {
   SetColor(kWindowColor);
   // The white fill is the plain brush of a fresh canvas; frames and fill cover the whole
   // client area.
-  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  win::SelectedObject white(dc, GetStockObject(WHITE_BRUSH));
   struct Frame {
     COLORREF color;
     int left, top, right, bottom;
   };
   const Frame frames[] = {{kOuterFrame, 1, 1, 289, 169}, {kInnerFrame, 4, 4, 286, 166}};
   for (const Frame& f : frames) {
-    ui::UniqueHpen pen(CreatePen(PS_SOLID, ui::Scale(3), f.color));
-    HGDIOBJ old_pen = SelectObject(dc, pen.get());
+    win::UniqueHpen pen(CreatePen(PS_SOLID, ui::Scale(3), f.color));
+    win::SelectedObject selected(dc, pen.get());
     Rectangle(dc, ui::Scale(f.left), ui::Scale(f.top), ui::Scale(f.right), ui::Scale(f.bottom));
-    SelectObject(dc, old_pen);
   }
-  SelectObject(dc, old_brush);
 }
 
 void TForm4::FormMouseMove() {
@@ -113,12 +112,12 @@ LRESULT TForm4::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(hwnd(), &client);
-      ui::UniqueHbrush brush(CreateSolidBrush(Color));
+      win::UniqueHbrush brush(CreateSolidBrush(Color));
       FillRect(reinterpret_cast<HDC>(wp), &client, brush.get());
       return 1;
     }
     case WM_PAINT: {
-      ui::PaintScope paint(hwnd());
+      win::PaintScope paint(hwnd());
       FormPaint(paint.dc());
       return 0;
     }

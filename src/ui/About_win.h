@@ -6,11 +6,11 @@
 
 #include "ui/win/form_win.h"
 #include "ui/win/label_win.h"
-#include "ui/win/unique_handle_win.h"
+#include "win/unique_handle_win.h"
 
 class TForm4 : public ui::Form {
   // Declared first, so it outlives the labels that draw with it.
-  ui::UniqueHfont label_font_;  // 10 points
+  win::UniqueHfont label_font_;  // 10 points
 
  public:
   TForm4();

@@ -5,48 +5,35 @@
 
 #include <vector>
 
-#include "app/Code_win.h"
-#include "app/forms_win.h"
 #include "resource_ids.h"
 #include "ui/win/controls_win.h"
 #include "ui/win/modal_win.h"
 #include "ui/win/password_edit_win.h"
+#include "win/gdi_scopes_win.h"
+#include "win/scope_exit.h"
+#include "win/wipe_win.h"
 
 namespace {
-
-// Overwrites a secret before its memory is given back.
-void Wipe(std::wstring& secret) {
-  SecureZeroMemory(secret.data(), secret.size() * sizeof(wchar_t));
-  secret.clear();
-}
-
-// Runs `f` when the scope ends, also by an exception.
-template <typename F>
-struct AtExit {
-  F f;
-  ~AtExit() { f(); }
-};
-template <typename F>
-AtExit(F) -> AtExit<F>;
 
 // Sizes a label to its text, as labels size themselves: the figures of the layout are
 // those of the text in "MS Sans Serif", and a system that draws it with another font
 // (wider, say) must not cut it off.
 void FitLabelToText(HWND label, HFONT font) {
   std::wstring text = ui::WindowText(label);
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, font);
   RECT rect = {0, 0, 0, 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
+  {
+    win::WindowDc dc(label);
+    win::SelectedObject selected(dc.dc(), font);
+    DrawTextW(dc.dc(), text.c_str(), static_cast<int>(text.size()), &rect,
+              DT_CALCRECT | DT_NOPREFIX);
+  }
   SetWindowPos(label, nullptr, 0, 0, rect.right, rect.bottom,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
 
-TForm5::TForm5() {
+TForm5::TForm5(ui::DatabaseSettings& settings) : settings_(settings) {
   FormArgs args;
   args.class_name = L"TForm5";
   args.caption = L"Свойства БД";
@@ -81,16 +68,16 @@ TForm5::TForm5() {
   Edit1 = ui::CreateChild(hwnd(), edit);
 
   // The 28 x 28 picture, scaled with the screen.
-  browse_picture_.reset(static_cast<HBITMAP>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BROWSE), IMAGE_BITMAP,
-                 ui::Scale(28), ui::Scale(28), 0)));
+  browse_picture_.reset(
+      static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BROWSE),
+                                      IMAGE_BITMAP, ui::Scale(28), ui::Scale(28), 0)));
   ui::SpeedButton::Args browse;
   browse.parent = hwnd();
   browse.id = kIdSpeedButton2;
-  browse.left = ui::Scale(248);
-  browse.top = ui::Scale(24);
-  browse.width = ui::Scale(23);
-  browse.height = ui::Scale(22);
+  browse.left = 248;
+  browse.top = 24;
+  browse.width = 23;
+  browse.height = 22;
   browse.font = font();
   browse.picture = browse_picture_.get();
   SpeedButton2.Create(browse);
@@ -108,10 +95,10 @@ TForm5::TForm5() {
   apply.parent = hwnd();
   apply.id = kIdSpeedButton1;
   apply.text = L"Применить";
-  apply.left = ui::Scale(80);
-  apply.top = ui::Scale(96);
-  apply.width = ui::Scale(121);
-  apply.height = ui::Scale(25);
+  apply.left = 80;
+  apply.top = 96;
+  apply.width = 121;
+  apply.height = 25;
   apply.font = font();
   apply.flat = false;
   SpeedButton1.Create(apply);
@@ -119,17 +106,17 @@ TForm5::TForm5() {
 
 void TForm5::FormShow() {
   std::wstring path, password;
-  Form1->ReadSettings(path, password);
+  settings_.ReadSettings(path, password);
   SetWindowTextW(Edit1, path.c_str());
   SetWindowTextW(Edit2, password.c_str());
-  Wipe(password);
+  win::Wipe(password);
 }
 
 void TForm5::SpeedButton2Click() {
   // Room for the longest path the system takes.
   std::vector<wchar_t> file(32768, L'\0');
   OpenDialog1FileName.copy(file.data(), file.size() - 1);
-  std::wstring folder = ProgramFolder;
+  std::wstring folder = settings_.program_folder();
   OPENFILENAMEW ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = hwnd();
@@ -150,12 +137,12 @@ void TForm5::SpeedButton2Click() {
 }
 
 void TForm5::SpeedButton1Click() {
-  AtExit hide{[this] { Hide(); }};
+  win::ScopeExit hide([this] { Hide(); });
   std::wstring password = ui::PasswordText(Edit2);
-  AtExit wipe{[&password] { Wipe(password); }};
+  win::ScopeExit wipe([&password] { win::Wipe(password); });
   std::wstring path = ui::WindowText(Edit1);
-  Form1->WriteSettings(path, password);
-  Form1->ConnectDatabase();
+  settings_.WriteSettings(path, password);
+  settings_.ConnectDatabase();
 }
 
 LRESULT TForm5::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -171,9 +158,7 @@ LRESULT TForm5::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) {
     LRESULT result = Form::OnMessage(msg, wp, lp);
-    // The first time in, the focus starts in the path field.
-    HWND focus = GetFocus();
-    if (focus == nullptr || !IsChild(hwnd(), focus)) SetFocus(Edit1);
+    FocusFirstIfOutside(Edit1);
     return result;
   }
   return Form::OnMessage(msg, wp, lp);

@@ -6,7 +6,6 @@
 #include <future>
 #include <memory>
 
-#include "app/Code_win.h"
 #include "ui/About_win.h"
 #include "ui/win/application_win.h"
 #include "ui/win/controls_win.h"
@@ -52,13 +51,27 @@ void Click(HWND button) {
   PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
 }
 
+// Settings that are never stored: the tests here drive the window only.
+class UnstoredSettings : public ui::DatabaseSettings {
+ public:
+  void ReadSettings(std::wstring& path, std::wstring& password) override {
+    path.clear();
+    password.clear();
+  }
+  bool WriteSettings(const std::wstring&, const std::wstring&) override { return false; }
+  void ConnectDatabase() override {}
+  std::wstring program_folder() const override { return folder; }
+  std::wstring folder;
+};
+
 class SettingsWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureApplication();
     if (ui::ScreenDpi() != 96) GTEST_SKIP() << "layout figures are for 96 dpi";
-    form = std::make_unique<TForm5>();
+    form = std::make_unique<TForm5>(settings);
   }
+  UnstoredSettings settings;
   std::unique_ptr<TForm5> form;
 };
 
@@ -202,7 +215,7 @@ bool Press(HWND dialog, int button) {
 TEST_F(SettingsWindow, BrowseTakesATypedMissingFileOffersItAgainAndCancelKeepsThePath) {
   std::wstring folder = L"" KALDORA_BINARY_DIR L"\\";
   for (wchar_t& c : folder) c = c == L'/' ? L'\\' : c;
-  ProgramFolder = folder;
+  settings.folder = folder;
   TForm4 other;  // another window of the program, to be held up while the dialog runs
   other.Show();
   HWND owner = form->hwnd();

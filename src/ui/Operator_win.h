@@ -2,45 +2,30 @@
 // over Table2, and the grid of matching number ranges.
 #pragma once
 
-#include <memory>
+#include <string>
 
-#include "db/query.h"
-#include "ui/query_grid_win.h"
-#include "ui/win/data_grid_win.h"
-#include "ui/win/form_win.h"
+#include "db/connection.h"
+#include "ui/lookup_form_win.h"
 #include "ui/win/mask_edit_win.h"
-#include "ui/win/unique_handle_win.h"
 
-class TForm3 : public ui::Form {
+class TForm3 : public ui::LookupForm {
  public:
-  TForm3();
+  // Searches run over `connection`, which must outlive the window.
+  explicit TForm3(db::Connection& connection);
 
-  // Runs the search the filled number fields call for over the main window's connection;
-  // a number that does not convert is reported instead, leaving the grid empty.
+  // Runs the search the filled number fields call for; a number that does not convert is
+  // reported instead, leaving the grid empty.
   void SearchOperators();
-  void PlaceGrid();
-
- protected:
-  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-  void OnShow() override;
 
  private:
   void FormCreate();
-  void FormResize();
+  // The key-up handler of all four fields.
   void MaskEdit1KeyUp(WPARAM key);
-  void MaskEdit2KeyUp(WPARAM key);
-  void Edit3KeyUp(WPARAM key);
-  void Edit2KeyUp(WPARAM key);
-  // A whole number pasted into either field fills both.
+  // A whole number pasted into either number field fills both.
   bool PasteWholeNumber(const std::wstring& text);
 
-  ui::UniqueHfont label_font_;
   HWND Label2 = nullptr, Label3 = nullptr, Label4 = nullptr, Label5 = nullptr;
-  ui::MaskEdit MaskEdit1{3};
-  ui::MaskEdit MaskEdit2{7};
+  ui::MaskEdit MaskEdit1{ui::DigitMask(3)};
+  ui::MaskEdit MaskEdit2{ui::DigitMask(7)};
   HWND Edit3 = nullptr, Edit2 = nullptr;
-  HWND tooltips_ = nullptr;
-  db::Query ADOQuery1;
-  std::unique_ptr<ui::QueryGridSource> DataSource1;
-  ui::DataGrid DBGrid1;
 };

@@ -5,12 +5,33 @@
 #include <algorithm>
 
 #include "ui/win/controls_win.h"
-#include "ui/win/form_win.h"
 #include "ui/win/key_up_win.h"
+#include "ui/win/tooltips_win.h"
 
 namespace ui {
 
-HWND CreateSearchEdit(HWND form, int left, int top, int width, int height, HFONT font) {
+LookupForm::LookupForm(const wchar_t* class_name, const std::wstring& caption,
+                       db::Connection& connection)
+    : connection_(connection) {
+  FormArgs args;
+  args.class_name = class_name;
+  args.caption = caption;
+  args.width = 548;
+  args.height = 404;
+  args.client_size = false;
+  args.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  CreateForm(args);
+  label_font_ = CreateUiFont(L"MS Sans Serif", -13);
+}
+
+void LookupForm::CreateGrid() {
+  DataSource1 = std::make_unique<QueryGridSource>(ADOQuery1);
+  DBGrid1.Create({hwnd(), 0, font()});
+  DBGrid1.SetSource(DataSource1.get());
+  PlaceGrid();
+}
+
+HWND LookupForm::CreateSearchEdit(int left, int top, int width, int height) {
   ChildArgs args;
   args.class_name = WC_EDITW;
   args.style = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
@@ -18,14 +39,14 @@ HWND CreateSearchEdit(HWND form, int left, int top, int width, int height, HFONT
   args.top = top;
   args.width = width;
   args.height = height;
-  args.font = font;
-  HWND edit = CreateChild(form, args);
+  args.font = font();
+  HWND edit = CreateChild(hwnd(), args);
   ForwardKeyUps(edit);
+  AddSearchField(edit);
   return edit;
 }
 
-HWND CreateLabel(HWND form, const std::wstring& text, int left, int top, int width, int height,
-                 HFONT font) {
+HWND LookupForm::CreateLabel(const std::wstring& text, int left, int top, int width, int height) {
   ChildArgs args;
   args.class_name = WC_STATICW;
   args.text = text;
@@ -34,20 +55,60 @@ HWND CreateLabel(HWND form, const std::wstring& text, int left, int top, int wid
   args.top = top;
   args.width = width;
   args.height = height;
-  args.font = font;
-  return CreateChild(form, args);
+  args.font = label_font_.get();
+  return CreateChild(hwnd(), args);
 }
 
-void PlaceLookupGrid(HWND form, HWND grid) {
+void LookupForm::AddSearchField(HWND field) { search_fields_.push_back(field); }
+
+bool LookupForm::IsSearchField(HWND control) const {
+  return std::find(search_fields_.begin(), search_fields_.end(), control) != search_fields_.end();
+}
+
+void LookupForm::AddHint(HWND control, const std::wstring& text) {
+  if (tooltips_ == nullptr) tooltips_ = CreateTooltips(hwnd());
+  AddTooltip(tooltips_, control, text);
+}
+
+void LookupForm::PlaceGrid() {
+  if (DBGrid1.hwnd() == nullptr) return;
   RECT client = {};
-  GetClientRect(form, &client);
+  GetClientRect(hwnd(), &client);
   int height = std::max(0, static_cast<int>(client.bottom) - Scale(80));
-  MoveWindow(grid, 0, Scale(70), client.right, height, TRUE);
+  MoveWindow(DBGrid1.hwnd(), 0, Scale(70), client.right, height, TRUE);
 }
 
-void FocusFirstIfOutside(HWND form, HWND first) {
-  HWND focus = GetFocus();
-  if (focus == nullptr || !IsChild(form, focus)) SetFocus(first);
+void LookupForm::ShowSearch(const std::function<bool()>& compose) {
+  ADOQuery1.set_connection(&connection_);
+  try {
+    // The first screenful at once; the grid reads the rest as it shows them.
+    if (compose()) ADOQuery1.OpenFirst(DBGrid1.visible_rows());
+  } catch (...) {
+    DBGrid1.DataChanged();
+    throw;
+  }
+  DBGrid1.DataChanged();
+}
+
+void LookupForm::OnShow() { DBGrid1.ResumeFetching(); }
+
+LRESULT LookupForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case kMsgChildKeyUp:
+      if (IsSearchField(reinterpret_cast<HWND>(lp))) {
+        if (on_field_key_up) on_field_key_up(wp);
+      }
+      return 0;
+    case WM_SIZE:
+      PlaceGrid();
+      break;
+    case WM_ACTIVATE: {
+      LRESULT result = Form::OnMessage(msg, wp, lp);
+      if (LOWORD(wp) != WA_INACTIVE) FocusFirstIfOutside(DBGrid1.list_view());
+      return result;
+    }
+  }
+  return Form::OnMessage(msg, wp, lp);
 }
 
 }  // namespace ui

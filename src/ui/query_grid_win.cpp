@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 
 namespace ui {
 
@@ -19,7 +19,7 @@ std::vector<GridSource::Column> QueryGridSource::columns() const {
   for (std::size_t i : shown_) {
     const db::FieldDef& field = fields[i];
     Column column;
-    column.title = ToWide(field.header.empty() ? field.name : field.header);
+    column.title = win::ToWide(field.header.empty() ? field.name : field.header);
     column.width_in_chars = field.display_width > 0 ? field.display_width : 10;
     columns.push_back(std::move(column));
   }
@@ -32,7 +32,7 @@ std::size_t QueryGridSource::row_count() const {
 
 std::wstring QueryGridSource::CellText(std::size_t row, std::size_t column) const {
   if (column >= shown_.size() || row >= row_count()) return {};
-  return ToWide(query_.DisplayText(row, shown_[column]));
+  return win::ToWide(query_.DisplayText(row, shown_[column]));
 }
 
 bool QueryGridSource::fetching() const { return query_.fetching(); }

@@ -28,12 +28,12 @@ std::vector<ShellIcon> ShellIcons() {
   if (tray == nullptr) return icons;
   DWORD shell_pid = 0;
   GetWindowThreadProcessId(tray, &shell_pid);
-  HANDLE shell = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                             shell_pid);
+  HANDLE shell =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, shell_pid);
   if (shell == nullptr) return icons;
   constexpr SIZE_T kTextChars = 256;
-  auto* remote = static_cast<BYTE*>(VirtualAllocEx(shell, nullptr, 4096, MEM_COMMIT,
-                                                   PAGE_READWRITE));
+  auto* remote =
+      static_cast<BYTE*>(VirtualAllocEx(shell, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
   HWND tooltip = nullptr;
   while (remote != nullptr &&
          (tooltip = FindWindowExW(nullptr, tooltip, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
@@ -62,8 +62,7 @@ std::vector<ShellIcon> ShellIcons() {
   return icons;
 }
 
-// The program's icon, found by the start of its tooltip (the rest is in the ANSI code
-// page, which under a non-Cyrillic locale cannot hold it).
+// The program's icon, found by the start of its tooltip.
 const wchar_t kTipStart[] = L"Kaldora 1.5\r\n";
 
 std::vector<ShellIcon> ProgramIcons() {
@@ -142,6 +141,16 @@ bool ChooseFromIconMenu(const Program& program, const ShellIcon& icon, int index
   return true;
 }
 
+// Wine's default code page (1252) has no Cyrillic letters: the tooltip still reads in full.
+TEST(TrayIcon, TheTooltipReadsInFullWhateverTheSystemCodePage) {
+  ProgramFolder folder;
+  Program program(folder);
+  Started s = Start(program);
+  ASSERT_TRUE(s.has_icon);
+  EXPECT_EQ(s.icon.tip, L"Kaldora 1.5\r\nТелефонные коды городов") << "code page " << GetACP();
+  EXPECT_TRUE(program.End(s.main));
+}
+
 TEST(TrayIcon, MinimizeHidesTheMainWindowAndADoubleClickTogglesIt) {
   ProgramFolder folder;
   Program program(folder);
@@ -171,7 +180,8 @@ TEST(TrayIcon, MinimizeHidesTheMainWindowAndADoubleClickTogglesIt) {
   EXPECT_TRUE(WaitUntil([&] { return Visible(s.owner); }));
 
   DoubleClick(s.icon);
-  EXPECT_TRUE(WaitUntil([&] { return !Visible(s.main); }, 2000)) << "a double click did not hide it";
+  EXPECT_TRUE(WaitUntil([&] { return !Visible(s.main); }, 2000))
+      << "a double click did not hide it";
 
   // A minimize given with the system's own low bits set hides it as well.
   DoubleClick(s.icon);

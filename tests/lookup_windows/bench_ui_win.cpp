@@ -14,6 +14,7 @@
 
 #include "app/command_ids.h"
 #include "tests/e2e/harness_win.h"
+#include "tests/lookup_windows/paint_probe_win.h"
 #include "ui/win/data_grid_win.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -39,21 +40,29 @@ int wmain(int argc, wchar_t** argv) {
   }
   HWND field = e2e::Children(form, L"Edit").at(2);  // Оператор
   HWND list = e2e::Children(form, WC_LISTVIEWW).at(0);
+  e2e::PaintProbe probe(form);
+  if (!probe.hooked()) {
+    std::fprintf(stderr, "bench_ui: paint_probe.dll could not be hooked in\n");
+    return 1;
+  }
   LARGE_INTEGER frequency = {};
   QueryPerformanceFrequency(&frequency);
   double all_ms = 0;  // from posting Enter until the grid has every row, as seen from here
   // One search from Enter, waiting until the grid has all its rows; false when no paint came.
   auto search = [&](double& ms, int& rows) {
-    e2e::Send(list, ui::kGridMessagePaintLatency, 1);
+    probe.Reset(list);
     LARGE_INTEGER start = {}, end = {};
     QueryPerformanceCounter(&start);
     e2e::Key(field, VK_RETURN);
-    LRESULT us = 0;
-    bool done = e2e::WaitUntil([&] {
-      us = e2e::Send(list, ui::kGridMessagePaintLatency);
-      return us > 0;
-    }, 120000);
-    done = done && e2e::WaitUntil([&] { return e2e::Send(list, ui::kGridMessageFetching) == 0; }, 120000);
+    long long us = 0;
+    bool done = e2e::WaitUntil(
+        [&] {
+          us = probe.LatencyUs(list);
+          return us > 0;
+        },
+        120000);
+    done = done &&
+           e2e::WaitUntil([&] { return e2e::Send(list, ui::kGridMessageFetching) == 0; }, 120000);
     QueryPerformanceCounter(&end);
     all_ms = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
     rows = static_cast<int>(e2e::Send(list, LVM_GETITEMCOUNT));

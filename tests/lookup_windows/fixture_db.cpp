@@ -44,7 +44,7 @@ void WriteFixtureDatabase(const std::string& utf8_path, bool with_city_code) {
     writer.AddRow(row);
   }
 
-  writer.BeginTable("Table2", refdata::OperatorTableColumns());
+  writer.BeginTable("Table2", refdata::OperatorTableColumns(), refdata::OperatorTableIndexes());
   const std::vector<std::vector<Value>> operator_rows = {
       {kNull, T("ЦФО"), T("МТС"), T("Москва"), N(916), N(1000000), N(1999999), D(2020, 5, 1)},
       {kNull, T("ЦФО"), T("МТС"), T("Москва"), N(916), N(2000000), N(2999999), D(2021, 1, 15)},
@@ -61,7 +61,7 @@ void WriteManyRangesDatabase(const std::string& utf8_path, int rows) {
   jet::DatabaseWriter writer(utf8_path);
   writer.BeginTable("Table1", refdata::CityTableColumns());
   writer.AddRow({kNull, T("Россия"), T("Москва"), T("7"), T("495")});
-  writer.BeginTable("Table2", refdata::OperatorTableColumns());
+  writer.BeginTable("Table2", refdata::OperatorTableColumns(), refdata::OperatorTableIndexes());
   for (int i = 0; i < rows; ++i) {
     const std::string region = "Р" + std::to_string(i);
     writer.AddRow({kNull, T("ЦФО"), T(i % 2 == 0 ? "МТС" : "Билайн"), T(region.c_str()), N(900), N(i),

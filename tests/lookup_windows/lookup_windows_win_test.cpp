@@ -17,6 +17,7 @@
 #include "app/command_ids.h"
 #include "fixture_db.h"
 #include "list_view_reader_win.h"
+#include "paint_probe_win.h"
 #include "tests/e2e/harness_win.h"
 #include "ui/win/data_grid_win.h"
 
@@ -89,15 +90,21 @@ class LookupWindows : public ::testing::Test {
     folder_->WritePlainConfig(L"..\\codes.mdb", L"");
     program_ = new Program(*folder_);
     main_ = program_->WaitForWindow(app::kMainWindowClass, nullptr);
+    if (main_ != nullptr) probe_ = new PaintProbe(main_);
   }
   static void TearDownTestSuite() {
+    delete probe_;
+    probe_ = nullptr;
     if (program_ != nullptr && main_ != nullptr) program_->End(main_);
     delete program_;
     delete folder_;
     program_ = nullptr;
     folder_ = nullptr;
   }
-  void SetUp() override { ASSERT_NE(main_, nullptr); }
+  void SetUp() override {
+    ASSERT_NE(main_, nullptr);
+    ASSERT_TRUE(probe_->hooked());
+  }
 
   // Opens a window with the main window's button, as a user does.
   static HWND Open(int button, const wchar_t* window_class) {
@@ -136,18 +143,20 @@ class LookupWindows : public ::testing::Test {
   }
   // Releases Enter in `edit` and waits until the grid has painted the search's result.
   static void Enter(HWND edit, HWND list) {
-    Send(list, ui::kGridMessagePaintLatency, 1);
+    probe_->Reset(list);
     Key(edit, VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return probe_->LatencyUs(list) > 0; }));
   }
 
   static ProgramFolder* folder_;
+  static PaintProbe* probe_;
   static Program* program_;
   static HWND main_;
 };
 
 ProgramFolder* LookupWindows::folder_ = nullptr;
 Program* LookupWindows::program_ = nullptr;
+PaintProbe* LookupWindows::probe_ = nullptr;
 HWND LookupWindows::main_ = nullptr;
 
 // The tooltips of a form, by the control they are for.
@@ -180,7 +189,8 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
 
   std::vector<HWND> edits = Edits(form);  // Edit3, Edit1, Edit4, Edit2
   ASSERT_EQ(edits.size(), 4u);
-  const RECT expected[] = {{64, 8, 249, 29}, {64, 40, 249, 61}, {344, 8, 529, 29}, {344, 40, 529, 61}};
+  const RECT expected[] = {
+      {64, 8, 249, 29}, {64, 40, 249, 61}, {344, 8, 529, 29}, {344, 40, 529, 61}};
   ExpectFlatFieldsAt(edits, expected);
   HWND list = Grid(form);
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(form) == list; }));
@@ -206,7 +216,7 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
   EXPECT_GT(grid.ColumnWidth(1), grid.ColumnWidth(3));  // 10 characters, or the title
   EXPECT_GT(grid.ColumnWidth(1), grid.ColumnWidth(4));
   EXPECT_LT(grid.ColumnWidth(0), grid.ColumnWidth(3));  // the row indicator
-  EXPECT_EQ(grid.row_count(), 0);  // empty until the first search
+  EXPECT_EQ(grid.row_count(), 0);                       // empty until the first search
 
   for (SIZE size : {SIZE{700, 500}, SIZE{548, 404}}) {
     SetWindowPos(form, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -235,8 +245,12 @@ TEST_F(LookupWindows, CitySearchMatchesAllFourPrefixesFromAnyField) {
   };
   const Case cases[] = {
       // Rows with a null in a matched column never show; an empty text does.
-      {L"", L"", L"", L"", {L"Германия/Берлин", L"Казахстан/Алматы", L"Остров/", L"Россия/Москва",
-                            L"Россия/Санкт-Петербург", L"Франция/Париж"}},
+      {L"",
+       L"",
+       L"",
+       L"",
+       {L"Германия/Берлин", L"Казахстан/Алматы", L"Остров/", L"Россия/Москва",
+        L"Россия/Санкт-Петербург", L"Франция/Париж"}},
       {L"", L"", L"", L"7", {L"Казахстан/Алматы", L"Россия/Москва", L"Россия/Санкт-Петербург"}},
       {L"Рос", L"Санкт", L"81", L"7", {L"Россия/Санкт-Петербург"}},
       {L"Рос", L"", L"", L"4", {}},
@@ -290,13 +304,15 @@ TEST_F(LookupWindows, OperatorWindowIsLaidOutWithMaskedNumberFields) {
   EXPECT_EQ(outer.bottom - outer.top, 404);
   std::vector<HWND> edits = Edits(form);  // MaskEdit1, MaskEdit2, Edit3, Edit2
   ASSERT_EQ(edits.size(), 4u);
-  const RECT expected[] = {{88, 8, 153, 29}, {304, 8, 440, 29}, {88, 40, 225, 61}, {304, 40, 441, 61}};
+  const RECT expected[] = {
+      {88, 8, 153, 29}, {304, 8, 440, 29}, {88, 40, 225, 61}, {304, 40, 441, 61}};
   ExpectFlatFieldsAt(edits, expected);
   std::vector<Tooltip> tips = TooltipsOf(*program_, form);
   ASSERT_EQ(tips.size(), 2u);  // the two number fields only
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(tips[i].control, edits[i]);
-    EXPECT_EQ(tips[i].text, L"Введите первые три цифры номера\r\nНапример:+79991234567 DEF код-999");
+    EXPECT_EQ(tips[i].text,
+              L"Введите первые три цифры номера\r\nНапример:+79991234567 DEF код-999");
   }
   EXPECT_EQ(Text(edits[0]), L"+++");
   EXPECT_EQ(Text(edits[1]), L"+++++++");
@@ -315,14 +331,14 @@ TEST_F(LookupWindows, OperatorSearchTakesTheCaseTheNumberFieldsCallFor) {
   std::vector<HWND> edits = Edits(form);
   HWND def = edits[0], number = edits[1], op = edits[2], region = edits[3];
   ListViewReader grid(Grid(form));
-  const std::vector<std::wstring> moscow1 = {L"ЦФО", L"МТС", L"Москва", L"916",
-                                             L"1000000 - 1999999", ShortDate(2020, 5, 1)};
-  const std::vector<std::wstring> moscow2 = {L"ЦФО", L"МТС", L"Москва", L"916",
-                                             L"2000000 - 2999999", ShortDate(2021, 1, 15)};
-  const std::vector<std::wstring> spb = {L"СЗФО", L"Билайн", L"Санкт-Петербург", L"921",
-                                         L"1000000 - 1499999", L" --- "};
-  const std::vector<std::wstring> tver = {L"ЦФО", L"Мегафон", L"Тверь", L"5",
-                                          L"0000005 - 0000999", ShortDate(2019, 3, 3)};
+  const std::vector<std::wstring> moscow1 = {
+      L"ЦФО", L"МТС", L"Москва", L"916", L"1000000 - 1999999", ShortDate(2020, 5, 1)};
+  const std::vector<std::wstring> moscow2 = {
+      L"ЦФО", L"МТС", L"Москва", L"916", L"2000000 - 2999999", ShortDate(2021, 1, 15)};
+  const std::vector<std::wstring> spb = {
+      L"СЗФО", L"Билайн", L"Санкт-Петербург", L"921", L"1000000 - 1499999", L" --- "};
+  const std::vector<std::wstring> tver = {L"ЦФО", L"Мегафон",           L"Тверь",
+                                          L"5",   L"0000005 - 0000999", ShortDate(2019, 3, 3)};
   struct Case {
     const wchar_t* def_keys;
     const wchar_t* number_keys;
@@ -331,16 +347,17 @@ TEST_F(LookupWindows, OperatorSearchTakesTheCaseTheNumberFieldsCallFor) {
     Rows rows;
   };
   const Case cases[] = {
-      {L"", L"", L"", L"", {moscow1, moscow2, spb, tver}},     // A: no null district or region
-      {L"916", L"", L"", L"", {moscow1, moscow2}},             // C
-      {L"", L"1234567", L"", L"", {moscow1, spb}},             // D, any DEF code
-      {L"916", L"1234567", L"", L"", {moscow1}},               // B
-      {L"++5", L"", L"", L"", {tver}},                         // a digit in the last position
-      {L"", L"++++999", L"", L"", {tver}},                     // the number likewise
-      {L"", L"", L"Би", L"Сан", {spb}},                        // a missing date
+      {L"", L"", L"", L"", {moscow1, moscow2, spb, tver}},  // A: no null district or region
+      {L"916", L"", L"", L"", {moscow1, moscow2}},          // C
+      {L"", L"1234567", L"", L"", {moscow1, spb}},          // D, any DEF code
+      {L"916", L"1234567", L"", L"", {moscow1}},            // B
+      {L"++5", L"", L"", L"", {tver}},                      // a digit in the last position
+      {L"", L"++++999", L"", L"", {tver}},                  // the number likewise
+      {L"", L"", L"Би", L"Сан", {spb}},                     // a missing date
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Utf8(std::wstring(c.def_keys) + L"|" + c.number_keys + L"|" + c.op + L"|" + c.region));
+    SCOPED_TRACE(
+        Utf8(std::wstring(c.def_keys) + L"|" + c.number_keys + L"|" + c.op + L"|" + c.region));
     TypeMasked(def, c.def_keys);
     TypeMasked(number, c.number_keys);
     Retype(op, c.op);
@@ -483,12 +500,15 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
     EXPECT_EQ(grid.Cell(row, 2), row % 2 == 0 ? L"МТС" : L"Билайн") << row;
   }
 
-  Send(list, ui::kGridMessagePaintLatency, 1);
+  PaintProbe probe(form);
+  ASSERT_TRUE(probe.hooked());
+  probe.Reset(list);
   Key(op, VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   Send(op, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Би"));
   Key(op, VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.Cell(0, 2) == L"Билайн"; }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.Cell(0, 2) == L"Билайн"; }));
   ASSERT_EQ(grid.row_count(), kRows / 2);
   EXPECT_EQ(grid.Cell(kRows / 2 - 1, 3), region(kRows - 1));
   EXPECT_TRUE(program.End(main));
@@ -561,9 +581,11 @@ TEST(LookupWindowErrors, ASearchConnectsWhenTheStartUpConnectionFailed) {
   HWND form = program.WaitForWindow(L"TForm3", nullptr);
   ASSERT_NE(form, nullptr);
   HWND list = Children(form, WC_LISTVIEWW).at(0);
-  Send(list, ui::kGridMessagePaintLatency, 1);
+  PaintProbe probe(form);
+  ASSERT_TRUE(probe.hooked());
+  probe.Reset(list);
   Key(Children(form, L"Edit").at(2), VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   EXPECT_EQ(ListViewReader(list).row_count(), 4);
   EXPECT_TRUE(program.MessageBoxes().empty());
   EXPECT_TRUE(program.End(main));

@@ -8,14 +8,14 @@
 
 #include "app/command_ids.h"
 #include "tests/e2e/harness_win.h"
-#include "ui/win/data_grid_win.h"
+#include "tests/lookup_windows/paint_probe_win.h"
 
 namespace {
 
-void Search(HWND field, HWND list) {
-  e2e::Send(list, ui::kGridMessagePaintLatency, 1);
+void Search(e2e::PaintProbe& probe, HWND field, HWND list) {
+  probe.Reset(list);
   e2e::Key(field, VK_RETURN);
-  e2e::WaitUntil([&] { return e2e::Send(list, ui::kGridMessagePaintLatency) > 0; });
+  e2e::WaitUntil([&] { return probe.LatencyUs(list) > 0; });
 }
 
 }  // namespace
@@ -43,12 +43,13 @@ int wmain(int argc, wchar_t** argv) {
   SetWindowPos(cities, nullptr, 10, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(operators, nullptr, 20 + (r.right - r.left), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
+  e2e::PaintProbe probe(main);
   HWND country_code = e2e::Children(cities, L"Edit").at(2);
   e2e::TypeText(country_code, L"7");
-  Search(country_code, e2e::Children(cities, WC_LISTVIEWW).at(0));
+  Search(probe, country_code, e2e::Children(cities, WC_LISTVIEWW).at(0));
 
   HWND def = e2e::Children(operators, L"Edit").at(0);
-  Search(def, e2e::Children(operators, WC_LISTVIEWW).at(0));
+  Search(probe, def, e2e::Children(operators, WC_LISTVIEWW).at(0));
   e2e::ClickAt(e2e::Children(operators, WC_LISTVIEWW).at(0), 200, 60);
 
   std::printf("ready\n");

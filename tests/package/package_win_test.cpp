@@ -12,7 +12,7 @@
 #include "app/command_ids.h"
 #include "tests/e2e/harness_win.h"
 #include "tests/lookup_windows/list_view_reader_win.h"
-#include "ui/win/data_grid_win.h"
+#include "tests/lookup_windows/paint_probe_win.h"
 
 namespace e2e {
 namespace {
@@ -44,6 +44,8 @@ TEST(Package, OperatorWindowFindsALandlineAndAMobileRangeInThePackagedDatabase) 
   HWND def = edits.at(0), number = edits.at(1);
   HWND list = Children(form, WC_LISTVIEWW).at(0);
   ListViewReader grid(list);
+  PaintProbe probe(form);
+  ASSERT_TRUE(probe.hooked());
   struct Case {
     const wchar_t* def;
     const wchar_t* number;
@@ -54,9 +56,9 @@ TEST(Package, OperatorWindowFindsALandlineAndAMobileRangeInThePackagedDatabase) 
                         Case{L"916", L"1234567", L"Центральный", L"г. Москва * Московская область"}}) {
     TypeNumber(def, c.def);
     TypeNumber(number, c.number);
-    Send(list, ui::kGridMessagePaintLatency, 1);
+    probe.Reset(list);
     Key(number, VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessagePaintLatency) > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
     const auto rows = grid.Rows();
     ASSERT_EQ(rows.size(), 1u) << c.def;  // one registry per range: no stale duplicate
     // Округ, Оператор, Регион, Код, Номера, Дата

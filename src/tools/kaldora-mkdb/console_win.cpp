@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "console.h"
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 
 namespace mkdb_tool {
 
@@ -13,7 +13,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return std::vector<std::string>(argv + 1, argv + argc);
   std::vector<std::string> out;
-  for (int i = 1; i < count; ++i) out.push_back(ui::FromWide(wide[i]));
+  for (int i = 1; i < count; ++i) out.push_back(win::FromWide(wide[i]));
   LocalFree(wide);
   return out;
 }

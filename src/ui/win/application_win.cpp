@@ -8,7 +8,8 @@
 #include <stdexcept>
 
 #include "ui/win/form_win.h"
-#include "ui/win/text_win.h"
+#include "win/module_file_name_win.h"
+#include "win/text_win.h"
 
 namespace ui {
 namespace {
@@ -55,15 +56,7 @@ State& state() {
 }
 
 std::wstring ExecutableTitle() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = win::ModuleFileName();
   std::size_t slash = path.find_last_of(L"\\/");
   std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
   std::size_t dot = name.rfind(L'.');
@@ -91,8 +84,8 @@ int Application::Run() {
     HWND active = GetActiveWindow();
     if (active != nullptr) {
       auto& forms = state().forms;
-      bool is_form = std::any_of(forms.begin(), forms.end(),
-                                 [&](Form* f) { return f->hwnd() == active; });
+      bool is_form =
+          std::any_of(forms.begin(), forms.end(), [&](Form* f) { return f->hwnd() == active; });
       // Tab between the controls of a form, as in a dialog.
       if (is_form && IsDialogMessageW(active, &msg)) continue;
     }
@@ -110,7 +103,7 @@ void Application::Shutdown() {
 }
 
 void Application::ShowException(const std::exception& e) {
-  MessageBoxW(GetActiveWindow(), ToWide(e.what()).c_str(), title().c_str(),
+  MessageBoxW(GetActiveWindow(), win::ToWide(e.what()).c_str(), title().c_str(),
               MB_OK | MB_ICONERROR);
 }
 
@@ -129,8 +122,8 @@ HWND Application::owner_window() { return state().owner ? state().owner->hwnd() 
 void Application::UpdateTaskbarEntry() {
   State& s = state();
   if (!s.owner) return;
-  bool any_visible = std::any_of(s.forms.begin(), s.forms.end(),
-                                 [](Form* f) { return f->visible(); });
+  bool any_visible =
+      std::any_of(s.forms.begin(), s.forms.end(), [](Form* f) { return f->visible(); });
   HWND active = GetActiveWindow();
   for (Form* f : s.forms) {
     if (f->hwnd() == active) s.owner->last_active = active;

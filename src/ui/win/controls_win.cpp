@@ -1,27 +1,21 @@
 #include "ui/win/controls_win.h"
 
-#include <stdexcept>
-
 #include "ui/win/form_win.h"
-#include "ui/win/text_win.h"
+#include "win/last_error_win.h"
 
 namespace ui {
 
 HWND CreateChild(HWND parent, const ChildArgs& args) {
-  HWND hwnd = CreateWindowExW(args.ex_style, args.class_name, args.text.c_str(),
-                              args.style | WS_CHILD | WS_VISIBLE, Scale(args.left),
-                              Scale(args.top), Scale(args.width), Scale(args.height), parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND hwnd = CreateWindowExW(
+      args.ex_style, args.class_name, args.text.c_str(), args.style | WS_CHILD | WS_VISIBLE,
+      Scale(args.left), Scale(args.top), Scale(args.width), Scale(args.height), parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)), GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) {
-    throw std::runtime_error("CreateWindowExW: " + FromWide(SystemErrorText(GetLastError())));
+    win::ThrowLastError("CreateWindowExW");
   }
-  if (args.font != nullptr) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
+  if (args.font != nullptr)
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
   return hwnd;
-}
-
-void PlaceChild(HWND child, int left, int top, int width, int height) {
-  MoveWindow(child, Scale(left), Scale(top), Scale(width), Scale(height), TRUE);
 }
 
 std::wstring WindowText(HWND hwnd) {

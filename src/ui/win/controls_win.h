@@ -20,9 +20,6 @@ struct ChildArgs {
 // Throws std::runtime_error with the system's text on failure.
 HWND CreateChild(HWND parent, const ChildArgs& args);
 
-// Moves a child to a rectangle given at 96 dpi.
-void PlaceChild(HWND child, int left, int top, int width, int height);
-
 std::wstring WindowText(HWND hwnd);
 
 }  // namespace ui

@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 #include "ui/win/form_win.h"
-#include "ui/win/text_win.h"
-#include "ui/win/unique_handle_win.h"
+#include "win/gdi_scopes_win.h"
+#include "win/last_error_win.h"
+#include "win/unique_handle_win.h"
 
 namespace ui {
 namespace {
@@ -78,12 +79,12 @@ void DataGrid::Create(const Args& args) {
   CreateWindowFor(create);
   SetWindowLongPtrW(hwnd(), GWLP_ID, args.id);
 
-  list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
-                              LVS_SHOWSELALWAYS,
-                          0, 0, 0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  list_ = CreateWindowExW(
+      WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0,
+      0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   if (list_ == nullptr) {
-    throw std::runtime_error("CreateWindowExW: " + FromWide(SystemErrorText(GetLastError())));
+    win::ThrowLastError("CreateWindowExW");
   }
   if (font_ != nullptr) SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   DWORD ex = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
@@ -98,18 +99,18 @@ void DataGrid::Create(const Args& args) {
 }
 
 int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const {
-  HDC dc = GetDC(list_);
-  HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+  win::WindowDc dc(list_);
+  HGDIOBJ cell_font = win::FontOrDefault(font);
+  win::SelectedObject cells(dc.dc(), cell_font);
   TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc, &metrics);
+  GetTextMetricsW(dc.dc(), &metrics);
   // The header may draw in a font of its own.
   HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
   auto header_font = reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0));
-  if (header_font != nullptr) SelectObject(dc, header_font);
+  win::SelectedObject titles(dc.dc(), header_font != nullptr ? header_font : cell_font);
   SIZE title = {};
-  GetTextExtentPoint32W(dc, column.title.c_str(), static_cast<int>(column.title.size()), &title);
-  SelectObject(dc, old);
-  ReleaseDC(list_, dc);
+  GetTextExtentPoint32W(dc.dc(), column.title.c_str(), static_cast<int>(column.title.size()),
+                        &title);
   // The list view keeps a margin on each side of a cell's text, the header a wider one.
   return std::max(column.width_in_chars * static_cast<int>(metrics.tmAveCharWidth) + Scale(12),
                   static_cast<int>(title.cx) + Scale(16));
@@ -143,12 +144,13 @@ void DataGrid::SetSource(GridSource* source) {
   // Wine's list view measures its rows at its first paint with rows, setting its scroll bars
   // four times over then, each a drawing of milliseconds: a row printed off screen now, while
   // the form is not shown, spares the first search that.
-  UniqueHandle<HDC, ::DeleteDC> memory(CreateCompatibleDC(nullptr));
-  UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
-  HGDIOBJ old = SelectObject(memory.get(), pixel.get());
-  SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
-  SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
-  SelectObject(memory.get(), old);
+  {
+    win::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+    win::UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
+    win::SelectedObject selected(memory.get(), pixel.get());
+    SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
+    SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+  }
   DataChanged();
 }
 
@@ -174,7 +176,8 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
   // into its place. Rows moved sideways move the header. Otherwise the header keeps its look
   // and only the rows are drawn (when they changed) and the scroll bars that did.
   const bool resized = after.shown != before.shown;
-  const bool header = (before.shown & ~after.shown) != 0 || before.horizontal.nPos != after.horizontal.nPos;
+  const bool header =
+      (before.shown & ~after.shown) != 0 || before.horizontal.nPos != after.horizontal.nPos;
   UINT redraw = rows || header ? RDW_INVALIDATE | RDW_ERASE : 0;
   if (resized) {
     redraw |= RDW_FRAME;
@@ -197,18 +200,13 @@ void DataGrid::DataChanged() {
   std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
   // A virtual list view counts its items in an int.
   rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
-  ChangeQuietly([&] {
-    ClearSelection();
-    SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
-    LVITEMW state = {};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    if (rows > 0) {
-      state.state = LVIS_SELECTED | LVIS_FOCUSED;
-      SendMessageW(list_, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
-      SendMessageW(list_, LVM_SETSELECTIONMARK, 0, 0);
-      SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
-    }
-  }, true);
+  ChangeQuietly(
+      [&] {
+        ClearSelection();
+        SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
+        if (rows > 0) SelectRow(0);
+      },
+      true);
   if (source_ != nullptr && source_->fetching()) {
     // The first slice waits a moment: the thread goes idle and the rows reach the screen.
     SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
@@ -222,9 +220,11 @@ void DataGrid::RowsAdded() {
   const auto old = static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
   if (rows == old) return;
   const auto top = static_cast<std::size_t>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0));
-  ChangeQuietly([&] {
-    SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  }, old < top + visible_rows());
+  ChangeQuietly(
+      [&] {
+        SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+      },
+      old < top + visible_rows());
 }
 
 void DataGrid::FetchMore() {
@@ -250,7 +250,8 @@ void DataGrid::FetchMore() {
 }
 
 void DataGrid::ResumeFetching() {
-  if (source_ != nullptr && source_->fetching()) SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
+  if (source_ != nullptr && source_->fetching())
+    SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 std::size_t DataGrid::visible_rows() const {
@@ -265,20 +266,25 @@ void DataGrid::ClearSelection() {
   bool only_current = focused >= 0 && SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0) == 1 &&
                       SendMessageW(list_, LVM_GETITEMSTATE, focused, LVIS_SELECTED) != 0;
   if (!only_current) {
-    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&state));
   } else {
     SendMessageW(list_, LVM_SETITEMSTATE, focused, reinterpret_cast<LPARAM>(&state));
   }
 }
 
-int DataGrid::current_row() const {
-  return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+void DataGrid::SelectRow(int row) {
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+  SendMessageW(list_, LVM_SETSELECTIONMARK, 0, row);
+  SendMessageW(list_, LVM_ENSUREVISIBLE, row, FALSE);
 }
 
-void DataGrid::StartTiming() {
-  QueryPerformanceCounter(&timing_start_);
-  timing_pending_ = true;
-  latency_us_ = 0;
+int DataGrid::current_row() const {
+  return static_cast<int>(
+      SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 void DataGrid::CopySelection() const {
@@ -287,7 +293,8 @@ void DataGrid::CopySelection() const {
   std::wstring text;
   int item = -1;
   for (;;) {
-    item = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED));
+    item = static_cast<int>(
+        SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED));
     if (item < 0 || static_cast<std::size_t>(item) >= rows) break;
     for (std::size_t c = 0; c < column_count_; ++c) {
       if (c > 0) text += L'\t';
@@ -297,17 +304,14 @@ void DataGrid::CopySelection() const {
   }
   if (text.empty()) return;
   std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (memory == nullptr) throw std::runtime_error("GlobalAlloc: out of memory");
-  void* target = GlobalLock(memory);
-  CopyMemory(target, text.c_str(), bytes);
-  GlobalUnlock(memory);
-  if (!OpenClipboard(hwnd())) {
-    GlobalFree(memory);
-    throw std::runtime_error("OpenClipboard: " + FromWide(SystemErrorText(GetLastError())));
-  }
+  win::UniqueHglobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+  if (!memory) throw std::runtime_error("GlobalAlloc: out of memory");
+  CopyMemory(GlobalLock(memory.get()), text.c_str(), bytes);
+  GlobalUnlock(memory.get());
+  if (!OpenClipboard(hwnd())) win::ThrowLastError("OpenClipboard");
   EmptyClipboard();
-  if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+  // Once the clipboard has taken the memory, it frees it.
+  if (SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) memory.release();
   CloseClipboard();
 }
 
@@ -326,12 +330,7 @@ bool DataGrid::MoveColumn(bool forward) {
     if (next_row < 0 || next_row >= rows) return false;
     column = forward ? 0 : columns - 1;
     ClearSelection();
-    LVITEMW state = {};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list_, LVM_SETITEMSTATE, next_row, reinterpret_cast<LPARAM>(&state));
-    SendMessageW(list_, LVM_SETSELECTIONMARK, 0, next_row);
-    SendMessageW(list_, LVM_ENSUREVISIBLE, next_row, FALSE);
+    SelectRow(next_row);
     row = next_row;
   }
   current_column_ = column;
@@ -376,23 +375,21 @@ void DataGrid::DrawIndicator(HDC dc, int row, bool highlighted) {
   int size = std::max(3, std::min(width, height) / 2);  // the triangle's height
   int cx = bounds.left + (width - size / 2) / 2;
   int cy = bounds.top + height / 2;
-  POINT triangle[3] = {{cx - size / 4, cy - size / 2}, {cx - size / 4, cy + size / 2},
-                       {cx + size / 4 + 1, cy}};
+  POINT triangle[3] = {
+      {cx - size / 4, cy - size / 2}, {cx - size / 4, cy + size / 2}, {cx + size / 4 + 1, cy}};
   COLORREF color = GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-  HBRUSH brush = CreateSolidBrush(color);
-  HPEN pen = CreatePen(PS_SOLID, 1, color);
-  HGDIOBJ old_brush = SelectObject(dc, brush);
-  HGDIOBJ old_pen = SelectObject(dc, pen);
+  win::UniqueHbrush brush(CreateSolidBrush(color));
+  win::UniqueHpen pen(CreatePen(PS_SOLID, 1, color));
+  win::SelectedObject selected_brush(dc, brush.get());
+  win::SelectedObject selected_pen(dc, pen.get());
   Polygon(dc, triangle, 3);
-  SelectObject(dc, old_pen);
-  SelectObject(dc, old_brush);
-  DeleteObject(pen);
-  DeleteObject(brush);
 }
 
 LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
   switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
+      // The end of the paint is told to this window too (CDDS_POSTPAINT), where a watcher
+      // hooked into the program (the lookup benchmark's) sees when rows reached the screen.
       return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPREPAINT:
       return CDRF_NOTIFYPOSTPAINT;
@@ -400,8 +397,8 @@ LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
       int row = static_cast<int>(draw->nmcd.dwItemSpec);
       if (row != current_row()) return CDRF_DODEFAULT;
       // The list view paints a selected row in the highlight colour only while it has the focus.
-      bool highlighted = GetFocus() == list_ &&
-                         SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0;
+      bool highlighted =
+          GetFocus() == list_ && SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0;
       DrawIndicator(draw->nmcd.hdc, row, highlighted);
       if (GetFocus() == list_ && column_count_ > 0) {
         // The current cell: a dotted frame, as the list view's own focus frame spans the row.
@@ -415,16 +412,6 @@ LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
       }
       return CDRF_DODEFAULT;
     }
-    case CDDS_POSTPAINT:
-      if (timing_pending_) {
-        LARGE_INTEGER now = {}, frequency = {};
-        QueryPerformanceCounter(&now);
-        QueryPerformanceFrequency(&frequency);
-        latency_us_ = std::max<long long>(
-            1, (now.QuadPart - timing_start_.QuadPart) * 1000000 / frequency.QuadPart);
-        timing_pending_ = false;
-      }
-      return CDRF_DODEFAULT;
   }
   return CDRF_DODEFAULT;
 }
@@ -530,13 +517,6 @@ LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
       break;
     case kGridMessageFetching:
       return self->source_ != nullptr && self->source_->fetching() ? 1 : 0;
-    case kGridMessagePaintLatency:
-      if (wp == 1) {
-        self->timing_pending_ = false;
-        self->latency_us_ = 0;
-        return 0;
-      }
-      return static_cast<LRESULT>(self->timing_pending_ ? 0 : self->latency_us_);
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
 }

@@ -35,10 +35,6 @@ class GridSource {
   virtual bool FetchMore(int /*milliseconds*/) { return false; }
 };
 
-// Sent to the grid's list view (not the grid window): returns the microseconds from the last
-// StartTiming() to the end of the first paint after it, or 0 while that paint is pending or
-// nothing was timed. With wParam 1 it forgets the last measurement instead.
-inline constexpr UINT kGridMessagePaintLatency = WM_APP + 0x2D1;
 // Sent to the grid's list view: nonzero while the grid's source is still fetching rows.
 inline constexpr UINT kGridMessageFetching = WM_APP + 0x2D2;
 
@@ -77,9 +73,6 @@ class DataGrid : public Window {
   // Puts the selected rows on the clipboard as tab-separated text.
   void CopySelection() const;
 
-  // Starts the clock that kGridMessagePaintLatency reads.
-  void StartTiming();
-
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
@@ -101,6 +94,8 @@ class DataGrid : public Window {
   void RowsAdded();
   void FetchMore();
   void ClearSelection();
+  // Makes `row` the current and only selected row, and scrolls it into view.
+  void SelectRow(int row);
   void DrawIndicator(HDC dc, int row, bool highlighted);
   int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
 
@@ -109,10 +104,7 @@ class DataGrid : public Window {
   GridSource* source_ = nullptr;
   std::size_t column_count_ = 0;  // data columns
   int current_column_ = 0;
-  std::wstring cell_;  // the text of the cell last asked for
-  LARGE_INTEGER timing_start_ = {};
-  bool timing_pending_ = false;
-  long long latency_us_ = 0;
+  std::wstring cell_;            // the text of the cell last asked for
   ULONGLONG rows_added_at_ = 0;  // GetTickCount64 of the last count change while fetching
 };
 

@@ -1,14 +1,14 @@
 #include "ui/win/form_win.h"
 
 #include "ui/win/application_win.h"
+#include "win/gdi_scopes_win.h"
 
 namespace ui {
 
 int ScreenDpi() {
   static const int dpi = [] {
-    HDC screen = GetDC(nullptr);
-    int value = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    win::WindowDc screen(nullptr);
+    int value = GetDeviceCaps(screen.dc(), LOGPIXELSY);
     return value > 0 ? value : 96;
   }();
   return dpi;
@@ -18,14 +18,14 @@ int Scale(int pixels_at_96_dpi) { return MulDiv(pixels_at_96_dpi, ScreenDpi(), 9
 
 int HeightForPoints(int points) { return -MulDiv(points, 96, 72); }
 
-UniqueHfont CreateUiFont(const wchar_t* face, int height_at_96_dpi, int weight) {
+win::UniqueHfont CreateUiFont(const wchar_t* face, int height_at_96_dpi, int weight) {
   LOGFONTW lf = {};
   lf.lfHeight = Scale(height_at_96_dpi);
   lf.lfWeight = weight;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = DEFAULT_QUALITY;
   lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
-  return UniqueHfont(CreateFontIndirectW(&lf));
+  return win::UniqueHfont(CreateFontIndirectW(&lf));
 }
 
 Form::~Form() { Application::UnregisterForm(this); }
@@ -78,6 +78,11 @@ void Form::Toggle() {
   }
 }
 
+void Form::FocusFirstIfOutside(HWND first) {
+  HWND focus = GetFocus();
+  if (focus == nullptr || !IsChild(hwnd(), focus)) SetFocus(first);
+}
+
 bool Form::visible() const { return hwnd() != nullptr && IsWindowVisible(hwnd()) != FALSE; }
 
 LRESULT Form::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -87,7 +92,8 @@ LRESULT Form::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_WINDOWPOSCHANGED:
       // However a form was shown or hidden, the taskbar entry follows.
-      if ((reinterpret_cast<const WINDOWPOS*>(lp)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0) {
+      if ((reinterpret_cast<const WINDOWPOS*>(lp)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) !=
+          0) {
         Application::UpdateTaskbarEntry();
       }
       break;

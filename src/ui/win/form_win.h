@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "ui/win/unique_handle_win.h"
 #include "ui/win/window_win.h"
+#include "win/unique_handle_win.h"
 
 namespace ui {
 
@@ -16,7 +16,7 @@ int ScreenDpi();
 // A length at 96 dpi in today's screen pixels.
 int Scale(int pixels_at_96_dpi);
 // A font of `face` with the given height (negative: character height) at 96 dpi.
-UniqueHfont CreateUiFont(const wchar_t* face, int height_at_96_dpi, int weight = FW_NORMAL);
+win::UniqueHfont CreateUiFont(const wchar_t* face, int height_at_96_dpi, int weight = FW_NORMAL);
 // Character height for a size in points, as a negative height at 96 dpi (10 pt -> -13).
 int HeightForPoints(int points);
 
@@ -25,7 +25,7 @@ class Form : public Window {
   struct FormArgs {
     const wchar_t* class_name = nullptr;
     std::wstring caption;
-    int width = 0;   // client area when `client_size`, else the outer size
+    int width = 0;  // client area when `client_size`, else the outer size
     int height = 0;
     bool client_size = true;
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -55,9 +55,12 @@ class Form : public Window {
   virtual void OnShow() {}
   // The close box: hides the form. The main window ends the program instead.
   virtual void OnClose() { Hide(); }
+  // For after the form's own activation: on the first one nothing inside has the focus yet,
+  // so `first` (the first control in the tab order) takes it.
+  void FocusFirstIfOutside(HWND first);
 
  private:
-  UniqueHfont font_;
+  win::UniqueHfont font_;
   HWND focus_ = nullptr;  // the control that had the focus when the form was deactivated
 };
 

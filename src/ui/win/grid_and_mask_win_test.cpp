@@ -11,7 +11,7 @@
 #include "ui/win/data_grid_win.h"
 #include "ui/win/form_win.h"
 #include "ui/win/mask_edit_win.h"
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 
 namespace ui {
 namespace {
@@ -43,10 +43,10 @@ class TestForm : public Form {
     CreateForm(args);
     grid.Create({hwnd(), 10, font()});
     MoveWindow(grid.hwnd(), 0, 70, 480, 200, TRUE);
-    def.Create({hwnd(), 8, 8, 65, 21, 11, font(), 3});
+    def.Create({hwnd(), 8, 8, 65, 21, 11, font()});
   }
   DataGrid grid;
-  MaskEdit def{3};
+  MaskEdit def{DigitMask(3)};
 };
 
 std::wstring CellOf(HWND list, int row, int sub) {

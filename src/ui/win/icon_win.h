@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "ui/win/unique_handle_win.h"
+#include "win/unique_handle_win.h"
 
 namespace ui {
 
@@ -30,7 +30,7 @@ class Icon {
   bool empty() const { return !handle_; }
 
  private:
-  UniqueHicon handle_;
+  win::UniqueHicon handle_;
 };
 
 }  // namespace ui

@@ -2,7 +2,8 @@
 
 #include "ui/win/controls_win.h"
 #include "ui/win/form_win.h"
-#include "ui/win/unique_handle_win.h"
+#include "win/gdi_scopes_win.h"
+#include "win/unique_handle_win.h"
 
 namespace ui {
 namespace {
@@ -49,26 +50,26 @@ void Label::set_back_color(COLORREF color) {
 
 void Label::FitToText(int left, int top) {
   std::wstring text = WindowText(hwnd());
-  HDC dc = GetDC(hwnd());
-  HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   RECT rect = {0, 0, 0, 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, kTextFormat | DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd(), dc);
+  {
+    win::WindowDc dc(hwnd());
+    win::SelectedObject selected(dc.dc(), win::FontOrDefault(font_));
+    DrawTextW(dc.dc(), text.c_str(), static_cast<int>(text.size()), &rect,
+              kTextFormat | DT_CALCRECT);
+  }
   MoveWindow(hwnd(), Scale(left), Scale(top), rect.right, rect.bottom, TRUE);
 }
 
 void Label::Paint(HDC dc) {
   RECT client;
   GetClientRect(hwnd(), &client);
-  UniqueHbrush back(CreateSolidBrush(back_color_));
+  win::UniqueHbrush back(CreateSolidBrush(back_color_));
   FillRect(dc, &client, back.get());
   std::wstring text = WindowText(hwnd());
-  HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  win::SelectedObject selected(dc, win::FontOrDefault(font_));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, text_color_);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, kTextFormat);
-  SelectObject(dc, old);
 }
 
 LRESULT Label::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -76,7 +77,7 @@ LRESULT Label::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills the whole label
     case WM_PAINT: {
-      ui::PaintScope paint(hwnd());
+      win::PaintScope paint(hwnd());
       Paint(paint.dc());
       return 0;
     }

@@ -2,10 +2,9 @@
 
 #include <commctrl.h>
 
-#include "lookup/pasted_number.h"
 #include "ui/win/controls_win.h"
 #include "ui/win/key_up_win.h"
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 
 namespace ui {
 namespace {
@@ -34,7 +33,7 @@ MaskEdit::~MaskEdit() {
 void MaskEdit::Create(const Args& args) {
   ChildArgs child;
   child.class_name = WC_EDITW;
-  child.text = ToWide(mask_.Displayed());
+  child.text = win::ToWide(mask_.Displayed());
   // Flat: a thin border in place of the sunken edge.
   child.style = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
   child.left = args.left;
@@ -61,7 +60,8 @@ void MaskEdit::Selection(std::size_t& start, std::size_t& end) const {
 
 void MaskEdit::Update(std::size_t caret) {
   updating_ = true;
-  DefSubclassProc(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToWide(mask_.Displayed()).c_str()));
+  DefSubclassProc(hwnd_, WM_SETTEXT, 0,
+                  reinterpret_cast<LPARAM>(win::ToWide(mask_.Displayed()).c_str()));
   updating_ = false;
   DefSubclassProc(hwnd_, EM_SETSEL, caret, caret);
 }
@@ -71,11 +71,7 @@ void MaskEdit::Paste(const std::wstring& text) {
   // Anything else goes in digit by digit from the caret, like typing.
   std::size_t start = 0, end = 0;
   Selection(start, end);
-  for (char digit : lookup::DigitsOf(FromWide(text))) {
-    start = mask_.Type(digit, start, end);
-    end = start;
-  }
-  Update(start);
+  Update(mask_.TypeDigitsOf(win::FromWide(text), start, end));
 }
 
 void MaskEdit::CopySelection() const {
@@ -143,18 +139,14 @@ LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case EM_REPLACESEL:
       Selection(start, end);
-      if (lp != 0) {
-        for (char digit : lookup::DigitsOf(FromWide(reinterpret_cast<const wchar_t*>(lp)))) {
-          start = mask_.Type(digit, start, end);
-          end = start;
-        }
-      }
+      if (lp != 0)
+        start = mask_.TypeDigitsOf(win::FromWide(reinterpret_cast<const wchar_t*>(lp)), start, end);
       Update(start);
       return 0;
     case WM_SETTEXT:
       if (!updating_) {
         // Text set from outside is read position by position, as the value is.
-        mask_.Assign(lp != 0 ? FromWide(reinterpret_cast<const wchar_t*>(lp)) : std::string());
+        mask_.Assign(lp != 0 ? win::FromWide(reinterpret_cast<const wchar_t*>(lp)) : std::string());
         Update(0);
         return TRUE;
       }
@@ -163,7 +155,8 @@ LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return DefSubclassProc(hwnd_, msg, wp, lp);
 }
 
-LRESULT CALLBACK MaskEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK MaskEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                DWORD_PTR data) {
   auto* self = reinterpret_cast<MaskEdit*>(data);
   if (msg == WM_NCDESTROY) {
     RemoveWindowSubclass(hwnd, &MaskEdit::Proc, kSubclassId);

@@ -9,8 +9,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "lookup/digit_mask.h"
+#include "ui/digit_mask.h"
 
 namespace ui {
 
@@ -21,9 +22,9 @@ class MaskEdit {
     int left = 0, top = 0, width = 0, height = 0;  // at 96 dpi
     int id = 0;
     HFONT font = nullptr;
-    std::size_t positions = 0;
   };
-  explicit MaskEdit(std::size_t positions) : mask_(positions) {}
+  // The field starts as `mask` is and keeps it from then on.
+  explicit MaskEdit(DigitMask mask) : mask_(std::move(mask)) {}
   // Detaches from the edit, which its parent destroys later.
   ~MaskEdit();
   MaskEdit(const MaskEdit&) = delete;
@@ -51,7 +52,7 @@ class MaskEdit {
   void CopySelection() const;
 
   HWND hwnd_ = nullptr;
-  lookup::DigitMask mask_;
+  DigitMask mask_;
   bool updating_ = false;
 };
 

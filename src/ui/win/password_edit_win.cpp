@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "win/scope_exit.h"
+
 namespace ui {
 namespace {
 
@@ -52,10 +54,8 @@ HWND CreatePasswordEdit(HWND parent, ChildArgs args) {
 }
 
 std::wstring PasswordText(HWND edit) {
-  struct Allow {
-    Allow() { reading_password = true; }
-    ~Allow() { reading_password = false; }
-  } allow;
+  reading_password = true;
+  win::ScopeExit done([] { reading_password = false; });
   return WindowText(edit);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/win/unique_handle_win.h"
+#include "win/unique_handle_win.h"
 
 namespace ui {
 namespace {
@@ -35,7 +35,7 @@ MenuItem& PopupMenu::Add(std::wstring caption, std::function<void()> on_click) {
 }
 
 void PopupMenu::Popup(HWND owner, int x, int y) const {
-  UniqueHmenu menu(CreatePopupMenu());
+  win::UniqueHmenu menu(CreatePopupMenu());
   if (!menu) return;
   for (const MenuItem& item : items_) {
     AppendMenuW(menu.get(), MF_STRING, item.command_id(), item.caption().c_str());

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 
 namespace ui {
 namespace {
@@ -16,10 +16,9 @@ using GetDateFormatExFn = int(WINAPI*)(LPCWSTR, DWORD, const SYSTEMTIME*, LPCWST
 GetDateFormatExFn DateFormatEx() {
   static const GetDateFormatExFn fn = [] {
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    return kernel != nullptr
-               ? reinterpret_cast<GetDateFormatExFn>(
-                     reinterpret_cast<void*>(GetProcAddress(kernel, "GetDateFormatEx")))
-               : nullptr;
+    return kernel != nullptr ? reinterpret_cast<GetDateFormatExFn>(reinterpret_cast<void*>(
+                                   GetProcAddress(kernel, "GetDateFormatEx")))
+                             : nullptr;
   }();
   return fn;
 }
@@ -42,7 +41,7 @@ std::string ShortDate(int year, int month, int day) {
     std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
     return iso;
   }
-  return FromWide(text);
+  return win::FromWide(text);
 }
 
 }  // namespace ui

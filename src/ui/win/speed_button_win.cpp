@@ -2,7 +2,9 @@
 
 #include <windowsx.h>
 
-#include "ui/win/unique_handle_win.h"
+#include "ui/win/form_win.h"
+#include "win/gdi_scopes_win.h"
+#include "win/unique_handle_win.h"
 
 namespace ui {
 
@@ -15,10 +17,10 @@ void SpeedButton::Create(const Args& args) {
   create.class_name = kClassName;
   create.text = args.text;
   create.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-  create.x = args.left;
-  create.y = args.top;
-  create.width = args.width;
-  create.height = args.height;
+  create.x = Scale(args.left);
+  create.y = Scale(args.top);
+  create.width = Scale(args.width);
+  create.height = Scale(args.height);
   create.parent = args.parent;
   create.menu_or_id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id));
   create.class_style = CS_HREDRAW | CS_VREDRAW;
@@ -52,24 +54,22 @@ void SpeedButton::Paint(HDC dc) {
   if (picture_ != nullptr) {
     BITMAP bm = {};
     GetObjectW(picture_, sizeof bm, &bm);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, picture_);
+    win::UniqueMemoryDc memory(CreateCompatibleDC(dc));
+    win::SelectedObject selected(memory.get(), picture_);
     int x = (rect.right - bm.bmWidth) / 2 + shift;
     int y = (rect.bottom - bm.bmHeight) / 2 + shift;
     // A picture larger than the button stays off its edge.
     int saved = SaveDC(dc);
     IntersectClipRect(dc, rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1);
     // AND leaves the face where the picture is white.
-    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCAND);
+    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, memory.get(), 0, 0, SRCAND);
     RestoreDC(dc, saved);
-    SelectObject(memory, old);
-    DeleteDC(memory);
   }
   int length = GetWindowTextLengthW(hwnd());
   if (length == 0) return;
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd(), text.data(), length + 1)));
-  HGDIOBJ old_font = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  win::SelectedObject selected(dc, win::FontOrDefault(font_));
   SetBkMode(dc, TRANSPARENT);
   // DrawText centres lines across but not a block of lines down: measure first.
   RECT measure = rect;
@@ -92,13 +92,12 @@ void SpeedButton::Paint(HDC dc) {
     SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
     DrawTextW(dc, text.c_str(), -1, &place, format);
   }
-  SelectObject(dc, old_font);
 }
 
 LRESULT SpeedButton::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
-      ui::PaintScope paint(hwnd());
+      win::PaintScope paint(hwnd());
       Paint(paint.dc());
       return 0;
     }

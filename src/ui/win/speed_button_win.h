@@ -21,7 +21,7 @@ class SpeedButton : public Window {
     HWND parent = nullptr;
     std::wstring text;
     int id = 0;
-    int left = 0, top = 0, width = 0, height = 0;  // in pixels of the parent's client area
+    int left = 0, top = 0, width = 0, height = 0;  // at 96 dpi
     HFONT font = nullptr;                          // the button does not own it
     HBITMAP picture = nullptr;                     // the button does not own it
     bool flat = true;

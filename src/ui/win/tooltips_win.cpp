@@ -2,20 +2,18 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
 #include "ui/win/form_win.h"
-#include "ui/win/text_win.h"
+#include "win/last_error_win.h"
 
 namespace ui {
 
 HWND CreateTooltips(HWND form) {
   HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr,
+                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
   if (tips == nullptr) {
-    throw std::runtime_error("CreateWindowExW: " + FromWide(SystemErrorText(GetLastError())));
+    win::ThrowLastError("CreateWindowExW");
   }
   // With a maximum width the tooltip breaks lines at CR LF; without one it shows one line.
   SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, Scale(400));

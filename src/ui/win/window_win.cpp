@@ -1,10 +1,8 @@
 #include "ui/win/window_win.h"
 
-#include <stdexcept>
-
 #include "resource_ids.h"
 #include "ui/win/application_win.h"
-#include "ui/win/text_win.h"
+#include "win/last_error_win.h"
 
 namespace ui {
 
@@ -28,18 +26,18 @@ void Window::CreateWindowFor(const CreateArgs& args) {
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = args.background;
     // Without an icon of its own a window carries the program's main icon.
-    wc.hIcon = args.icon != nullptr ? args.icon
-                                    : LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAINICON));
+    wc.hIcon =
+        args.icon != nullptr ? args.icon : LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAINICON));
     wc.lpszClassName = args.class_name;
     if (RegisterClassExW(&wc) == 0) {
-      throw std::runtime_error("RegisterClassExW: " + FromWide(SystemErrorText(GetLastError())));
+      win::ThrowLastError("RegisterClassExW");
     }
   }
-  HWND hwnd = CreateWindowExW(args.ex_style, args.class_name, args.text.c_str(), args.style,
-                              args.x, args.y, args.width, args.height, args.parent, args.menu_or_id,
-                              instance, this);
+  HWND hwnd =
+      CreateWindowExW(args.ex_style, args.class_name, args.text.c_str(), args.style, args.x, args.y,
+                      args.width, args.height, args.parent, args.menu_or_id, instance, this);
   if (hwnd == nullptr) {
-    throw std::runtime_error("CreateWindowExW: " + FromWide(SystemErrorText(GetLastError())));
+    win::ThrowLastError("CreateWindowExW");
   }
 }
 

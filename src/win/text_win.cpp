@@ -1,8 +1,8 @@
-#include "ui/win/text_win.h"
+#include "win/text_win.h"
 
 #include <windows.h>
 
-namespace ui {
+namespace win {
 namespace {
 
 std::wstring MultiByteToWide(UINT code_page, std::string_view text) {
@@ -29,29 +29,18 @@ std::string FromWide(std::wstring_view wide) {
   return out;
 }
 
-std::string ToAnsi(std::wstring_view wide, bool* lossless) {
+std::string ToAnsi(std::wstring_view wide, bool* lossless, unsigned code_page) {
   if (lossless != nullptr) *lossless = true;
   if (wide.empty()) return {};
+  const UINT page = code_page;  // 0 is CP_ACP
   BOOL used_default = FALSE;
-  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+  int n = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(),
                               static_cast<int>(wide.size()), nullptr, 0, nullptr, &used_default);
   std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+  WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
                       out.data(), n, nullptr, &used_default);
   if (lossless != nullptr) *lossless = used_default == FALSE;
   return out;
 }
 
-std::wstring SystemErrorText(unsigned long error_code) {
-  wchar_t* buffer = nullptr;
-  DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error_code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = n > 0 ? std::wstring(buffer, n) : L"error " + std::to_wstring(error_code);
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-    text.pop_back();
-  return text;
-}
-
-}  // namespace ui
+}  // namespace win

@@ -1,8 +1,8 @@
-#include "lookup/digit_mask.h"
+#include "ui/digit_mask.h"
 
 #include <gtest/gtest.h>
 
-namespace lookup {
+namespace ui {
 namespace {
 
 TEST(DigitMask, StartsUnfilledShownAsPlusAndReadAsBlanks) {
@@ -32,9 +32,9 @@ TEST(DigitMask, ErasingMakesPositionsUnfilledWithoutShifting) {
   number.Assign("1234567");
   EXPECT_EQ(number.EraseBackward(3, 3), 2u);  // Backspace clears the position before the caret
   EXPECT_EQ(number.Value(), "12 4567");
-  EXPECT_EQ(number.EraseForward(0, 0), 0u);   // Delete clears the one at the caret
+  EXPECT_EQ(number.EraseForward(0, 0), 0u);  // Delete clears the one at the caret
   EXPECT_EQ(number.Displayed(), "+2+4567");
-  EXPECT_EQ(number.EraseForward(4, 6), 4u);   // a selection is cleared as a whole
+  EXPECT_EQ(number.EraseForward(4, 6), 4u);  // a selection is cleared as a whole
   EXPECT_EQ(number.Value(), " 2 4  7");
   EXPECT_EQ(number.EraseBackward(0, 0), 0u);
   EXPECT_EQ(number.EraseForward(7, 7), 7u);
@@ -50,6 +50,28 @@ TEST(DigitMask, TypingOverASelectionClearsItFirst) {
   EXPECT_EQ(number.Value(), "19   60");
 }
 
+TEST(DigitMask, TypingATextTypesItsDigitsFromTheCaretOrOverTheSelection) {
+  struct Case {
+    const char* before;
+    std::size_t start, end;
+    const char* text;
+    const char* after;
+    std::size_t caret;
+  } cases[] = {
+      {"", 0, 0, "916", "916    ", 3},       {"", 2, 2, "(91) 6-x", "  916  ", 5},
+      {"1234567", 1, 4, "0", "10  567", 2},   // the selection goes at the first digit
+      {"1234567", 1, 4, "ab", "1234567", 1},  // no digits: the selection stays
+      {"", 5, 5, "123", "     12", 7},        // no room past the last position
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DigitMask number(7);
+    number.Assign(c.before);
+    EXPECT_EQ(number.TypeDigitsOf(c.text, c.start, c.end), c.caret);
+    EXPECT_EQ(number.Value(), c.after);
+  }
+}
+
 TEST(DigitMask, AssignTakesDigitsPerPosition) {
   DigitMask def(3);
   def.Assign("+ 5");
@@ -61,4 +83,4 @@ TEST(DigitMask, AssignTakesDigitsPerPosition) {
 }
 
 }  // namespace
-}  // namespace lookup
+}  // namespace ui

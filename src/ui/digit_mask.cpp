@@ -1,8 +1,8 @@
-#include "lookup/digit_mask.h"
+#include "ui/digit_mask.h"
 
 #include <algorithm>
 
-namespace lookup {
+namespace ui {
 namespace {
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -45,6 +45,15 @@ std::size_t DigitMask::Type(char ch, std::size_t start, std::size_t end) {
   return start + 1;
 }
 
+std::size_t DigitMask::TypeDigitsOf(std::string_view text, std::size_t start, std::size_t end) {
+  for (char ch : text) {
+    if (!IsDigit(ch)) continue;
+    start = Type(ch, start, end);
+    end = start;
+  }
+  return start;
+}
+
 std::size_t DigitMask::EraseBackward(std::size_t start, std::size_t end) {
   start = std::min(start, size());
   end = std::clamp(end, start, size());
@@ -73,4 +82,4 @@ void DigitMask::Assign(std::string_view text) {
 
 void DigitMask::Clear() { ClearRange(0, size()); }
 
-}  // namespace lookup
+}  // namespace ui

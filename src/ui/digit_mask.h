@@ -1,13 +1,14 @@
-// The number fields of the operator lookup: a fixed count of positions, each holding one
-// optional decimal digit. Editing goes by positions (an overwrite edit): typing puts a digit
-// into a position, erasing makes positions unfilled again; nothing else can be entered.
+// What a masked number field holds (the operator lookup's DEF code and number): a fixed
+// count of positions, each holding one optional decimal digit. Editing goes by positions (an
+// overwrite edit): typing puts a digit into a position, erasing makes positions unfilled again;
+// nothing else can be entered.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace lookup {
+namespace ui {
 
 class DigitMask {
  public:
@@ -29,6 +30,9 @@ class DigitMask {
   // position at the caret); anything else changes nothing. At the end there is no room and
   // nothing changes.
   std::size_t Type(char ch, std::size_t start, std::size_t end);
+  // Types the digits of `text` one after another, as pasted; everything else in it is
+  // skipped. A text without digits changes nothing.
+  std::size_t TypeDigitsOf(std::string_view text, std::size_t start, std::size_t end);
   // Backspace: clears the selection, or the position before the caret.
   std::size_t EraseBackward(std::size_t start, std::size_t end);
   // Delete: clears the selection, or the position at the caret.
@@ -46,4 +50,4 @@ class DigitMask {
   char shown_blank_;
 };
 
-}  // namespace lookup
+}  // namespace ui

@@ -1,0 +1,27 @@
+// The one choice of an index seek for a WHERE: which of a table's indexes visits every row
+// the condition can be true for, and between which keys.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "jet/database.h"
+
+namespace db {
+
+// What an operand of a WHERE's top-level AND requires of an integer column: a value (never a
+// null) between low and high inclusive.
+struct IntegerBound {
+  std::size_t column = 0;  // into the table's columns
+  std::int64_t low = INT64_MIN;
+  std::int64_t high = INT64_MAX;
+};
+
+// A seek through the index of `table` that serves `bounds` best: its leading columns each
+// bounded to one value, and the column after them by a range when one is given; the index
+// bounded over the most columns wins. nullopt when no index has its first column bounded to
+// one value. Every row the bounds admit is among the rows sought; the condition still decides.
+std::optional<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds);
+
+}  // namespace db

@@ -1,0 +1,96 @@
+#include "jet/index_page.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "jet/byte_reader.h"
+#include "jet/errors.h"
+
+namespace jet {
+namespace {
+
+struct IndexPageFormat {
+  std::size_t prev, next, tail, prefix, prefix_size, level, mask, mask_size;
+};
+
+constexpr IndexPageFormat kJet3Format{0x08, 0x0C, 0x10, 0x14, 1, 0x15, 0x16, 226};
+constexpr IndexPageFormat kJet4Format{0x0C, 0x10, 0x14, 0x18, 2, 0x1A, 0x1B, 453};
+
+std::uint32_t LoadBigEndian(const std::uint8_t* p, std::size_t bytes) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+  return value;
+}
+
+}  // namespace
+
+std::string IndexPlace::Describe(std::uint32_t page) const {
+  return "index \"" + index + "\" of table \"" + table + "\", page " + std::to_string(page);
+}
+
+void ThrowDamagedIndex(const IndexPlace& place, std::uint32_t page, const std::string& what) {
+  throw DamagedFileError(place.Describe(page) + ": " + what);
+}
+
+int CompareBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  if (common != 0) {
+    const int c = std::memcmp(a.data(), b.data(), common);
+    if (c != 0) return c < 0 ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+IndexPage::IndexPage(const Pages& pages, std::uint32_t number, std::uint32_t owner, const IndexPlace& place)
+    : number_(number) {
+  const IndexPageFormat& f = pages.version() == Version::kJet3 ? kJet3Format : kJet4Format;
+  auto damaged = [&](const std::string& what) { ThrowDamagedIndex(place, number, what); };
+  if (number == 0 || number >= pages.count()) damaged("the tree names a page outside the file");
+  const std::uint8_t* page = pages.Page(number);
+  if (page[0] != kPageIndexLeaf && page[0] != kPageIndexNode) damaged("not an index page");
+  leaf_ = page[0] == kPageIndexLeaf;
+  if (LoadU32(page + 4) != owner) damaged("the page belongs to another table");
+  prev_ = LoadU32(page + f.prev);
+  next_ = LoadU32(page + f.next);
+  tail_ = LoadU32(page + f.tail);
+  level_ = page[f.level];
+  if (leaf_ != (level_ == 0)) damaged("its level does not fit its kind");
+  if (leaf_ && tail_ != 0) damaged("a leaf names a last child");
+
+  const std::size_t area_start = f.mask + f.mask_size;
+  const std::size_t area_size = pages.page_size() - area_start;
+  const std::uint8_t* area = page + area_start;
+  const std::size_t prefix = f.prefix_size == 1 ? page[f.prefix] : LoadU16(page + f.prefix);
+  const std::size_t tail_bytes = kEntryRowPointerSize + (leaf_ ? 0 : kEntryChildSize);
+  std::size_t start = 0;
+  for (std::size_t bit = 1; bit < 8 * f.mask_size; ++bit) {
+    if (!(page[f.mask + bit / 8] & (1u << (bit % 8)))) continue;
+    if (bit > area_size) damaged("an entry runs past the page");
+    // Entries after the first are stored without the prefix they share with it.
+    const std::size_t restored = ends_.empty() ? 0 : prefix;
+    if (restored > 0 && restored > ends_[0]) damaged("the shared prefix is longer than the first entry");
+    if (restored + (bit - start) <= tail_bytes) damaged("an entry is too short for its pointers");
+    bytes_.insert(bytes_.end(), area, area + restored);
+    bytes_.insert(bytes_.end(), area + start, area + bit);
+    ends_.push_back(bytes_.size());
+    start = bit;
+    if (ends_.size() > 1 && CompareBytes(Sorted(ends_.size() - 2), Sorted(ends_.size() - 1)) >= 0) {
+      damaged("its entries are out of order");
+    }
+  }
+  if (LoadU16(page + 2) != area_size - start) damaged("its free space disagrees with its entries");
+  if (!leaf_ && ends_.empty() && tail_ == 0) damaged("a node without children");
+}
+
+std::uint32_t IndexPage::RowPointer(std::size_t i) const {
+  const std::span<const std::uint8_t> sorted = Sorted(i);
+  const std::uint8_t* p = sorted.data() + sorted.size() - kEntryRowPointerSize;
+  return (LoadBigEndian(p, 3) << 8) | p[3];
+}
+
+std::uint32_t IndexPage::Child(std::size_t i) const {
+  const std::span<const std::uint8_t> entry = Entry(i);
+  return LoadBigEndian(entry.data() + entry.size() - kEntryChildSize, kEntryChildSize);
+}
+
+}  // namespace jet

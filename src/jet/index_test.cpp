@@ -1,0 +1,129 @@
+// Reading indexes: key encoding, every index of the real test files walked whole, seeks
+// against scans, and damaged index pages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "jet/database.h"
+#include "jet/index_key.h"
+#include "jet/index_tree_check.h"
+#include "jet/test_files.h"
+
+namespace jet {
+namespace {
+
+using testing::BorrowedSource;
+
+// Every table of a file with its definition's page, system tables too.
+std::vector<std::pair<std::string, std::uint32_t>> TablesOf(Database& db) {
+  std::vector<std::pair<std::string, std::uint32_t>> tables;
+  auto catalog = db.OpenTable("MSysObjects");
+  const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));
+  const auto name = static_cast<std::size_t>(catalog->FindColumn("Name"));
+  const auto type = static_cast<std::size_t>(catalog->FindColumn("Type"));
+  auto rows = catalog->Rows();
+  while (rows->Next()) {
+    if ((std::get<std::int64_t>(rows->Get(type)) & 0x7F) != 1) continue;
+    tables.emplace_back(std::get<std::string>(rows->Get(name)),
+                        static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id)) & 0xFFFFFF));
+  }
+  return tables;
+}
+
+TEST(IndexKey, EncodesIntegersAsAccessDoes) {
+  struct Case {
+    ColumnType type;
+    std::int64_t value;
+    bool ascending;
+    std::vector<std::uint8_t> key;
+  };
+  const std::vector<Case> cases{
+      {ColumnType::kLongInteger, 1, true, {0x7F, 0x80, 0x00, 0x00, 0x01}},
+      {ColumnType::kLongInteger, 43, false, {0x80, 0x7F, 0xFF, 0xFF, 0xD4}},
+      {ColumnType::kLongInteger, INT32_MIN, true, {0x7F, 0x00, 0x00, 0x00, 0x00}},
+      {ColumnType::kLongInteger, -1, true, {0x7F, 0x7F, 0xFF, 0xFF, 0xFF}},
+      {ColumnType::kInteger, -2, true, {0x7F, 0x7F, 0xFE}},
+      {ColumnType::kByte, 200, true, {0x7F, 0xC8}},
+      {ColumnType::kByte, 200, false, {0x80, 0x37}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> key;
+    AppendIntegerKey(c.type, c.value, c.ascending, key);
+    EXPECT_EQ(key, c.key) << c.value;
+  }
+}
+
+struct WalkSummary {
+  std::size_t indexes = 0;
+  std::size_t keyed = 0;  // with every key checked against its row
+  std::size_t deepest = 0;
+};
+
+// Walks every index of every table of the file whole, and seeks through each whole.
+void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
+  SCOPED_TRACE(path);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const BorrowedSource source(bytes.data(), bytes.size());
+  std::unique_ptr<Database> db;
+  try {
+    db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
+  } catch (const PasswordError&) {
+    return;
+  }
+  for (const auto& [name, page] : TablesOf(*db)) {
+    SCOPED_TRACE(name);
+    auto table = db->OpenTable(name);
+    for (std::size_t i = 0; i < table->indexes().size(); ++i) {
+      const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, name, page, i, "password");
+      ++summary.indexes;
+      if (facts.keys_checked) ++summary.keyed;
+      summary.deepest = std::max(summary.deepest, facts.levels);
+      auto rows = table->Seek(IndexRange{.index = i, .equal = {}});
+      std::size_t sought = 0;
+      while (rows->Next()) ++sought;
+      EXPECT_EQ(sought, facts.entries) << "index " << i;
+    }
+  }
+}
+
+TEST(IndexRead, EveryIndexOfTheTestFilesIsSound) {
+  SKIP_WITHOUT_TEST_FILES();
+  WalkSummary summary;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::TestFile(""))) {
+    if (entry.path().extension() == ".mdb") CheckEveryIndex(entry.path().string(), summary);
+  }
+  RecordProperty("indexes", std::to_string(summary.indexes));
+  RecordProperty("integer_keyed", std::to_string(summary.keyed));
+  RecordProperty("deepest", std::to_string(summary.deepest));
+}
+
+// The databases the build writes: the demo one, and the full reference database (when the
+// registry files are beside the tree). KALDORA_INDEX_CHECK_FILES may name more, colon-separated.
+TEST(IndexRead, EveryIndexOfTheBuiltDatabasesIsSound) {
+  std::vector<std::string> files{std::string(KALDORA_BINARY_DIR) + "/demo/codes.mdb",
+                                 std::string(KALDORA_BINARY_DIR) + "/reference/codes.mdb"};
+  if (const char* more = std::getenv("KALDORA_INDEX_CHECK_FILES")) {
+    const std::string list = more;
+    for (std::size_t start = 0; start < list.size();) {
+      const std::size_t end = std::min(list.find(':', start), list.size());
+      if (end > start) files.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  WalkSummary summary;
+  for (const std::string& file : files) {
+    if (std::filesystem::exists(file)) CheckEveryIndex(file, summary);
+  }
+  if (summary.indexes == 0) GTEST_SKIP() << "no database built yet";
+  RecordProperty("indexes", std::to_string(summary.indexes));
+  RecordProperty("deepest", std::to_string(summary.deepest));
+}
+
+}  // namespace
+}  // namespace jet

@@ -1,0 +1,242 @@
+// Written indexes: walked whole apart from the seek code, listed by mdb-schema, seeks that find
+// what scans find, and damaged index pages reported.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <tuple>
+
+#include "jet/database.h"
+#include "jet/index_tree_check.h"
+#include "jet/test_files.h"
+#include "jet/writer.h"
+#include "testing/mdbtools.h"
+
+namespace jet {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BorrowedSource;
+
+constexpr std::size_t kCode = 1;
+constexpr std::size_t kNumber = 2;
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A table of `rows` random (Код, Номер1) rows, a few nulls among them, indexed on both, with
+// an index on its autonumber and one on a Byte and an Integer column.
+fs::path WriteRandomTable(const std::string& file_name, std::size_t rows, unsigned seed) {
+  const fs::path file = testing_support::TempTestPath(file_name);
+  DatabaseWriter w(file.string());
+  w.BeginTable("Коды",
+               {{"Ид", ColumnType::kLongInteger, 0, true},
+                {"Код", ColumnType::kLongInteger},
+                {"Номер1", ColumnType::kLongInteger},
+                {"Байт", ColumnType::kByte},
+                {"Целое", ColumnType::kInteger},
+                {"Текст", ColumnType::kText, 20}},
+               {{"КодНомер", {"Код", "Номер1"}}, {"Ид", {"Ид"}}, {"БайтЦелое", {"Байт", "Целое"}}});
+  std::mt19937 random(seed);
+  auto pick = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  for (std::size_t i = 0; i < rows; ++i) {
+    auto maybe_null = [&](std::int64_t v) { return pick(0, 50) == 0 ? Value{Null{}} : Value{v}; };
+    w.AddRow({Null{}, maybe_null(pick(-3, 40)), maybe_null(pick(-5000000, 9999999)), maybe_null(pick(0, 255)),
+              maybe_null(pick(-32768, 32767)), std::string("строка ") + std::to_string(i)});
+  }
+  w.BeginTable("Пустая", {{"N", ColumnType::kLongInteger}}, {{"N", {"N"}}});
+  w.Finish();
+  return file;
+}
+
+std::uint32_t TablePage(Database& db, const std::string& name) {
+  auto catalog = db.OpenTable("MSysObjects");
+  auto rows = catalog->Rows();
+  const auto name_column = static_cast<std::size_t>(catalog->FindColumn("Name"));
+  const auto id_column = static_cast<std::size_t>(catalog->FindColumn("Id"));
+  while (rows->Next()) {
+    if (rows->Get(name_column) == Value{name}) {
+      return static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id_column)) & 0xFFFFFF);
+    }
+  }
+  ADD_FAILURE() << "no table " << name;
+  return 0;
+}
+
+TEST(WrittenIndex, TreesOfOneTwoAndThreeLevelsAreSound) {
+  struct Case {
+    std::size_t rows;
+    std::size_t levels;  // of the (Код, Номер1) index
+  };
+  // 258 entries of 14 bytes fill a leaf (fewer bytes for a null); 200 entries of 18 bytes
+  // fill a node.
+  for (const Case c : {Case{0, 1}, Case{258, 1}, Case{600, 2}, Case{5000, 2}, Case{60000, 3}}) {
+    SCOPED_TRACE(c.rows);
+    const fs::path file = WriteRandomTable("tree-" + std::to_string(c.rows) + ".mdb", c.rows, 7);
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    const BorrowedSource source(bytes.data(), bytes.size());
+    auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
+    const std::uint32_t page = TablePage(*db, "Коды");
+    auto table = db->OpenTable("Коды");
+    ASSERT_EQ(table->indexes().size(), 3u);
+    EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"КодНомер"});
+    for (std::size_t i = 0; i < 3; ++i) {
+      const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, "Коды", page, i);
+      EXPECT_EQ(facts.entries, c.rows);
+      EXPECT_TRUE(facts.keys_checked);
+      if (i == 0) {
+        EXPECT_EQ(facts.levels, c.levels);
+      }
+    }
+    testing::CheckIndexTree(source, "Пустая", TablePage(*db, "Пустая"), 0);
+  }
+}
+
+TEST(WrittenIndex, MdbSchemaListsItAndMdbtoolsReadsTheTable) {
+  const fs::path file = WriteRandomTable("schema.mdb", 1000, 3);
+  const auto schema = testing_support::RunMdbTool("mdb-schema '" + file.string() + "' postgres --indexes 2>&1");
+  if (!schema) GTEST_SKIP() << "no mdbtools";
+  EXPECT_NE(schema->find("CREATE INDEX \"коды_кодномер_idx\" ON \"коды\" (\"код\", \"номер1\");"), std::string::npos)
+      << *schema;
+  EXPECT_NE(schema->find("CREATE INDEX \"коды_байтцелое_idx\" ON \"коды\" (\"байт\", \"целое\");"), std::string::npos);
+  const auto lines = testing_support::ExportLines(file, "Коды");
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(lines->size(), 1001u);
+}
+
+// The rows of `table` a scan finds with Код = code and Номер1 in [low, high] (any Номер1,
+// nulls too, without bounds), as positions in key order.
+std::vector<std::uint64_t> ScanFor(const Table& table, std::int64_t code, bool bounded, std::int64_t low,
+                                   std::int64_t high) {
+  std::vector<std::tuple<bool, std::int64_t, std::uint64_t>> found;
+  auto rows = table.Rows();
+  while (rows->Next()) {
+    const Value c = rows->Get(kCode);
+    if (c != Value{code}) continue;
+    const Value n = rows->Get(kNumber);
+    const bool present = !IsNull(n);
+    const std::int64_t number = present ? std::get<std::int64_t>(n) : 0;
+    if (bounded && (!present || number < low || number > high)) continue;
+    found.emplace_back(present, number, rows->Position());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::uint64_t> positions;
+  for (const auto& f : found) positions.push_back(std::get<2>(f));
+  return positions;
+}
+
+std::vector<std::uint64_t> SeekFor(const Table& table, const IndexRange& range) {
+  std::vector<std::uint64_t> positions;
+  auto rows = table.Seek(range);
+  while (rows->Next()) positions.push_back(rows->Position());
+  return positions;
+}
+
+TEST(WrittenIndex, SeeksFindWhatScansFind) {
+  const fs::path file = WriteRandomTable("seek.mdb", 20000, 11);
+  auto db = Database::Open(file.string());
+  auto table = db->OpenTable("Коды");
+  std::mt19937 random(5);
+  for (std::int64_t code = -5; code <= 42; ++code) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {code}}), ScanFor(*table, code, false, 0, 0));
+    for (int k = 0; k < 4; ++k) {
+      std::int64_t low = std::uniform_int_distribution<std::int64_t>(-6000000, 10000000)(random);
+      std::int64_t high = low + std::uniform_int_distribution<std::int64_t>(-1000, 4000000)(random);
+      EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {code}, .low = low, .high = high}),
+                ScanFor(*table, code, true, low, high))
+          << low << ".." << high;
+    }
+    // Bounds on one side, and beyond what a Long Integer holds.
+    EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {code}, .low = 0}), ScanFor(*table, code, true, 0, INT32_MAX));
+    EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {code}, .high = 12345}),
+              ScanFor(*table, code, true, INT32_MIN, 12345));
+  }
+  EXPECT_TRUE(SeekFor(*table, {.index = 0, .equal = {std::int64_t{1} << 40}}).empty());
+  // A whole seek and a range on the first column.
+  EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {}}).size(), 20000u);
+  EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {}, .low = 3, .high = 3}), ScanFor(*table, 3, false, 0, 0));
+  // The rows sought read as the scan reads them.
+  auto sought = table->Seek({.index = 1, .equal = {}, .low = 100, .high = 102});
+  std::vector<std::int64_t> ids;
+  while (sought->Next()) ids.push_back(std::get<std::int64_t>(sought->Get(0)));
+  EXPECT_EQ(ids, (std::vector<std::int64_t>{100, 101, 102}));
+  EXPECT_THROW(table->Seek({.index = 0, .equal = {1, 2, 3}}), Error);
+  EXPECT_THROW(table->Seek({.index = 3, .equal = {}}), Error);
+}
+
+// Damaged copies of a written file: a whole seek through each fails with a FormatError that
+// names the table, never crashes, hangs or reads a wrong row as sound.
+TEST(WrittenIndex, DamagedIndexPagesAreReported) {
+  const fs::path file = WriteRandomTable("damage.mdb", 3000, 2);
+  const std::vector<std::uint8_t> sound = ReadBytes(file);
+  std::vector<std::uint32_t> leaves;
+  std::vector<std::uint32_t> nodes;
+  std::uint32_t owner = 0;
+  {
+    auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
+    owner = TablePage(*db, "Коды");
+  }
+  for (std::uint32_t p = 0; p < sound.size() / 4096; ++p) {
+    const std::uint8_t* page = sound.data() + std::size_t{p} * 4096;
+    std::uint32_t page_owner = 0;
+    std::memcpy(&page_owner, page + 4, 4);
+    if (page_owner != owner) continue;
+    if (page[0] == 0x04) leaves.push_back(p);
+    if (page[0] == 0x03) nodes.push_back(p);
+  }
+  // The first index's pages come first: its leaves, then its root.
+  ASSERT_FALSE(nodes.empty());
+  std::erase_if(leaves, [&](std::uint32_t p) { return p > nodes[0]; });
+  ASSERT_GE(leaves.size(), 3u);
+  auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
+  struct Damage {
+    const char* what;
+    std::function<void(std::uint8_t* file)> apply;
+  };
+  auto leaf = [&](std::uint8_t* file, std::size_t i) { return file + std::size_t{leaves[i]} * 4096; };
+  const std::vector<Damage> damages{
+      {"a leaf made a data page", [&](std::uint8_t* f) { leaf(f, 1)[0] = 0x01; }},
+      {"a leaf of another table", [&](std::uint8_t* f) { put32(leaf(f, 1) + 4, owner + 1); }},
+      {"a leaf's level", [&](std::uint8_t* f) { leaf(f, 1)[0x1A] = 1; }},
+      {"a node's level", [&](std::uint8_t* f) { (f + std::size_t{nodes[0]} * 4096)[0x1A] = 5; }},
+      {"leaves in a loop", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, leaves[0]); }},
+      {"a leaf that names itself next", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, leaves[1]); }},
+      {"a next page beyond the file", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, 0x7FFFFFFF); }},
+      {"entries swapped", [&](std::uint8_t* f) { std::swap_ranges(leaf(f, 1) + 480, leaf(f, 1) + 493, leaf(f, 1) + 493); }},
+      {"the last leaf's first entry below the leaf before",
+       [&](std::uint8_t* f) { std::memset(leaf(f, leaves.size() - 1) + 480, 0, 5); }},
+      {"an entry past the page", [&](std::uint8_t* f) { leaf(f, 1)[0x1B + 452] = 0x80; }},
+      {"a prefix longer than the first entry", [&](std::uint8_t* f) { leaf(f, 1)[0x18] = 200; }},
+      {"the free space", [&](std::uint8_t* f) { leaf(f, 1)[2] ^= 1; }},
+      {"an entry naming a row past its page", [&](std::uint8_t* f) { leaf(f, 1)[480 + 12] = 0xFE; }},
+      {"an entry naming a page of another kind", [&](std::uint8_t* f) { leaf(f, 1)[480 + 11] = 1; }},
+  };
+  for (const Damage& d : damages) {
+    std::vector<std::uint8_t> bytes = sound;
+    d.apply(bytes.data());
+    try {
+      auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
+      auto table = db->OpenTable("Коды");
+      auto rows = table->Seek({.index = 0, .equal = {}});
+      std::size_t count = 0;
+      while (rows->Next()) ++count;
+      ADD_FAILURE() << d.what << ": read " << count << " rows without an error";
+    } catch (const FormatError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("The file is damaged or truncated: ", 0), 0u) << d.what << ": " << text;
+      EXPECT_NE(text.find("table \"Коды\""), std::string::npos) << d.what << ": " << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace jet
