@@ -9,6 +9,13 @@ namespace {
 
 using jet::FoldCase;
 
+bool IsOneOf(char32_t c, const jet::CaseVariants& variants) {
+  for (std::size_t k = 0; k < variants.count; ++k) {
+    if (variants.code_points[k] == c) return true;
+  }
+  return false;
+}
+
 [[noreturn]] void Fail(std::string_view pattern, const char* what) {
   throw PatternError("Неверный шаблон LIKE \"" + std::string(pattern) + "\": " + what);
 }
@@ -65,6 +72,7 @@ LikePattern::LikePattern(std::string_view pattern) {
       const char32_t c = elements_[k].c;
       jet::AppendUtf8(folded_literal_, c);
       folded_chars_.push_back(c);
+      other_cases_.push_back(jet::OtherCasesOf(c));
     }
   };
   if (elements_.size() == 1 && elements_[0].op == Op::kAnyRun) {
@@ -118,14 +126,14 @@ bool LikePattern::MatchesJet4(const std::uint8_t* data, std::size_t length) cons
     const std::size_t step = compressed ? 1 : 2;
     std::size_t at = compressed ? 2 : 0;
     bool plain = true;
-    for (const char32_t folded : folded_chars_) {
+    for (std::size_t k = 0; k < folded_chars_.size(); ++k) {
       if (at + step > length) return false;
       const char32_t unit = compressed ? data[at] : static_cast<char32_t>(data[at] | (data[at + 1] << 8));
       if (compressed ? unit == 0 : (unit >= 0xD800 && unit < 0xE000)) {
         plain = false;
         break;
       }
-      if (FoldCase(unit) != folded) return false;
+      if (unit != folded_chars_[k] && !IsOneOf(unit, other_cases_[k])) return false;
       at += step;
     }
     if (plain) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "jet/database.h"
+#include "jet/text.h"
 
 namespace db {
 
@@ -55,6 +56,7 @@ class LikePattern final : public jet::RowCursor::TextTest {
   Shape shape_ = Shape::kGeneral;
   std::string folded_literal_;  // kPrefix, kExact
   std::vector<char32_t> folded_chars_;  // the same, one code point each
+  std::vector<jet::CaseVariants> other_cases_;  // of each, for comparing stored units at once
   std::size_t characters_needed_ = std::string_view::npos;
   mutable std::vector<char32_t> scratch_;  // decoded text, reused across calls
 };

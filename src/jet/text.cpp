@@ -20,24 +20,24 @@ class Utf16Writer {
     }
     if (pending_ != 0) {
       if (unit >= 0xDC00 && unit < 0xE000) {
-        p_ = PutUtf8(p_, 0x10000 + ((pending_ - 0xD800) << 10) + (unit - 0xDC00));
+        p_ = PutScalarUtf8(p_, 0x10000 + ((pending_ - 0xD800) << 10) + (unit - 0xDC00));
         pending_ = 0;
         return;
       }
-      p_ = PutUtf8(p_, 0xFFFD);
+      p_ = PutScalarUtf8(p_, 0xFFFD);
       pending_ = 0;
       if (unit < 0x80) return Unit(unit);
     }
     if (unit >= 0xD800 && unit < 0xDC00) {
       pending_ = unit;
     } else if (unit >= 0xDC00 && unit < 0xE000) {
-      p_ = PutUtf8(p_, 0xFFFD);
+      p_ = PutScalarUtf8(p_, 0xFFFD);
     } else {
-      p_ = PutUtf8(p_, unit);
+      p_ = PutScalarUtf8(p_, unit);
     }
   }
   char* Finish() {
-    if (pending_ != 0) p_ = PutUtf8(p_, 0xFFFD);
+    if (pending_ != 0) p_ = PutScalarUtf8(p_, 0xFFFD);
     pending_ = 0;
     return p_;
   }
@@ -55,8 +55,13 @@ char* PutUcs2(char* p, const std::uint8_t* data, std::size_t units) {
     const char32_t unit = LoadU16(data + 2 * i);
     if (unit < 0x80) {
       *p++ = static_cast<char>(unit);
-    } else if (unit - 0xD800 >= 0x800) {  // no surrogate
-      p = PutUtf8(p, unit);
+    } else if (unit < 0x800) {  // PutScalarUtf8's forms, spelled out: it would test again
+      *p++ = static_cast<char>(0xC0 | (unit >> 6));
+      *p++ = static_cast<char>(0x80 | (unit & 0x3F));
+    } else if (unit - 0xD800 >= 0x800) {
+      *p++ = static_cast<char>(0xE0 | (unit >> 12));
+      *p++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (unit & 0x3F));
     } else {
       Utf16Writer w(p);
       for (; i < units; ++i) w.Unit(static_cast<char16_t>(LoadU16(data + 2 * i)));
@@ -253,7 +258,7 @@ void DecodeCodePageTextInto(std::string& out, const std::uint8_t* data, std::siz
     }
     char32_t c = high[b - 0x80];
     if (c == 0) c = b < 0xA0 ? b : 0xFFFD;
-    p = PutUtf8(p, c);
+    p = PutScalarUtf8(p, c);
   }
   Trim(out, p);
 }

@@ -18,14 +18,14 @@ char32_t NextUtf8(std::string_view text, std::size_t& pos);
 // True when every sequence of `text` is well formed, as NextUtf8 reads it.
 bool IsValidUtf8(std::string_view text);
 
-// Writes `c` at `p`, which has room for kMaxUtf8Bytes, and returns the end; a surrogate or a
-// value beyond U+10FFFF is written as U+FFFD.
-inline char* PutUtf8(char* p, char32_t c) {
+// Writes `c`, a Unicode scalar value (no surrogate, at most U+10FFFF), at `p`, which has
+// room for kMaxUtf8Bytes, and returns the end. Inline, so that a caller's own tests of `c`
+// spare the ones here.
+inline char* PutScalarUtf8(char* p, char32_t c) {
   if (c < 0x80) {
     *p++ = static_cast<char>(c);
     return p;
   }
-  if ((c >= 0xD800 && c < 0xE000) || c >= 0x110000) c = 0xFFFD;
   if (c < 0x800) {
     *p++ = static_cast<char>(0xC0 | (c >> 6));
   } else if (c < 0x10000) {
@@ -38,6 +38,13 @@ inline char* PutUtf8(char* p, char32_t c) {
   }
   *p++ = static_cast<char>(0x80 | (c & 0x3F));  // every form ends in one continuation byte
   return p;
+}
+
+// As PutScalarUtf8 for any value: a surrogate or a value beyond U+10FFFF is written as
+// U+FFFD.
+inline char* PutUtf8(char* p, char32_t c) {
+  if ((c >= 0xD800 && c < 0xE000) || c >= 0x110000) c = 0xFFFD;
+  return PutScalarUtf8(p, c);
 }
 
 void AppendUtf8(std::string& out, char32_t c);

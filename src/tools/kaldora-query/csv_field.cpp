@@ -1,28 +1,24 @@
 #include "csv_field.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <string>
 
 #include "jet/value_format.h"
 
 namespace query_tool {
+namespace {
 
-char* QuoteCsvField(char* open, char* end) {
-  char* text = open + 1;
-  *open = '"';
-  // Most texts hold no quote: nothing moves.
-  char* const field_end = end + std::count(text, end, '"');
-  for (char *from = end, *to = field_end; from != to;) {  // from the back, each byte once
+// QuoteCsvField for a text of many quotes, a byte at a time from the back.
+char* QuoteEachByte(char* open, char* end) {
+  char* const field_end = end + std::count(open + 1, end, '"');
+  for (char *from = end, *to = field_end; from != to;) {
     *--to = *--from;
     if (*from == '"') *--to = '"';
   }
   *field_end = '"';
   return field_end + 1;
 }
-
-namespace {
 
 void AppendQuoted(jet::CharBuffer& out, std::string_view text) {
   char* p = out.Room(2 * text.size() + 2);
@@ -32,14 +28,37 @@ void AppendQuoted(jet::CharBuffer& out, std::string_view text) {
 
 }  // namespace
 
+char* QuoteCsvField(char* open, char* end) {
+  *open = '"';
+  // Most texts hold no quote, and those that do few: the quotes are found with memchr, and
+  // the runs between them move back once each, the last run first.
+  constexpr std::size_t kMaxQuotes = 16;
+  char* quotes[kMaxQuotes];
+  std::size_t count = 0;
+  for (char* at = open + 1; at != end; ++at) {
+    at = static_cast<char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    if (count == kMaxQuotes) return QuoteEachByte(open, end);
+    quotes[count++] = at;
+  }
+  char* run_end = end;
+  for (std::size_t k = count; k > 0; --k) {
+    char* quote = quotes[k - 1];
+    std::memmove(quote + k, quote, static_cast<std::size_t>(run_end - quote));  // the quote, then its run
+    quote[k - 1] = '"';
+    run_end = quote;
+  }
+  end += count;
+  *end = '"';
+  return end + 1;
+}
+
 void AppendCsvField(jet::CharBuffer& out, const jet::Value& value) {
   if (jet::IsNull(value)) return;
   if (const auto* text = std::get_if<std::string>(&value)) {
     AppendQuoted(out, *text);
   } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
-    constexpr std::size_t kIntegerRoom = 24;
-    char* p = out.Room(kIntegerRoom);
-    out.Keep(std::to_chars(p, p + kIntegerRoom, *i).ptr);
+    out.Keep(PutCsvInteger(out.Room(kCsvIntegerRoom), *i));
   } else if (const auto* date = std::get_if<jet::DateTime>(&value)) {
     out.Keep(jet::PutDateTime(out.Room(jet::kDateTimeRoom), *date));
   } else if (const auto* b = std::get_if<bool>(&value)) {

@@ -28,8 +28,9 @@ inline void CsvRowWriter::PutField(jet::RowCursor& rows, std::size_t index, bool
     case Kind::kInteger: {
       std::int64_t value = 0;
       if (!rows.ReadInteger(index, value)) break;  // a null, or a value that is not one
-      if (comma) out.Append(',');
-      AppendCsvField(out, jet::Value(value));
+      char* p = out.Room(1 + kCsvIntegerRoom);
+      if (comma) *p++ = ',';
+      out.Keep(PutCsvInteger(p, value));
       return;
     }
     case Kind::kText: {
