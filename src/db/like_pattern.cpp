@@ -9,13 +9,6 @@ namespace {
 
 using jet::FoldCase;
 
-bool IsOneOf(char32_t c, const jet::CaseVariants& variants) {
-  for (std::size_t k = 0; k < variants.count; ++k) {
-    if (variants.code_points[k] == c) return true;
-  }
-  return false;
-}
-
 [[noreturn]] void Fail(std::string_view pattern, const char* what) {
   throw PatternError("Неверный шаблон LIKE \"" + std::string(pattern) + "\": " + what);
 }
@@ -72,7 +65,9 @@ LikePattern::LikePattern(std::string_view pattern) {
       const char32_t c = elements_[k].c;
       jet::AppendUtf8(folded_literal_, c);
       folded_chars_.push_back(c);
-      other_cases_.push_back(jet::OtherCasesOf(c));
+      const jet::CaseVariants others = jet::OtherCasesOf(c);
+      cased_chars_.emplace_back(c, others.count > 0 ? others.code_points[0] : c);
+      more_cases_ = more_cases_ || others.count > 1;
     }
   };
   if (elements_.size() == 1 && elements_[0].op == Op::kAnyRun) {
@@ -126,14 +121,14 @@ bool LikePattern::MatchesJet4(const std::uint8_t* data, std::size_t length) cons
     const std::size_t step = compressed ? 1 : 2;
     std::size_t at = compressed ? 2 : 0;
     bool plain = true;
-    for (std::size_t k = 0; k < folded_chars_.size(); ++k) {
+    for (const auto& [folded, other] : cased_chars_) {
       if (at + step > length) return false;
       const char32_t unit = compressed ? data[at] : static_cast<char32_t>(data[at] | (data[at + 1] << 8));
       if (compressed ? unit == 0 : (unit >= 0xD800 && unit < 0xE000)) {
         plain = false;
         break;
       }
-      if (unit != folded_chars_[k] && !IsOneOf(unit, other_cases_[k])) return false;
+      if (unit != folded && unit != other && (!more_cases_ || FoldCase(unit) != folded)) return false;
       at += step;
     }
     if (plain) {

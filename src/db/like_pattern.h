@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "jet/database.h"
-#include "jet/text.h"
 
 namespace db {
 
@@ -56,7 +55,10 @@ class LikePattern final : public jet::RowCursor::TextTest {
   Shape shape_ = Shape::kGeneral;
   std::string folded_literal_;  // kPrefix, kExact
   std::vector<char32_t> folded_chars_;  // the same, one code point each
-  std::vector<jet::CaseVariants> other_cases_;  // of each, for comparing stored units at once
+  // Each of them with one other code point that folds to it (itself when none does), for
+  // comparing stored units at once; more_cases_ when a letter has more (σ: Σ and ς).
+  std::vector<std::pair<char32_t, char32_t>> cased_chars_;
+  bool more_cases_ = false;
   std::size_t characters_needed_ = std::string_view::npos;
   mutable std::vector<char32_t> scratch_;  // decoded text, reused across calls
 };
