@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "csv_field.h"
+#include "csv_row_writer.h"
 #include "jet/char_buffer.h"
-#include "jet/csv_row_writer.h"
 #include "jet/database.h"
-#include "jet/value_format.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void SeekEveryIndex(const jet::Table& table) {
 }
 
 void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view password) {
-  std::string line;
+  jet::CharBuffer line;
   auto db = jet::Database::Open(jet::MemorySource(std::vector<std::uint8_t>(data, data + size)),
                                 password);
   for (const std::string& name : db->TableNames()) {
@@ -48,7 +48,7 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
       const std::size_t columns = table->columns().size();
       // The rows as dump writes them, through the runs of pages it may give to threads.
       try {
-        jet::CsvRowWriter writer(table->columns());
+        query_tool::CsvRowWriter writer(table->columns());
         jet::CharBuffer lines;
         for (const auto& part : table->PartRows(2)) {
           while (part->Next()) {
@@ -67,7 +67,7 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
         for (std::size_t i = 0; i < columns; ++i) {
           (void)rows->IsNull(i);
           rows->Read(i, reused);
-          jet::AppendCsvField(line, reused);
+          query_tool::AppendCsvField(line, reused);
         }
         positions.push_back(rows->Position());
       }
@@ -102,13 +102,13 @@ std::optional<Contents> ReadContents(const std::uint8_t* data, std::size_t size,
   for (const std::string& name : contents.names) {
     try {
       auto table = db->OpenTable(name);
-      std::string text;
+      jet::CharBuffer text;
       auto rows = table->Rows();
       while (rows->Next()) {
-        for (std::size_t i = 0; i < table->columns().size(); ++i) jet::AppendCsvField(text, rows->Get(i));
-        text.push_back('\n');
+        for (std::size_t i = 0; i < table->columns().size(); ++i) query_tool::AppendCsvField(text, rows->Get(i));
+        text.Append('\n');
       }
-      contents.tables.emplace_back(std::move(text));
+      contents.tables.emplace_back(std::string(text.view()));
     } catch (const jet::Error&) {
       contents.tables.emplace_back(std::nullopt);
     }

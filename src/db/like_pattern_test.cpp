@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "db/query_error.h"
-#include "db/text_fold.h"
 #include "jet/stored_prefix.h"
+#include "jet/text.h"
 #include "jet/writer_encoding.h"
 
 namespace db {
@@ -83,6 +83,14 @@ TEST(LikePatternTest, MatchesAsJetDoes) {
       {"Ab м", "aB Мир", false},
       {"\xF0\x9F\x98\x80%", "\xF0\x9F\x98\x80x", true},  // a surrogate pair is one character
       {"_x", "\xF0\x9F\x98\x80x", true},
+      // Every letter the engine folds, beyond Latin-1 and Russian; a list holds each case.
+      {"ł%", "Łódź", true},
+      {"σοφια", "ΣΟΦΙΑ", true},
+      {"[σ]", "ς", true},
+      {"[Σ]", "ς", true},
+      {"[ς]", "σ", true},
+      {"[!σ]%", "Ση", false},
+      {"[ѐ-ё]", "Ё", true},
   };
   for (const Case& c : cases) {
     const LikePattern pattern(c.pattern);
@@ -106,15 +114,16 @@ TEST(LikePatternTest, PrefixCharactersAreEveryUnitThatFoldsToThem) {
   const auto characters = pattern.PrefixCharacters();
   ASSERT_EQ(characters.size(), 11u);
   for (const auto& [one, other] : characters) {
-    const char32_t folded = FoldCase(one);
+    const char32_t folded = jet::FoldCase(one);
     for (char32_t unit = 1; unit < 0x10000; ++unit) {
       if (unit >= 0xD800 && unit < 0xE000) continue;
-      EXPECT_EQ(FoldCase(unit) == folded, unit == one || unit == other)
+      EXPECT_EQ(jet::FoldCase(unit) == folded, unit == one || unit == other)
           << std::hex << static_cast<unsigned>(unit) << " " << static_cast<unsigned>(one);
     }
   }
   EXPECT_TRUE(LikePattern("a%b").PrefixCharacters().empty());
   EXPECT_TRUE(LikePattern("ab").PrefixCharacters().empty());
+  EXPECT_TRUE(LikePattern("σ%").PrefixCharacters().empty());  // σ, Σ and ς fold alike
 }
 
 TEST(LikePatternTest, MalformedPatternFailsWithItsText) {

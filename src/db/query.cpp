@@ -4,8 +4,7 @@
 
 #include "db/select_runner.h"
 #include "db/select_statement.h"
-#include "db/text_fold.h"
-#include "jet/csv_row_writer.h"
+#include "jet/text.h"
 #include "jet/value_format.h"
 
 namespace db {
@@ -97,13 +96,12 @@ struct Query::Result {
   // Each row's calculated values, made when the first of them is read.
   mutable std::vector<std::unique_ptr<jet::Value[]>> calculated;
   mutable std::unique_ptr<jet::Value[]> spare_calculated;  // a forgotten row's, for reuse
-  mutable std::unique_ptr<jet::CsvRowWriter> csv;  // AppendCsv's, over the table's columns
   // What a calc handler reads of a row, a value a field, kept from row to row.
   mutable std::vector<jet::Value> handler_values;
 
   int FindColumn(std::string_view name) const {
     for (std::size_t i = 0; i < set.columns.size(); ++i) {
-      if (EqualsFolded(set.columns[i].name, name)) return static_cast<int>(i);
+      if (jet::EqualsIgnoreCase(set.columns[i].name, name)) return static_cast<int>(i);
     }
     return -1;
   }
@@ -184,7 +182,7 @@ void Query::ReparseParameters() {
 
 void Query::SetParameter(std::string_view name, std::string value) {
   for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
-    if (EqualsFolded(parameter_names_[i], name)) {
+    if (jet::EqualsIgnoreCase(parameter_names_[i], name)) {
       parameter_values_[i] = std::move(value);
       return;
     }
@@ -194,7 +192,7 @@ void Query::SetParameter(std::string_view name, std::string value) {
 
 void Query::SetParameter(std::string_view name, std::int64_t value) {
   for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
-    if (EqualsFolded(parameter_names_[i], name)) {
+    if (jet::EqualsIgnoreCase(parameter_names_[i], name)) {
       parameter_values_[i] = value;
       return;
     }
@@ -305,7 +303,7 @@ int Query::FindField(std::string_view name) const {
     if (f[i].name == name) return static_cast<int>(i);
   }
   for (std::size_t i = 0; i < f.size(); ++i) {
-    if (EqualsFolded(f[i].name, name)) return static_cast<int>(i);
+    if (jet::EqualsIgnoreCase(f[i].name, name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -358,19 +356,6 @@ void Query::ForgetRow(std::size_t row) const {
   const Result& r = RequireOpen();
   r.set.Forget(row);
   if (row < r.calculated.size() && r.calculated[row]) r.spare_calculated = std::move(r.calculated[row]);
-}
-
-void Query::AppendCsv(std::size_t row, const std::vector<std::size_t>& fields, jet::CharBuffer& out) const {
-  const Result& r = RequireOpen();
-  if (row >= r.set.row_count) throw std::out_of_range(name_ + ": no such row or field");
-  if (!r.csv) r.csv = std::make_unique<jet::CsvRowWriter>(r.table->columns());
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    const std::size_t field = fields[k];
-    if (field >= r.fields.size()) throw std::out_of_range(name_ + ": no such row or field");
-    if (k > 0) out.Append(',');
-    r.csv->AppendValue(value(row, field), out);
-  }
-  out.Append('\n');
 }
 
 std::string Query::DisplayText(std::size_t row, std::size_t field) const {

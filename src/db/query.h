@@ -22,7 +22,6 @@
 #include "db/connection.h"
 #include "db/field_def.h"
 #include "db/query_error.h"
-#include "jet/char_buffer.h"
 #include "jet/database.h"
 #include "jet/value.h"
 
@@ -108,9 +107,6 @@ class Query {
   // caller that reads each row once: the next read makes them again.
   void ForgetRow(std::size_t row) const;
   std::string DisplayText(std::size_t row, std::size_t field) const;
-  // Appends the values of `fields` (indexes into fields()) of row `row` as one CSV line, LF
-  // ended, each as jet::AppendCsvField writes it. Throws what value() throws.
-  void AppendCsv(std::size_t row, const std::vector<std::size_t>& fields, jet::CharBuffer& out) const;
 
  private:
   struct Result;

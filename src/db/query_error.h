@@ -2,13 +2,13 @@
 // error report (the lookup windows show it as it stands).
 #pragma once
 
-#include <stdexcept>
+#include "core/error.h"
 
 namespace db {
 
-class QueryError : public std::runtime_error {
+class QueryError : public core::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using core::Error::Error;
 };
 
 // The query text does not parse; the text names the line, the position and what was expected.

@@ -169,8 +169,7 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
   EXPECT_EQ(q.DisplayText(2, 3), "25");
   EXPECT_EQ(calls, 2);
 
-  // By index, as a handler that found its fields once reads and writes them; a CSV line
-  // writes the calculated text as it writes any text.
+  // By index, as a handler that found its fields once reads and writes them.
   q.Close();
   q.set_calc_fields_handler([](CalcRecord& r) {
     r.Text(3) = "\"" + std::get<std::string>(r.Get(0)) + "\"";
@@ -178,9 +177,7 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
     EXPECT_THROW(r.Get(4), std::out_of_range);
   });
   q.Open(db_);
-  jet::CharBuffer line;
-  q.AppendCsv(0, {3, 1, 0, 2}, line);
-  EXPECT_EQ(line.view(), "\"\"\"Анна\"\"\",30,\"Анна\",1899-12-31 00:00:00\n");
+  EXPECT_EQ(std::get<std::string>(q.value(0, 3)), "\"Анна\"");
 
   struct Case {
     FieldDef field;
@@ -372,6 +369,37 @@ TEST(QueryFileTest, LikeOverTextsOfEveryForm) {
   }
 }
 
+// The engine and the query layer take the same names for one column: letters in either
+// case, Cyrillic and Latin beyond ASCII too, and no two different letters.
+TEST(QueryFileTest, NamesCompareAsTheEngineComparesThem) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("kaldora-query-names-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  {
+    jet::DatabaseWriter writer(file);
+    writer.BeginTable("Места", {{"Город", ColumnType::kText, 20}, {"Ёмкость", ColumnType::kInteger},
+                                {"Łódź", ColumnType::kInteger}, {"Ѓрад", ColumnType::kInteger},
+                                {"Äpfel", ColumnType::kInteger}});
+    writer.Finish();
+  }
+  const struct {
+    const char* name;
+    int column;
+  } cases[] = {{"ГОРОД", 0}, {"гОРОД", 0}, {"ёМКОСТЬ", 1}, {"Емкость", -1}, {"ŁÓDŹ", 2},
+               {"łódź", 2}, {"Lodz", -1}, {"ѓРАД", 3}, {"äPFEL", 4}, {"Apfel", -1}};
+  {
+    auto database = jet::Database::Open(file);
+    auto table = database->OpenTable("места");
+    Query q;
+    q.SetText({"SELECT * FROM МЕСТА"});
+    q.Open(*database);
+    for (const auto& c : cases) {
+      EXPECT_EQ(table->FindColumn(c.name), c.column) << c.name;
+      EXPECT_EQ(q.FindField(c.name), c.column) << c.name;
+    }
+  }
+  std::filesystem::remove(file);
+}
+
 // Over a Jet file the result keeps where its rows are and decodes them when read: in any
 // order, as often as asked, and after the database object is gone.
 TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
@@ -402,20 +430,6 @@ TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
       all.ForgetRow(r);
       EXPECT_EQ(all.value(r, 0), expected[r][0]) << file;
     }
-    // As CSV lines, each field as AppendCsvField writes its value, the fields in any order.
-    std::vector<std::size_t> fields(expected.empty() ? 0 : expected[0].size());
-    for (std::size_t f = 0; f < fields.size(); ++f) fields[f] = fields.size() - 1 - f;
-    for (std::size_t r = 0; r < expected.size(); ++r) {
-      std::string line;
-      for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (k > 0) line += ',';
-        jet::AppendCsvField(line, expected[r][fields[k]]);
-      }
-      jet::CharBuffer out;
-      all.AppendCsv(r, fields, out);
-      EXPECT_EQ(out.view(), line + "\n") << file << ", row " << r;
-    }
-
     std::size_t k = 0;
     for (const auto& row : expected) {
       if (jet::IsNull(row[0])) continue;

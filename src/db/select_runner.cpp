@@ -9,7 +9,7 @@
 #include "db/index_plan.h"
 #include "db/like_pattern.h"
 #include "db/query_error.h"
-#include "db/text_fold.h"
+#include "jet/text.h"
 
 namespace db {
 namespace {
@@ -267,7 +267,7 @@ Truth SelectRunner::Program::Compare(const Node& n, RowValues& row) const {
   if (ia && ib) {  // the number lookups' tests, run on every row
     order = *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
   } else if (ta && tb) {
-    order = CompareFolded(*ta, *tb);
+    order = jet::CompareIgnoringCase(*ta, *tb);
   } else {
     const auto na = ToNumber(a);
     const auto nb = ToNumber(b);
@@ -459,7 +459,7 @@ class Compiler {
       case Operand::Kind::kParameter: {
         const BoundParameter* found = nullptr;
         for (const auto& p : parameters_) {
-          if (EqualsFolded(p.name, o.name)) found = &p;
+          if (jet::EqualsIgnoreCase(p.name, o.name)) found = &p;
         }
         if (found == nullptr || jet::IsNull(found->value)) {
           throw ParameterError("Параметру :" + o.name + " не задано значение" + Where(o.position));

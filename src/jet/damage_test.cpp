@@ -7,6 +7,8 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "jet/byte_reader.h"
 #include "jet/database.h"
@@ -32,17 +34,27 @@ struct Reading {
   std::map<std::string, std::optional<std::string>> tables;
 };
 
+// A piece of text that no other piece reads as: its length first.
+void AppendPiece(std::string& text, std::string_view piece) {
+  text += std::to_string(piece.size()) + ':';
+  text += piece;
+}
+
 std::string ReadTable(const Database& db, const std::string& name) {
   auto table = db.OpenTable(name);
   std::string text;
   for (const Column& c : table->columns()) {
-    AppendCsvName(text, c.name);
-    text += ':' + std::to_string(c.raw_type) + ',';
+    AppendPiece(text, c.name);
+    text += '/' + std::to_string(c.raw_type) + ',';
   }
   text += '\n';
   auto rows = table->Rows();
   while (rows->Next()) {
-    for (std::size_t i = 0; i < table->columns().size(); ++i) AppendCsvField(text, rows->Get(i));
+    for (std::size_t i = 0; i < table->columns().size(); ++i) {
+      const Value value = rows->Get(i);
+      text += std::to_string(value.index()) + '/';  // the type, so that a null is no empty text
+      AppendPiece(text, FormatValue(value));
+    }
     text += '\n';
   }
   return text;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "jet/byte_reader.h"
+#include "jet/catalog_format.h"
 #include "jet/code_pages.h"
 #include "jet/header.h"
 #include "jet/index_cursor.h"
@@ -22,10 +23,7 @@
 namespace jet {
 namespace {
 
-constexpr std::uint32_t kCatalogPage = 2;
 constexpr std::size_t kHeaderBytes = 4096;  // page 0 in either format; the header reads no further
-constexpr int kObjectTypeTable = 1;
-constexpr std::uint32_t kSystemObjectFlags = 0x80000002u;
 // An overflow row points at its data; a longer chain than this is a damaged page.
 constexpr int kMaxOverflowHops = 16;
 
@@ -342,7 +340,7 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
       entry.flags = static_cast<std::uint32_t>(IntegerOf(rows->Get(static_cast<std::size_t>(flags_col))));
     }
     if (snap.by_folded_name.count(entry.folded_name) != 0) continue;
-    if ((entry.flags & kSystemObjectFlags) == 0) snap.user_tables.push_back(entry.name);
+    if ((entry.flags & kAnySystemObjectFlags) == 0) snap.user_tables.push_back(entry.name);
     snap.by_folded_name.emplace(entry.folded_name, snap.tables.size());
     snap.tables.push_back(std::move(entry));
   }

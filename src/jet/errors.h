@@ -2,14 +2,15 @@
 // problem; it never holds a password.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "core/error.h"
 
 namespace jet {
 
-class Error : public std::runtime_error {
+class Error : public core::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using core::Error::Error;
 };
 
 // The file is not a Jet database, or is malformed, truncated or unsupported.

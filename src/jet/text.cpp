@@ -2,85 +2,42 @@
 
 #include "jet/byte_reader.h"
 #include "jet/code_pages.h"
+#include "jet/utf8.h"
 
 namespace jet {
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x110000) {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    AppendUtf8(out, 0xFFFD);
-  }
-}
-
 namespace {
-
-// Writes `c` (below 0x110000, not a surrogate) at `p` and returns the end.
-inline char* PutUtf8(char* p, char32_t c) {
-  if (c < 0x80) {
-    *p++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *p++ = static_cast<char>(0xC0 | (c >> 6));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *p++ = static_cast<char>(0xE0 | (c >> 12));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *p++ = static_cast<char>(0xF0 | (c >> 18));
-    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return p;
-}
 
 // UTF-16 units into a buffer sized beforehand: no unit needs more than three bytes, since
 // a surrogate pair (two units) needs four. Pairs are joined; a lone surrogate is U+FFFD.
-// With kQuoted, a '"' is written twice, as inside a quoted CSV field (still two bytes at most).
-template <bool kQuoted>
 class Utf16Writer {
  public:
   explicit Utf16Writer(char* p) : p_(p) {}
   void Unit(char16_t unit) {
     if (unit < 0x80 && pending_ == 0) {
       *p_++ = static_cast<char>(unit);
-      if (kQuoted && unit == '"') *p_++ = '"';
       return;
     }
     if (pending_ != 0) {
       if (unit >= 0xDC00 && unit < 0xE000) {
-        p_ = PutUtf8(p_, 0x10000 + ((pending_ - 0xD800) << 10) + (unit - 0xDC00));
+        p_ = PutScalarUtf8(p_, 0x10000 + ((pending_ - 0xD800) << 10) + (unit - 0xDC00));
         pending_ = 0;
         return;
       }
-      p_ = PutUtf8(p_, 0xFFFD);
+      p_ = PutScalarUtf8(p_, 0xFFFD);
       pending_ = 0;
       if (unit < 0x80) return Unit(unit);
     }
     if (unit >= 0xD800 && unit < 0xDC00) {
       pending_ = unit;
     } else if (unit >= 0xDC00 && unit < 0xE000) {
-      p_ = PutUtf8(p_, 0xFFFD);
+      p_ = PutScalarUtf8(p_, 0xFFFD);
     } else {
-      p_ = PutUtf8(p_, unit);
+      p_ = PutScalarUtf8(p_, unit);
     }
   }
   char* Finish() {
-    if (pending_ != 0) p_ = PutUtf8(p_, 0xFFFD);
+    if (pending_ != 0) p_ = PutScalarUtf8(p_, 0xFFFD);
     pending_ = 0;
     return p_;
   }
@@ -93,14 +50,12 @@ class Utf16Writer {
 // Units 0..`units` of UCS-2 text at `p`. One pass with a branch per unit, which for the
 // texts of one column the processor soon predicts well; the pairing logic takes over only
 // from the first surrogate on, as texts with them are rare.
-template <bool kQuoted>
 char* PutUcs2(char* p, const std::uint8_t* data, std::size_t units) {
   for (std::size_t i = 0; i < units; ++i) {
     const char32_t unit = LoadU16(data + 2 * i);
     if (unit < 0x80) {
       *p++ = static_cast<char>(unit);
-      if (kQuoted && unit == '"') *p++ = '"';
-    } else if (unit < 0x800) {
+    } else if (unit < 0x800) {  // PutScalarUtf8's forms, spelled out: it would test again
       *p++ = static_cast<char>(0xC0 | (unit >> 6));
       *p++ = static_cast<char>(0x80 | (unit & 0x3F));
     } else if (unit - 0xD800 >= 0x800) {
@@ -108,7 +63,7 @@ char* PutUcs2(char* p, const std::uint8_t* data, std::size_t units) {
       *p++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
       *p++ = static_cast<char>(0x80 | (unit & 0x3F));
     } else {
-      Utf16Writer<kQuoted> w(p);
+      Utf16Writer w(p);
       for (; i < units; ++i) w.Unit(static_cast<char16_t>(LoadU16(data + 2 * i)));
       return w.Finish();
     }
@@ -118,9 +73,8 @@ char* PutUcs2(char* p, const std::uint8_t* data, std::size_t units) {
 
 // The compressed form after its FF FE: one byte a unit, a 00 switching to two-byte units
 // and back; a cut two-byte unit at the end is dropped.
-template <bool kQuoted>
 char* PutCompressed(char* p, const std::uint8_t* data, std::size_t length) {
-  Utf16Writer<kQuoted> w(p);
+  Utf16Writer w(p);
   bool compressed = true;
   std::size_t i = 2;
   while (i < length) {
@@ -171,7 +125,7 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
   const std::size_t units = length / 2;
   if (length <= kStackTextBytes) {
     char buffer[3 * kStackTextBytes / 2];
-    out.append(buffer, PutUcs2<false>(buffer, data, units));
+    out.append(buffer, PutUcs2(buffer, data, units));
     return;
   }
   // Room for exactly what the units need (a surrogate counts three bytes, so a pair gets six
@@ -183,14 +137,14 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
   }
   const std::size_t at = out.size();
   out.resize(at + bytes);
-  Trim(out, PutUcs2<false>(out.data() + at, data, units));
+  Trim(out, PutUcs2(out.data() + at, data, units));
 }
 
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {
   if (!IsCompressed(data, length)) {
     if (length <= kStackTextBytes) {
       char buffer[3 * kStackTextBytes / 2];
-      out.assign(buffer, PutUcs2<false>(buffer, data, length / 2));
+      out.assign(buffer, PutUcs2(buffer, data, length / 2));
       return;
     }
     out.clear();
@@ -204,88 +158,11 @@ void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t 
   }
   if (length <= kStackTextBytes) {
     char buffer[2 * kStackTextBytes];
-    out.assign(buffer, PutCompressed<false>(buffer, data, length));
+    out.assign(buffer, PutCompressed(buffer, data, length));
     return;
   }
   // Every input byte yields at most one unit.
-  Trim(out, PutCompressed<false>(Room(out, length), data, length));
-}
-
-char* PutJet4TextAsCsv(char* out, const std::uint8_t* data, std::size_t length) {
-  *out++ = '"';
-  out = IsCompressed(data, length) ? PutCompressed<true>(out, data, length)
-                                   : PutUcs2<true>(out, data, length / 2);
-  *out++ = '"';
-  return out;
-}
-
-Jet4TextReader::Jet4TextReader(const std::uint8_t* data, std::size_t length)
-    : data_(data), length_(length) {
-  if (length >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
-    switching_ = one_byte_ = true;
-    at_ = 2;
-  }
-}
-
-bool Jet4TextReader::NextUnit(char16_t& unit) {
-  if (!switching_) {
-    if (at_ + 1 >= length_) return false;
-    unit = static_cast<char16_t>(data_[at_] | (data_[at_ + 1] << 8));
-    at_ += 2;
-    return true;
-  }
-  while (at_ < length_) {
-    if (data_[at_] == 0x00) {
-      one_byte_ = !one_byte_;
-      ++at_;
-    } else if (one_byte_) {
-      unit = data_[at_++];
-      return true;
-    } else {
-      if (at_ + 1 >= length_) break;
-      unit = static_cast<char16_t>(data_[at_] | (data_[at_ + 1] << 8));
-      at_ += 2;
-      return true;
-    }
-  }
-  at_ = length_;
-  return false;
-}
-
-// The same joining of pairs and replacing of lone surrogates as Utf16Writer.
-bool Jet4TextReader::Next(char32_t& c) {
-  for (;;) {
-    char16_t unit = 0;
-    if (has_held_) {
-      unit = held_;
-      has_held_ = false;
-    } else if (!NextUnit(unit)) {
-      if (pending_ == 0) return false;
-      pending_ = 0;
-      c = 0xFFFD;
-      return true;
-    }
-    const bool high = unit >= 0xD800 && unit < 0xDC00;
-    const bool low = unit >= 0xDC00 && unit < 0xE000;
-    if (pending_ != 0) {
-      if (low) {
-        c = 0x10000 + ((static_cast<char32_t>(pending_) - 0xD800) << 10) + (unit - 0xDC00);
-        pending_ = 0;
-        return true;
-      }
-      pending_ = 0;
-      held_ = unit;
-      has_held_ = true;
-      c = 0xFFFD;
-      return true;
-    }
-    if (high) {
-      pending_ = unit;
-      continue;
-    }
-    c = low ? 0xFFFD : unit;
-    return true;
-  }
+  Trim(out, PutCompressed(Room(out, length), data, length));
 }
 
 std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length) {
@@ -308,7 +185,7 @@ void DecodeCodePageTextInto(std::string& out, const std::uint8_t* data, std::siz
     }
     char32_t c = high[b - 0x80];
     if (c == 0) c = b < 0xA0 ? b : 0xFFFD;
-    p = PutUtf8(p, c);
+    p = PutScalarUtf8(p, c);
   }
   Trim(out, p);
 }
@@ -347,53 +224,62 @@ char32_t FoldCase(char32_t c) {
   return c;
 }
 
-char32_t NextUtf8(std::string_view s, std::size_t& pos) {
-  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  std::uint8_t b0 = byte(pos);
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
+CaseVariants OtherCasesOf(char32_t folded) {
+  // Each of FoldCase's steps back from a folded letter; a candidate counts if it folds to it.
+  static constexpr char32_t kSteps[] = {0x20, 0x50, 0x30, 0x25, 0x26, 0x40, 0x3F, 0x0F, 0x01};
+  CaseVariants variants;
+  const auto consider = [&](char32_t c) {
+    if (c != folded && FoldCase(c) == folded) variants.code_points[variants.count++] = c;
+  };
+  for (const char32_t step : kSteps) {
+    if (folded >= step) consider(folded - step);
   }
-  int extra = 0;
-  char32_t c = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1, c = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2, c = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3, c = b0 & 0x07, min = 0x10000;
-  } else {
-    ++pos;
-    return 0xFFFD;
-  }
-  if (pos + extra >= s.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    std::uint8_t b = byte(pos + k);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-    ++pos;
-    return 0xFFFD;
-  }
-  pos += extra + 1;
-  return c;
+  if (folded == 0xFF) consider(0x178);
+  return variants;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < a.size() && j < b.size()) {
-    if (FoldCase(NextUtf8(a, i)) != FoldCase(NextUtf8(b, j))) return false;
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[j]);
+    char32_t fa = 0;
+    char32_t fb = 0;
+    if (ca < 0x80 && cb < 0x80) {  // the common case, without decoding
+      fa = FoldCase(ca);
+      fb = FoldCase(cb);
+      ++i;
+      ++j;
+    } else {
+      fa = FoldCase(NextUtf8(a, i));
+      fb = FoldCase(NextUtf8(b, j));
+    }
+    if (fa != fb) return fa < fb ? -1 : 1;
   }
-  return i == a.size() && j == b.size();
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return CompareIgnoringCase(a, b) == 0; }
+
+bool StartsWithFolded(std::string_view text, std::string_view folded_prefix) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (j < folded_prefix.size()) {
+    if (i >= text.size()) return false;
+    const auto ct = static_cast<unsigned char>(text[i]);
+    const auto cp = static_cast<unsigned char>(folded_prefix[j]);
+    if (ct < 0x80 && cp < 0x80) {
+      if (FoldCase(ct) != cp) return false;
+      ++i;
+      ++j;
+      continue;
+    }
+    if (FoldCase(NextUtf8(text, i)) != NextUtf8(folded_prefix, j)) return false;
+  }
+  return true;
 }
 
 std::string FoldCaseUtf8(std::string_view text) {

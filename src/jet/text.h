@@ -8,8 +8,6 @@
 
 namespace jet {
 
-void AppendUtf8(std::string& out, char32_t code_point);
-
 // UCS-2 little-endian (UTF-16 pairs are joined; a lone surrogate becomes U+FFFD). An odd
 // last byte is ignored.
 void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t length);
@@ -19,32 +17,6 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
 std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length);
 // The same into `out` (replacing what it held, keeping its buffer).
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length);
-// The same text as one quoted CSV field (each '"' doubled), written at `out`, which has room
-// for 2 * length + 2 bytes (no text needs more); returns the end of what was written.
-char* PutJet4TextAsCsv(char* out, const std::uint8_t* data, std::size_t length);
-inline constexpr std::size_t Jet4TextCsvRoom(std::size_t length) { return 2 * length + 2; }
-
-// The code points of a Jet 4 text one at a time, exactly as DecodeJet4Text gives them, without
-// building a string: for tests that look only at how a text begins.
-class Jet4TextReader {
- public:
-  Jet4TextReader(const std::uint8_t* data, std::size_t length);
-  // The next code point into `c`; false at the end of the text.
-  bool Next(char32_t& c);
-
- private:
-  bool NextUnit(char16_t& unit);
-
-  const std::uint8_t* data_;
-  std::size_t length_;
-  std::size_t at_ = 0;
-  bool switching_ = false;   // the compressed form: 00 switches between one- and two-byte units
-  bool one_byte_ = false;
-  char16_t pending_ = 0;     // a high surrogate waiting for its partner
-  char16_t held_ = 0;        // the unit after a lone high surrogate, given next
-  bool has_held_ = false;
-};
-
 // Jet 3 text in a single-byte code page (1252 when `code_page` has no table here).
 // Bytes the code page leaves undefined: 0x80-0x9F become the C1 control of the same
 // value (as Windows converts them), others U+FFFD.
@@ -54,17 +26,28 @@ void DecodeCodePageTextInto(std::string& out, const std::uint8_t* data, std::siz
                             std::uint16_t code_page);
 
 // Simple case folding for the scripts names are written in (Latin, Greek, Cyrillic,
-// Armenian, full-width Latin), so "ГОРОД" and "город" fold alike.
+// Armenian, full-width Latin), so "ГОРОД" and "город" fold alike: the one folding of the
+// core, for names and for texts compared without regard to case. FoldCase(FoldCase(c)) is
+// FoldCase(c).
 char32_t FoldCase(char32_t code_point);
 
-// Compares two UTF-8 texts as Jet compares names: ignoring letter case.
+// The code points other than `folded` (a folded one) that FoldCase takes to it: "Σ" and "ς"
+// for "σ", "Я" for "я", none for "1".
+struct CaseVariants {
+  char32_t code_points[3] = {};
+  std::size_t count = 0;
+};
+CaseVariants OtherCasesOf(char32_t folded);
+
+// UTF-8 texts compared code point by code point after FoldCase: <0, 0, >0 as `a` sorts
+// before, equal to or after `b`. A malformed byte counts as one U+FFFD.
+int CompareIgnoringCase(std::string_view a, std::string_view b);
+// As Jet compares names.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// True when `text` begins with `folded_prefix`, which must already be folded (FoldCaseUtf8).
+bool StartsWithFolded(std::string_view text, std::string_view folded_prefix);
 
 // The folded form of a UTF-8 text (for keys of case-insensitive lookups).
 std::string FoldCaseUtf8(std::string_view text);
-
-// Decodes the next code point of UTF-8 text at `pos` and advances it; a malformed
-// sequence yields U+FFFD and advances one byte.
-char32_t NextUtf8(std::string_view text, std::size_t& pos);
 
 }  // namespace jet

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "jet/utf8.h"
+
 namespace jet {
 namespace {
 
@@ -38,33 +40,10 @@ TEST(Jet4TextTest, DecodesPlainAndCompressedForms) {
     std::string reused = "held before";
     DecodeJet4TextInto(reused, c.bytes.data(), c.bytes.size());
     EXPECT_EQ(reused, c.utf8);
-    // As a CSV field: the same text, quoted.
-    std::string field(Jet4TextCsvRoom(c.bytes.size()), '\0');
-    field.resize(static_cast<std::size_t>(PutJet4TextAsCsv(field.data(), c.bytes.data(), c.bytes.size()) - field.data()));
-    EXPECT_EQ(field, "\"" + c.utf8 + "\"");
-    // Read one code point at a time, the same text.
-    std::string read;
-    Jet4TextReader reader(c.bytes.data(), c.bytes.size());
-    for (char32_t cp = 0; reader.Next(cp);) AppendUtf8(read, cp);
-    EXPECT_EQ(read, c.utf8);
   }
 }
 
-TEST(Jet4TextTest, QuotesDoubledInCsvFieldsAndLongTexts) {
-  struct Case {
-    std::vector<std::uint8_t> bytes;
-    std::string field;
-  } cases[] = {
-      {{'"', 0, 'a', 0, '"', 0}, "\"\"\"a\"\"\""},
-      {{0xFF, 0xFE, '"', 0x00, 0x1C, 0x04, 0x00, '"'}, "\"\"\"М\"\"\""},
-      {{0x3D, 0xD8, '"', 0}, "\"\xEF\xBF\xBD\"\"\""},  // after a lone surrogate too
-      {{0xFF, 0xFE, 0x00, 0x3D, 0xD8, 0x00, '"'}, "\"\xEF\xBF\xBD\"\"\""},
-  };
-  for (const Case& c : cases) {
-    std::string field(Jet4TextCsvRoom(c.bytes.size()), '\0');
-    field.resize(static_cast<std::size_t>(PutJet4TextAsCsv(field.data(), c.bytes.data(), c.bytes.size()) - field.data()));
-    EXPECT_EQ(field, c.field);
-  }
+TEST(Jet4TextTest, DecodesLongTexts) {
   // Memos run longer than any Text column: both forms, with a pair at the very end.
   std::vector<std::uint8_t> plain;
   std::vector<std::uint8_t> compressed = {0xFF, 0xFE};
@@ -113,6 +92,31 @@ TEST(NameComparisonTest, IgnoresCaseInLatinCyrillicAndGreek) {
   // Malformed UTF-8 does not read past the end.
   EXPECT_FALSE(EqualsIgnoreCase("\xD0", "a"));
   EXPECT_EQ(FoldCaseUtf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  // Ordered by folded code points; a prefix first.
+  EXPECT_EQ(CompareIgnoringCase("Abc", "aBD"), -1);
+  EXPECT_EQ(CompareIgnoringCase("ЯБЛОКО", "яблоко"), 0);
+  EXPECT_EQ(CompareIgnoringCase("zeta", "Ёлка"), -1);
+  EXPECT_EQ(CompareIgnoringCase("Таблица1", "таблица"), 1);
+  EXPECT_TRUE(StartsWithFolded("ГОРОД Москва", "город м"));
+  EXPECT_FALSE(StartsWithFolded("Гор", "город"));
+}
+
+// Folding twice folds as once, and every code point is among the cases of its folded form:
+// what a LIKE list needs to find a letter in either case.
+TEST(CaseFoldTest, OtherCasesAreExactlyWhatFoldsAlike) {
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    const char32_t folded = FoldCase(c);
+    ASSERT_EQ(FoldCase(folded), folded) << std::hex << static_cast<std::uint32_t>(c);
+    const CaseVariants others = OtherCasesOf(folded);
+    bool found = c == folded;
+    for (std::size_t k = 0; k < others.count; ++k) {
+      EXPECT_EQ(FoldCase(others.code_points[k]), folded) << std::hex << static_cast<std::uint32_t>(c);
+      found = found || others.code_points[k] == c;
+    }
+    EXPECT_TRUE(found) << std::hex << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_EQ(OtherCasesOf(U'σ').count, 2u);
+  EXPECT_EQ(OtherCasesOf(U'1').count, 0u);
 }
 
 }  // namespace

@@ -5,21 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "jet/calendar.h"
+
 namespace jet {
 namespace {
-
-// Whole days since 1970-01-01 to a civil date (proleptic Gregorian).
-void CivilFromDays(std::int64_t z, std::int64_t& year, unsigned& month, unsigned& day) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = doy - (153 * mp + 2) / 5 + 1;
-  month = mp < 10 ? mp + 3 : mp - 9;
-  year = static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0);
-}
 
 // Digits of an unsigned 128-bit number.
 std::string Digits128(std::uint64_t high, std::uint64_t low) {
@@ -64,17 +53,6 @@ std::string ShortestText(T value) {
   return std::string(buffer, result.ptr);
 }
 
-void AppendQuoted(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
-    out.append(text.data(), quote + 1);
-    out.push_back('"');
-    text.remove_prefix(quote + 1);
-  }
-  out.append(text);
-  out.push_back('"');
-}
-
 // `value` (0-99) as two digits.
 char* PutTwo(char* p, unsigned value) {
   *p++ = static_cast<char>('0' + value / 10);
@@ -98,9 +76,8 @@ char* PutDateTime(char* p, DateTime value) {
     seconds -= 86400;
     day += 1;
   }
-  std::int64_t year;
-  unsigned month, mday;
-  CivilFromDays(day - 25569, year, month, mday);
+  const CivilDate date = CivilFromDays(day - kJetDayOf1970);
+  const std::int64_t year = date.year;
   // YYYY-MM-DD hh:mm:ss (a second rounded up on 9999-12-31 makes the year 10000).
   if (year >= 0 && year <= 9999) {
     p = PutTwo(p, static_cast<unsigned>(year / 100));
@@ -109,9 +86,9 @@ char* PutDateTime(char* p, DateTime value) {
     p = std::to_chars(p, p + 8, year).ptr;
   }
   *p++ = '-';
-  p = PutTwo(p, month);
+  p = PutTwo(p, date.month);
   *p++ = '-';
-  p = PutTwo(p, mday);
+  p = PutTwo(p, date.day);
   *p++ = ' ';
   p = PutTwo(p, static_cast<unsigned>(seconds / 3600));
   *p++ = ':';
@@ -180,49 +157,6 @@ std::string FormatValue(const Value& value) {
     std::string operator()(const Decimal& d) const { return FormatDecimal(d); }
   };
   return std::visit(Visitor{}, value);
-}
-
-void AppendCsvField(std::string& out, const Value& value) {
-  if (IsNull(value)) return;
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    AppendQuoted(out, *text);
-    return;
-  }
-  if (const auto* i = std::get_if<std::int64_t>(&value)) {
-    char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *i).ptr);
-    return;
-  }
-  if (const auto* date = std::get_if<DateTime>(&value)) {
-    AppendDateTime(out, *date);
-    return;
-  }
-  if (const auto* b = std::get_if<bool>(&value)) {
-    out.push_back(*b ? '1' : '0');
-    return;
-  }
-  if (const auto* bytes = std::get_if<Bytes>(&value)) {
-    // Quoted when empty, as an empty text is, so it never reads as a null.
-    if (bytes->empty()) {
-      out += "\"\"";
-      return;
-    }
-    static const char kDigits[] = "0123456789abcdef";
-    for (std::uint8_t b : *bytes) {
-      out.push_back(kDigits[b >> 4]);
-      out.push_back(kDigits[b & 15]);
-    }
-    return;
-  }
-  out += FormatValue(value);
-}
-
-void AppendCsvName(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += text;
-  } else {
-    AppendQuoted(out, text);
-  }
 }
 
 }  // namespace jet

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "jet/value.h"
 
@@ -31,11 +30,5 @@ std::string FormatDouble(double value);
 
 // The plain text of a value: Null as "", Boolean as 1/0, the rest as above.
 std::string FormatValue(const Value& value);
-
-// Appends `value` as one RFC 4180 field: Null as an empty field, text always quoted
-// (so an empty text is ""), other values bare.
-void AppendCsvField(std::string& out, const Value& value);
-// Appends `text` quoted only if it holds a comma, quote, CR or LF (for header names).
-void AppendCsvName(std::string& out, std::string_view text);
 
 }  // namespace jet

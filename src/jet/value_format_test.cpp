@@ -70,21 +70,5 @@ TEST(ValueFormatTest, GuidHexAndFloats) {
   EXPECT_EQ(FormatDouble(1e300), "1e+300");
 }
 
-TEST(CsvTest, FieldsNullsEmptyTextsAndQuoting) {
-  std::string out;
-  Value values[] = {Null{}, std::string(), std::string("a,\"b\"\nc"), true, false, std::int64_t{-7},
-                    Bytes{0x0F}, Bytes{}, Currency{25000}};
-  for (const Value& v : values) {
-    AppendCsvField(out, v);
-    out.push_back('|');
-  }
-  EXPECT_EQ(out, "|\"\"|\"a,\"\"b\"\"\nc\"|1|0|-7|0f|\"\"|2.5|");
-  std::string names;
-  AppendCsvName(names, "Plain");
-  names.push_back(',');
-  AppendCsvName(names, "with,comma");
-  EXPECT_EQ(names, "Plain,\"with,comma\"");
-}
-
 }  // namespace
 }  // namespace jet

@@ -10,8 +10,11 @@
 #include <optional>
 #include <set>
 
+#include "jet/calendar.h"
+#include "jet/catalog_format.h"
+#include "jet/header.h"
 #include "jet/index_key.h"
-#include "jet/rc4.h"
+#include "jet/text.h"
 #include "jet/writer_encoding.h"
 #include "jet/writer_index.h"
 
@@ -40,7 +43,7 @@ constexpr std::int64_t kTablesContainerId = 0x0F000001;
 constexpr std::int64_t kDatabasesContainerId = 0x0F000002;
 constexpr std::int64_t kRelationshipsContainerId = 0x0F000003;
 constexpr std::int64_t kTopContainerId = 0x0F000000;
-constexpr std::int64_t kSystemObjectFlags = static_cast<std::int32_t>(0x80000000u);
+constexpr std::int64_t kSystemObjectFlagsAsLong = static_cast<std::int32_t>(kSystemObjectFlag);
 
 using Page = std::array<std::uint8_t, kPageSize>;
 
@@ -70,19 +73,8 @@ bool IsLongValue(ColumnType type) {
   return type == ColumnType::kMemo || type == ColumnType::kOle;
 }
 
-// Case folding good enough to find duplicate names: ASCII and the Russian alphabet.
-std::u16string FoldName(std::string_view utf8) {
-  std::vector<std::uint8_t> bytes = Utf8ToUcs2Le(utf8);
-  std::u16string out;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-    if (c >= u'а' && c <= u'я') c = static_cast<char16_t>(c - 32);
-    if (c == u'ё') c = u'Ё';
-    out.push_back(c);
-  }
-  return out;
-}
+// Names that the reader takes for one are duplicates.
+std::string FoldName(std::string_view utf8) { return FoldCaseUtf8(utf8); }
 
 // Access's rules for object names: 1-64 characters, no . ! ` [ ], no leading space,
 // no control characters.
@@ -128,7 +120,7 @@ double NowAsJetDate() {
   using namespace std::chrono;
   const double seconds =
       duration<double>(system_clock::now().time_since_epoch()).count();
-  return seconds / 86400.0 + 25569.0;  // 1970-01-01 is day 25569
+  return seconds / 86400.0 + static_cast<double>(kJetDayOf1970);
 }
 
 // A data page being filled: rows grow down from the end, offsets up from the header.
@@ -352,7 +344,7 @@ class DatabaseWriter::Impl {
     TableState t;
     t.name = name;
     t.system = system;
-    std::set<std::u16string> column_names;
+    std::set<std::string> column_names;
     for (const ColumnDef& def : columns) {
       CheckObjectName(def.name, "column");
       if (!column_names.insert(FoldName(def.name)).second) {
@@ -731,7 +723,7 @@ class DatabaseWriter::Impl {
   }
 
   void AddIndexes(TableState& t, const std::vector<IndexDef>& indexes) {
-    std::set<std::u16string> names;
+    std::set<std::string> names;
     for (const IndexDef& def : indexes) {
       CheckObjectName(def.name, "index");
       if (!names.insert(FoldName(def.name)).second) {
@@ -802,9 +794,9 @@ class DatabaseWriter::Impl {
       row[7] = flags;
       catalog_rows_.push_back(std::move(row));
     };
-    object(kTablesContainerId, kTopContainerId, "Tables", 3, kSystemObjectFlags);
-    object(kDatabasesContainerId, kTopContainerId, "Databases", 3, kSystemObjectFlags);
-    object(kRelationshipsContainerId, kTopContainerId, "Relationships", 3, kSystemObjectFlags);
+    object(kTablesContainerId, kTopContainerId, "Tables", 3, kSystemObjectFlagsAsLong);
+    object(kDatabasesContainerId, kTopContainerId, "Databases", 3, kSystemObjectFlagsAsLong);
+    object(kRelationshipsContainerId, kTopContainerId, "Relationships", 3, kSystemObjectFlagsAsLong);
     std::int64_t next_id = kRelationshipsContainerId + 1;
     for (const char* name : {"Forms", "Reports", "Scripts", "Modules", "SysRel",
                              "DataAccessPages"}) {
@@ -813,7 +805,7 @@ class DatabaseWriter::Impl {
     object(next_id++, kDatabasesContainerId, "MSysDb", 2, 0);
     for (const TableState& t : tables_) {
       object(t.tdef_pages.front(), kTablesContainerId, t.name, 1,
-             t.system ? kSystemObjectFlags : 0);
+             t.system ? kSystemObjectFlagsAsLong : 0);
     }
 
     // The catalog was defined first; reopen it as the table being written.
@@ -1002,7 +994,7 @@ class DatabaseWriter::Impl {
     std::vector<std::size_t> by_name(t.indexes.size());
     for (std::size_t i = 0; i < by_name.size(); ++i) by_name[i] = i;
     std::sort(by_name.begin(), by_name.end(),
-              [&](std::size_t a, std::size_t b) { return FoldName(t.indexes[a].def.name) < FoldName(t.indexes[b].def.name); });
+              [&](std::size_t a, std::size_t b) { return CompareIgnoringCase(t.indexes[a].def.name, t.indexes[b].def.name) < 0; });
     for (const std::size_t i : by_name) {
       AppendU32(d, kTdefMagic);
       AppendU32(d, static_cast<std::uint32_t>(i));
@@ -1073,8 +1065,7 @@ class DatabaseWriter::Impl {
     }
     StoreU32(h.data() + 0x6E, 0x0409);
     StoreF64(h.data() + 0x72, options_.creation_date);
-    static constexpr std::uint8_t kMaskKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
-    Rc4Apply(kMaskKey, 4, h.data() + 0x18, 128);
+    ApplyHeaderMask(Version::kJet4, h.data());
     static constexpr std::uint8_t kVersionTail[8] = {0x54, 0x06, 0, 0, '4', '.', '0', 0};
     std::memcpy(h.data() + 0x98, kVersionTail, 8);
     file_.Write(0, h.data());
@@ -1086,7 +1077,7 @@ class DatabaseWriter::Impl {
   std::vector<std::uint8_t> password_ucs2_;
   PageFile file_;
   std::vector<TableState> tables_;
-  std::set<std::u16string> table_names_;
+  std::set<std::string> table_names_;
   std::size_t catalog_ = 0;
   std::vector<std::vector<Value>> catalog_rows_;
   std::vector<UsageMap> maps_;

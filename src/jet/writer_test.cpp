@@ -197,6 +197,11 @@ TEST(DatabaseWriter, RejectsBadValuesAndKeepsGoing) {
   EXPECT_THROW(w.BeginTable("T", {{"A", ColumnType::kText}, {"a", ColumnType::kLongInteger}}),
                Error);
   EXPECT_THROW(w.BeginTable("T", {{"A", ColumnType::kText, 0, true}}), Error);
+  // Names equal as the reader compares them are duplicates; a name whose first four bytes
+  // cut a letter is no system name.
+  EXPECT_THROW(w.BeginTable("Łódź", {{"ΣΟΦΙΑ", ColumnType::kText}, {"σοφια", ColumnType::kText}}), Error);
+  w.BeginTable("aМир", {{"A", ColumnType::kText}});
+  EXPECT_THROW(w.BeginTable("AмИР", {{"A", ColumnType::kText}}), Error);
   w.BeginTable("T", {{"Name", ColumnType::kText, 3}, {"N", ColumnType::kByte},
                      {"F", ColumnType::kBoolean}});
   EXPECT_THROW(w.BeginTable("t", {{"A", ColumnType::kText}}), Error);

@@ -5,12 +5,13 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <stdexcept>
 #include <tuple>
 
+#include "jet/calendar.h"
 #include "jet/writer.h"
 #include "refdata/city_list_subjects.h"
 #include "refdata/code_lists.h"
+#include "refdata/import_error.h"
 #include "refdata/issue_tally.h"
 #include "refdata/numbering_registry.h"
 #include "refdata/range_region.h"
@@ -25,9 +26,9 @@ constexpr std::size_t kProgressEvery = 50000;
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
                    std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
+  if (!in) throw ImportError("cannot open " + path);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
+  if (in.bad()) throw ImportError("cannot read " + path);
   return bytes;
 }
 
@@ -51,16 +52,6 @@ jet::Value TextOrNull(const std::optional<std::string>& s) {
   return *s;
 }
 
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<std::int64_t>(era) * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 }  // namespace
 
 std::optional<jet::DateTime> ParseIsoDate(const std::string& text) {
@@ -75,7 +66,7 @@ std::optional<jet::DateTime> ParseIsoDate(const std::string& text) {
   static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
-  return jet::DateTime{static_cast<double>(DaysFromCivil(y, m, d) + 25569)};
+  return jet::DateTime{static_cast<double>(jet::DaysFromCivil(y, m, d) + jet::kJetDayOf1970)};
 }
 
 std::vector<jet::ColumnDef> CityTableColumns() {
@@ -204,7 +195,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
         [&](const LineIssue& issue) { issues.Add(file, issue); }, note_encoding(file));
     if (file_ranges == 0) {
       issues.Print(log);
-      throw std::runtime_error(file + ": no number range read from it (" +
+      throw ImportError(file + ": no number range read from it (" +
                                std::to_string(issues.skipped_lines() - skipped_before) +
                                " lines skipped); no database written");
     }

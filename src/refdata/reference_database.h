@@ -45,8 +45,8 @@ std::vector<jet::ColumnDef> RegistryWordsColumns();
 
 // Writes the database to `out_path` (replaced only when everything succeeded). The lines
 // that give no row or a doubtful one are summed up on `log` per file and reason, with the
-// first few of each; progress goes there too. Throws jet::Error or std::runtime_error for a
-// file that cannot be read or written, and for a registry file that yields no range.
+// first few of each; progress goes there too. Throws jet::Error or ImportError for a file
+// that cannot be read or written, and ImportError for a registry file that yields no range.
 BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::string& out_path,
                                     const std::string& password, std::ostream& log);
 

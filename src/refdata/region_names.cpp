@@ -3,26 +3,20 @@
 #include <algorithm>
 #include <map>
 
+#include "jet/text.h"
+#include "jet/utf8.h"
 #include "refdata/semicolon_csv.h"
 
 namespace refdata {
 
 namespace {
 
-// Lower case (Russian and Latin), ё as е.
+// Lower case, ё as е.
 std::u32string FoldCase(std::string_view utf8) {
   std::u32string out;
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t c = s[i];
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-    if (extra > 0) c &= (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
-    i += extra + 1;
-    if (c >= U'A' && c <= U'Z') c += 32;
-    if (c >= U'А' && c <= U'Я') c += 32;
-    if (c == U'ё' || c == U'Ё') c = U'е';
-    out.push_back(c);
+    const char32_t c = jet::FoldCase(jet::NextUtf8(utf8, i));
+    out.push_back(c == U'ё' ? U'е' : c);
   }
   return out;
 }

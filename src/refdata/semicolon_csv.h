@@ -1,16 +1,17 @@
 // Lines and fields of the semicolon-separated lists the regulator and others publish.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
+
 namespace refdata {
 
 // A line whose fields cannot be told apart; what() says why.
-struct MalformedLine : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct MalformedLine : core::Error {
+  using core::Error::Error;
 };
 
 // Splits one line into fields. A field whose first character after spaces and tabs is a

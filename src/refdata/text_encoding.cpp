@@ -3,40 +3,10 @@
 #include <cstdint>
 
 #include "jet/text.h"
+#include "jet/utf8.h"
 #include "refdata/semicolon_csv.h"
 
 namespace refdata {
-
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  for (std::size_t i = 0; i < n;) {
-    const unsigned char c = s[i];
-    int extra;
-    std::uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i <= static_cast<std::size_t>(extra)) return false;
-    for (int k = 1; k <= extra; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    static constexpr std::uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
   return jet::DecodeCodePageText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -45,9 +15,9 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
 
 DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage) {
   DecodedText out;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+  if (bytes.starts_with(jet::kUtf8ByteOrderMark)) {
     out.byte_order_mark = true;
-    bytes.remove_prefix(3);
+    bytes.remove_prefix(jet::kUtf8ByteOrderMark.size());
   }
   auto non_ascii = [](std::string_view line) {
     for (char c : line) {
@@ -55,7 +25,7 @@ DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage) {
     }
     return false;
   };
-  if (IsValidUtf8(bytes)) {
+  if (jet::IsValidUtf8(bytes)) {
     out.text = bytes;
     ForEachLine(bytes, [&](std::size_t, std::string_view line) {
       out.non_ascii_utf8_lines += non_ascii(line) ? 1 : 0;
@@ -65,7 +35,7 @@ DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage) {
   storage.clear();
   storage.reserve(bytes.size() * 2);
   ForEachLine(bytes, [&](std::size_t number, std::string_view line) {
-    if (IsValidUtf8(line)) {
+    if (jet::IsValidUtf8(line)) {
       out.non_ascii_utf8_lines += non_ascii(line) ? 1 : 0;
       storage += line;
     } else {

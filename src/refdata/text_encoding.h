@@ -9,8 +9,6 @@
 
 namespace refdata {
 
-bool IsValidUtf8(std::string_view bytes);
-
 // Windows-1251 bytes to UTF-8 (the one undefined byte, 0x98, becomes U+0098, as Windows
 // converts it).
 std::string Cp1251ToUtf8(std::string_view bytes);

@@ -14,8 +14,6 @@
 
 namespace settings {
 
-inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 struct SettingsText {
   std::string path;
   std::string password_line;

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
+#include "csv_field.h"
+#include "jet/char_buffer.h"
 #include "jet/database.h"
-#include "jet/value_format.h"
 #include "jet/writer.h"
 
 namespace {
@@ -40,33 +42,33 @@ void Make(const std::string& path, long long rows) {
   writer.Finish();
 }
 
-void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 void Dump(const std::string& path, const std::string& name) {
   auto db = jet::Database::Open(path);
   auto table = db->OpenTable(name);
   const auto& columns = table->columns();
-  std::string out;
+  jet::CharBuffer out;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) out += ',';
-    jet::AppendCsvName(out, columns[i].name);
+    if (i > 0) out.Append(',');
+    query_tool::AppendCsvName(out, columns[i].name);
   }
-  out += '\n';
+  out.Append('\n');
   auto rows = table->Rows();
   std::vector<jet::Value> values(columns.size());
   while (rows->Next()) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (i > 0) out += ',';
+      if (i > 0) out.Append(',');
       rows->Read(i, values[i]);
-      jet::AppendCsvField(out, values[i]);
+      query_tool::AppendCsvField(out, values[i]);
     }
-    out += '\n';
+    out.Append('\n');
     if (out.size() >= 16 * 1024) {
-      Write(out);
+      Write(out.view());
       out.clear();
     }
   }
-  Write(out);
+  Write(out.view());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "jet/calendar.h"
 #include "jet/writer.h"
 #include "refdata/reference_database.h"
 
@@ -19,14 +20,8 @@ const Value kNull = jet::Null{};
 }  // namespace
 
 double JetDate(int year, int month, int day) {
-  // Days from the civil calendar (proleptic Gregorian), shifted to 1899-12-30.
-  year -= month <= 2;
-  const int era = (year >= 0 ? year : year - 399) / 400;
-  const int yoe = year - era * 400;
-  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const long days_since_1970 = era * 146097L + doe - 719468;
-  return static_cast<double>(days_since_1970 + 25569);
+  return static_cast<double>(jet::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+                             jet::kJetDayOf1970);
 }
 
 void WriteFixtureDatabase(const std::string& utf8_path, bool with_city_code) {

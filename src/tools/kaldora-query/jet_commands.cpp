@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "commands.h"
+#include "csv_field.h"
+#include "csv_row_writer.h"
 #include "jet/char_buffer.h"
-#include "jet/csv_row_writer.h"
 #include "jet/database.h"
-#include "jet/value_format.h"
 #include "parallel_dump.h"
 
 namespace query_tool {
@@ -35,16 +35,14 @@ int RunDump(const Arguments& args) {
   auto table = db->OpenTable(parsed.positional[1]);
   const auto& columns = table->columns();
   jet::CharBuffer out(kOutputRoom);
-  std::string names;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) names.push_back(',');
-    jet::AppendCsvName(names, columns[i].name);
+    if (i > 0) out.Append(',');
+    AppendCsvName(out, columns[i].name);
   }
-  names.push_back('\n');
-  out.Append(names);
+  out.Append('\n');
   if (!DumpRowsInParallel(*table, out, kWriteAt)) {
     auto rows = table->Rows();
-    jet::CsvRowWriter writer(columns);
+    CsvRowWriter writer(columns);
     while (rows->Next()) {
       writer.AppendRow(*rows, out);
       WriteWhenFull(out);

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "commands.h"
+#include "csv_field.h"
 #include "db/query.h"
 #include "jet/database.h"
-#include "jet/value_format.h"
 #include "lookup/city_search.h"
 #include "lookup/operator_columns.h"
 #include "lookup/operator_search.h"
+#include "query_csv.h"
 
 namespace query_tool {
 namespace {
@@ -64,18 +65,16 @@ std::string MaskedValue(const std::string& typed, std::size_t width, const char*
 void WriteGrid(const db::Query& query) {
   const std::vector<db::FieldDef>& fields = query.fields();
   std::vector<std::size_t> shown;
-  std::string header;
+  jet::CharBuffer out(kOutputRoom);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!fields[i].visible) continue;
-    if (!shown.empty()) header.push_back(',');
+    if (!shown.empty()) out.Append(',');
     shown.push_back(i);
-    jet::AppendCsvName(header, fields[i].header.empty() ? fields[i].name : fields[i].header);
+    AppendCsvName(out, fields[i].header.empty() ? fields[i].name : fields[i].header);
   }
-  header.push_back('\n');
-  jet::CharBuffer out(kOutputRoom);
-  out.Append(header);
+  out.Append('\n');
   for (std::size_t row = 0; row < query.record_count(); ++row) {
-    query.AppendCsv(row, shown, out);
+    AppendQueryRow(query, row, shown, out);
     query.ForgetRow(row);  // each row is written once: its memory serves the next
     WriteWhenFull(out);
   }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "jet/csv_row_writer.h"
+#include "csv_row_writer.h"
 
 namespace query_tool {
 namespace {
@@ -100,7 +100,7 @@ class ParallelDump {
   }
 
  private:
-  void Work(jet::CsvRowWriter& writer) {
+  void Work(CsvRowWriter& writer) {
     for (;;) {
       std::size_t k = 0;
       {
@@ -121,7 +121,7 @@ class ParallelDump {
     return true;
   }
 
-  void Format(std::size_t k, jet::CsvRowWriter& writer) {
+  void Format(std::size_t k, CsvRowWriter& writer) {
     PartText& part = slots_[k % slots_.size()];
     part.text.clear();
     part.row_ends.clear();
@@ -157,7 +157,7 @@ class ParallelDump {
   std::vector<PartText> slots_;  // part k in slot k % size
   struct alignas(kCacheLine) Writer {
     explicit Writer(const std::vector<jet::Column>& columns) : writer(columns) {}
-    jet::CsvRowWriter writer;
+    CsvRowWriter writer;
   };
   std::vector<Writer> writers_;  // one a thread
   Writer main_writer_;           // the writing thread's

@@ -1,4 +1,4 @@
-#include "jet/csv_row_writer.h"
+#include "csv_row_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,20 @@
 #include <iterator>
 #include <random>
 
+#include "csv_field.h"
 #include "jet/test_files.h"
-#include "jet/value_format.h"
 #include "jet/writer.h"
 
-namespace jet {
+namespace query_tool {
 namespace {
 
-using testing::BorrowedSource;
+using jet::ColumnType;
+using jet::Database;
+using jet::DatabaseWriter;
+using jet::Error;
+using jet::Null;
+using jet::Value;
+using jet::testing::BorrowedSource;
 
 // Every table of the file as CSV lines, each table ended by the error that stopped it, if
 // any: by the writer, or value by value through Read and AppendCsvField.
@@ -24,24 +30,21 @@ std::string Dump(const std::vector<std::uint8_t>& bytes, bool with_writer) {
     auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
     for (const std::string& name : db->TableNames()) {
       out += "[" + name + "]\n";
-      CharBuffer lines;  // what was written, kept when a row fails half-way
+      jet::CharBuffer lines;  // what was written, kept when a row fails half-way
       try {
         auto table = db->OpenTable(name);
         auto rows = table->Rows();
         CsvRowWriter writer(table->columns());
         std::vector<Value> values(table->columns().size());
-        std::string line;
         while (rows->Next()) {
           if (with_writer) {
             writer.AppendRow(*rows, lines);
             continue;
           }
           for (std::size_t i = 0; i < values.size(); ++i) {
-            line.clear();
-            if (i > 0) line += ',';
             rows->Read(i, values[i]);
-            AppendCsvField(line, values[i]);
-            lines.Append(line);
+            if (i > 0) lines.Append(',');
+            AppendCsvField(lines, values[i]);
           }
           lines.Append('\n');
         }
@@ -84,11 +87,11 @@ TEST(CsvRowWriterTest, RepeatedTextsAreWrittenAsTheirOwn) {
 TEST(CsvRowWriterTest, WritesWhatEachValueFormatsToAndFailsAlike) {
   SKIP_WITHOUT_TEST_FILES();
   std::mt19937 random(20261222);
-  for (const auto& entry : std::filesystem::directory_iterator(testing::TestFile(""))) {
+  for (const auto& entry : std::filesystem::directory_iterator(jet::testing::TestFile(""))) {
     if (entry.path().extension() != ".mdb") continue;
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(name);
-    std::vector<std::uint8_t> bytes = testing::ReadTestFile(name);
+    std::vector<std::uint8_t> bytes = jet::testing::ReadTestFile(name);
     const std::string whole = Dump(bytes, true);
     EXPECT_EQ(whole, Dump(bytes, false));
     EXPECT_EQ(whole.find("error: "), std::string::npos);
@@ -106,4 +109,4 @@ TEST(CsvRowWriterTest, WritesWhatEachValueFormatsToAndFailsAlike) {
 }
 
 }  // namespace
-}  // namespace jet
+}  // namespace query_tool

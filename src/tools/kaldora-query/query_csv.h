@@ -1,0 +1,17 @@
+// A query's rows as CSV lines, each field as AppendCsvField writes its value.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "db/query.h"
+#include "jet/char_buffer.h"
+
+namespace query_tool {
+
+// Appends the values of `fields` (indexes into query.fields()) of row `row` as one line, LF
+// ended. Throws what Query::value() throws.
+void AppendQueryRow(const db::Query& query, std::size_t row, const std::vector<std::size_t>& fields,
+                    jet::CharBuffer& out);
+
+}  // namespace query_tool
