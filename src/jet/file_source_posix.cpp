@@ -87,7 +87,8 @@ class MappedFileSource final : public FileSource {
   const std::uint8_t* Range(std::size_t offset, std::size_t) const override { return Checked(bytes_ + offset); }
   void WillRead(std::size_t offset, std::size_t length) const override {
 #ifdef MADV_POPULATE_READ
-    const std::size_t start = offset & ~std::size_t{4095};  // madvise takes whole pages
+    static const auto system_page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t start = offset / system_page * system_page;  // madvise takes whole pages
     if (start >= size()) return;
     // Only a hint: a failure (an older kernel, a file cut short) leaves the faults to come.
     (void)::madvise(const_cast<std::uint8_t*>(bytes_) + start,

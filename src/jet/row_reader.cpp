@@ -122,13 +122,6 @@ void PutBytes(Value& out, const std::uint8_t* data, std::size_t length) {
 
 }  // namespace
 
-Value DecodeValue(const Pages& pages, const Column& column, const ColumnLayout& layout,
-                  std::uint16_t code_page, const std::uint8_t* data, std::size_t length) {
-  Value out;
-  DecodeValueInto(pages, column, layout, code_page, data, length, out);
-  return out;
-}
-
 void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayout& layout,
                      std::uint16_t code_page, const std::uint8_t* data, std::size_t length,
                      Value& out) {
@@ -205,12 +198,6 @@ void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayou
       break;
   }
   PutBytes(out, data, length);
-}
-
-void CheckValue(const Pages& pages, const Column& column, const ColumnLayout& layout,
-                const std::uint8_t* data, std::size_t length) {
-  if (layout.known_type && layout.type == ColumnType::kText) return;  // any bytes are a text
-  (void)DecodeValue(pages, column, layout, 0, data, length);
 }
 
 }  // namespace jet

@@ -94,19 +94,12 @@ class RowReader {
   std::vector<std::uint16_t> offsets_;  // Jet 3: the decoded offsets, V + 1 of them
 };
 
-// Decodes the bytes of one value. `pages` is needed for long values stored outside the
-// row. Throws FormatError for a malformed value.
-Value DecodeValue(const Pages& pages, const Column& column, const ColumnLayout& layout,
-                  std::uint16_t code_page, const std::uint8_t* data, std::size_t length);
-
-// As DecodeValue, into `out`; a text reuses the buffer of a text `out` holds.
+// Decodes the bytes of one value into `out`; a text reuses the buffer of a text `out` holds.
+// `pages` is needed for long values stored outside the row. Throws FormatError for a
+// malformed value.
 void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayout& layout,
                      std::uint16_t code_page, const std::uint8_t* data, std::size_t length,
                      Value& out);
-
-// Throws what DecodeValue would throw for these bytes, decoding no text held in the row.
-void CheckValue(const Pages& pages, const Column& column, const ColumnLayout& layout,
-                const std::uint8_t* data, std::size_t length);
 
 // The data of a memo or OLE value from its 12-byte header (and what follows it inline).
 Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t length);
