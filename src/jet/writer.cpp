@@ -736,7 +736,7 @@ class DatabaseWriter::Impl {
       index.def = def;
       for (const std::string& name : def.columns) {
         const auto c = std::find_if(t.columns.begin(), t.columns.end(),
-                                    [&](const ColumnLayout& l) { return FoldName(l.def.name) == FoldName(name); });
+                                    [&](const ColumnLayout& l) { return EqualsIgnoreCase(l.def.name, name); });
         if (c == t.columns.end()) {
           throw Error("index \"" + def.name + "\" names the column \"" + name + "\", which table \"" + t.name + "\" lacks");
         }

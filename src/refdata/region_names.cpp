@@ -122,7 +122,8 @@ const Subject* FindSubject(std::string_view name, bool* is_place) {
 }
 
 bool IsWholeCountry(std::string_view name) {
-  return NameKey(name) == NameKey("Российская Федерация");
+  static const std::u32string kWholeCountry = NameKey("Российская Федерация");
+  return NameKey(name) == kWholeCountry;
 }
 
 RegionReading ReadRegionText(std::string_view text) {

@@ -21,7 +21,7 @@ LookupForm::LookupForm(const wchar_t* class_name, const std::wstring& caption,
   args.client_size = false;
   args.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   CreateForm(args);
-  label_font_ = CreateUiFont(L"MS Sans Serif", -13);
+  label_font_ = CreateUiFont(L"MS Sans Serif", HeightForPoints(10));
 }
 
 void LookupForm::CreateGrid() {
