@@ -226,7 +226,8 @@ TEST(TrayIcon, TheMenuTogglesEachWindowAndExitEndsTheProgramWithAllHidden) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(ChooseFromIconMenu(program, s.icon, t.item));
     EXPECT_TRUE(WaitUntil([&] { return Visible(window); })) << "not shown";
-    EXPECT_EQ(GetForegroundWindow(), window) << "not brought forward";
+    // Shown first, then brought forward: the test may look between the two.
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; })) << "not brought forward";
     ASSERT_TRUE(ChooseFromIconMenu(program, s.icon, t.item));
     EXPECT_TRUE(WaitUntil([&] { return !Visible(window); })) << "not hidden";
   }
