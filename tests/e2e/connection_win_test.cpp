@@ -72,8 +72,7 @@ TEST(Connection, RealDatabaseByAbsoluteAndRelativePath) {
 TEST(Connection, EnabledButtonsOpenTheirWindowsByMouseWithoutTakingTheFocus) {
   SKIP_WITHOUT_JET_TEST_FILES();
   ProgramFolder folder;
-  folder.CopyIn(JetTestFile(L"jet4-nopw-2000.mdb"), L"codes.mdb");
-  folder.WritePlainConfig(L"..\\codes.mdb", L"");
+  folder.UseDatabase(JetTestFile(L"jet4-nopw-2000.mdb"));
   Program program(folder);
   HWND main = program.WaitForWindow(app::kMainWindowClass, kCaption);
   ASSERT_NE(main, nullptr);

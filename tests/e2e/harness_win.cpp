@@ -135,6 +135,11 @@ void ProgramFolder::CopyIn(const std::wstring& source, const std::wstring& name)
   }
 }
 
+void ProgramFolder::UseDatabase(const std::wstring& source) const {
+  CopyIn(source, L"codes.mdb");
+  WritePlainConfig(L"..\\codes.mdb", L"");
+}
+
 std::string ProgramFolder::ReadFile(const std::wstring& name) const {
   HANDLE file = CreateFileW((path_ + name).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -57,6 +57,8 @@ class ProgramFolder {
   void MakeFolder(const std::wstring& name) const;
   // Copies a file into the folder under `name` (which may name a subfolder).
   void CopyIn(const std::wstring& source, const std::wstring& name) const;
+  // Copies a database in as codes.mdb and names it, without a password, in config.ini.
+  void UseDatabase(const std::wstring& source) const;
   // The bytes of a file of the folder; empty when it does not exist.
   std::string ReadFile(const std::wstring& name) const;
   bool Exists(const std::wstring& name) const;

@@ -12,8 +12,7 @@ constexpr int kApply = 301;  // the settings window's "Применить"
 TEST(SettingsSave, AFailedSaveIsReportedAndKeepsTheOldFile) {
   SKIP_WITHOUT_JET_TEST_FILES();
   ProgramFolder folder;
-  folder.CopyIn(JetTestFile(L"jet4-nopw-2000.mdb"), L"codes.mdb");
-  folder.WritePlainConfig(L"..\\codes.mdb", L"");
+  folder.UseDatabase(JetTestFile(L"jet4-nopw-2000.mdb"));
   const std::string old_bytes = folder.ReadFile(L"config.ini");
   Program program(folder);
   HWND main = program.WaitForWindow(app::kMainWindowClass, L"Телефонные коды");

@@ -26,8 +26,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   e2e::ProgramFolder folder;
-  folder.CopyIn(argv[1], L"codes.mdb");
-  folder.WritePlainConfig(L"..\\codes.mdb", L"");
+  folder.UseDatabase(argv[1]);
   e2e::Program program(folder);
   HWND main = program.WaitForWindow(app::kMainWindowClass, nullptr);
   if (main == nullptr) return 1;
