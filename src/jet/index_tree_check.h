@@ -30,6 +30,8 @@ struct IndexTreeFacts {
   std::size_t pages = 0;
   std::size_t entries = 0;
   bool keys_checked = false;  // all key columns integers
+  // The leaf entries in tree order: key bytes, and the key columns' values of the row named.
+  std::vector<std::pair<std::vector<std::uint8_t>, std::vector<Value>>> keyed;
 };
 
 // Walks real index `index` of table `table` (its definition at `tdef_page`) of the file in
@@ -118,14 +120,17 @@ inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string
   auto t = db->OpenTable(table);
   auto rows = t->Rows();
   std::map<std::uint32_t, std::vector<std::uint8_t>> keys;  // by row pointer
+  std::map<std::uint32_t, std::vector<Value>> values;     // by row pointer
   std::size_t left_out = 0;
   while (rows->Next()) {
     const std::uint64_t position = rows->Position();
     const std::uint32_t pointer = (data_pages.at(position >> 16) << 8) | (position & 0xFF);
     std::vector<std::uint8_t> key;
+    std::vector<Value>& row_values = values[pointer];
     bool all_null = true;
     for (std::size_t c = 0; c < key_columns.size(); ++c) {
       const Value v = rows->Get(key_columns[c]);
+      row_values.push_back(v);
       const bool ascending = real.columns[c].ascending;
       if (IsNull(v)) {
         AppendNullKey(ascending, key);
@@ -149,8 +154,9 @@ inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string
       ADD_FAILURE() << where << ": entry " << i << " names " << leaf_rows[i] << ", no live row";
       continue;
     }
-    if (!facts.keys_checked) continue;
     const std::vector<std::uint8_t> key(leaf_entries[i].begin(), leaf_entries[i].end() - kEntryRowPointerSize);
+    facts.keyed.emplace_back(key, values[leaf_rows[i]]);
+    if (!facts.keys_checked) continue;
     EXPECT_EQ(key, row->second) << where << ": key of entry " << i;
   }
   return facts;
