@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "jet/database.h"
@@ -18,10 +19,20 @@ struct IntegerBound {
   std::int64_t high = INT64_MAX;
 };
 
+// What an operand of the top-level AND requires of a text column: a value that begins with
+// `prefix` (UTF-8), ignoring case (LIKE 'prefix%').
+struct TextPrefixBound {
+  std::size_t column = 0;
+  std::string prefix;
+};
+
 // A seek through the index of `table` that serves `bounds` best: its leading columns each
 // bounded to one value, and the column after them by a range when one is given; the index
-// bounded over the most columns wins. nullopt when no index has its first column bounded to
-// one value. Every row the bounds admit is among the rows sought; the condition still decides.
-std::optional<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds);
+// bounded over the most columns wins. Without one, an index whose first column has a text
+// prefix from `prefixes` with key codes (jet::TextSeekPrefix), the longest such codes winning.
+// nullopt when no index serves either way. Every row the bounds admit is among the rows
+// sought; the condition still decides.
+std::optional<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds,
+                                             const std::vector<TextPrefixBound>& prefixes = {});
 
 }  // namespace db

@@ -10,6 +10,7 @@
 #include "db/like_pattern.h"
 #include "db/query_error.h"
 #include "jet/text.h"
+#include "jet/utf8.h"
 
 namespace db {
 namespace {
@@ -151,6 +152,7 @@ struct SelectRunner::Program {
     std::unique_ptr<LikePattern> pattern;  // LIKE with a constant pattern
     // The speed-up of a constant pattern 'text%' over a text column.
     std::unique_ptr<jet::StoredPrefix> prefix;
+    std::string prefix_text;  // its text, for the index planner
     // kCompare of an integer column (a) with an integer constant (b), for the index planner.
     bool integers = false;
     std::int64_t integer = 0;  // b's value then
@@ -164,6 +166,8 @@ struct SelectRunner::Program {
   static bool IntegerRange(const Node& n, std::int64_t& low, std::int64_t& high);
   // What the operands of the top-level AND (or the root alone) require of integer columns.
   std::vector<IntegerBound> IntegerBounds() const;
+  // What they require of text columns: the prefixes of LIKE 'text%'.
+  std::vector<TextPrefixBound> TextPrefixBounds() const;
   // Whether the condition is true for the current row (a row without one always is).
   bool Matches(RowValues& row) const { return root < 0 || Eval(root, row) == Truth::kTrue; }
   // Reads `columns` of the current row: a result that keeps only where its rows are decodes
@@ -237,6 +241,19 @@ std::vector<IntegerBound> SelectRunner::Program::IntegerBounds() const {
     if (n.kind != Condition::Kind::kCompare || !n.integers || !IntegerRange(n, bound.low, bound.high)) continue;
     bound.column = static_cast<std::size_t>(n.a.column);
     bounds.push_back(bound);
+  }
+  return bounds;
+}
+
+std::vector<TextPrefixBound> SelectRunner::Program::TextPrefixBounds() const {
+  std::vector<TextPrefixBound> bounds;
+  if (root < 0) return bounds;
+  const std::vector<int> alone{root};
+  const std::vector<int>& operands = nodes[root].kind == Condition::Kind::kAnd ? nodes[root].children : alone;
+  for (int index : operands) {
+    const Node& n = nodes[index];
+    if (n.kind != Condition::Kind::kLike || n.negated || !n.prefix) continue;
+    bounds.push_back({static_cast<std::size_t>(n.a.column), n.prefix_text});
   }
   return bounds;
 }
@@ -404,6 +421,10 @@ class Compiler {
         n.only_nulls = n.pattern && n.pattern->MatchesEverything() && n.a.column >= 0;
         if (n.pattern && TextColumn(n.a)) {
           auto characters = n.pattern->PrefixCharacters();
+          for (const auto& c : characters) {
+            char buffer[jet::kMaxUtf8Bytes];
+            n.prefix_text.append(buffer, jet::PutUtf8(buffer, c.first));
+          }
           if (!characters.empty())
             n.prefix = std::make_unique<jet::StoredPrefix>(std::move(characters));
         }
@@ -537,7 +558,7 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   const std::size_t first = result.row_count;
   if (!seek_planned_) {
     seek_planned_ = true;
-    if (const auto range = PlanIndexSeek(runner_.table_, program.IntegerBounds())) {
+    if (const auto range = PlanIndexSeek(runner_.table_, program.IntegerBounds(), program.TextPrefixBounds())) {
       SeekRows(*range);
       done_ = true;
     }
