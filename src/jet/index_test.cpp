@@ -99,7 +99,7 @@ TEST(IndexRead, EveryIndexOfTheTestFilesIsSound) {
     if (entry.path().extension() == ".mdb") CheckEveryIndex(entry.path().string(), summary);
   }
   RecordProperty("indexes", std::to_string(summary.indexes));
-  RecordProperty("integer_keyed", std::to_string(summary.keyed));
+  RecordProperty("keyed", std::to_string(summary.keyed));
   RecordProperty("deepest", std::to_string(summary.deepest));
 }
 

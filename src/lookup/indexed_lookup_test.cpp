@@ -1,5 +1,6 @@
-// The operator lookups over a Table2 with its index (which they seek through) and over the
-// same rows without it (which they scan) give the same rows, in the same order.
+// The operator lookups over a Table2 with its indexes (which they seek through: by code and
+// number, or by the start of an operator's or region's name) and over the same rows without
+// them (which they scan) give the same rows, in the same order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,8 +23,11 @@ namespace {
 using S = std::string;
 
 const std::vector<std::int64_t> kCodes{495, 812, 900, 901, 916, 999, 0};
-const std::vector<std::string> kOperators{"ПАО \"МТС\"", "ПАО \"Вымпел-Коммуникации\"", "ООО \"Т2 Мобайл\"", "МТС"};
-const std::vector<std::string> kRegions{"г. Москва", "Московская область", "г. Санкт-Петербург", "Мурманская область"};
+const std::vector<std::string> kOperators{"ПАО \"МТС\"", "ПАО \"Вымпел-Коммуникации\"", "ООО \"Т2 Мобайл\"", "МТС",
+                                          "ПАО \"МегаФон\"", "пао мтс", "ООО «Ёлка-Телеком»", "ООО «Елка»",
+                                          "ЗАО 'Связь'", "Ёж", "еж", "ООО \"Т2-Мобайл\""};
+const std::vector<std::string> kRegions{"г. Москва", "Московская область", "г. Санкт-Петербург", "Мурманская область",
+                                        "г. Орёл", "г. Орел", "Орловская обл."};
 
 // Random ranges (a few with nulls), the same for both files.
 void WriteTable2(const std::string& path, bool indexed) {
@@ -73,7 +77,7 @@ TEST(IndexedLookup, EveryOperatorCaseFindsWhatTheScanFinds) {
   WriteTable2(plain, false);
   const auto with_index = jet::Database::Open(indexed);
   const auto without = jet::Database::Open(plain);
-  ASSERT_EQ(with_index->OpenTable("Table2")->indexes().size(), 1u);
+  ASSERT_EQ(with_index->OpenTable("Table2")->indexes().size(), 3u);
 
   std::vector<OperatorCriteria> cases;
   for (const std::string def : {"495", "916", "  0", "999", "123", "", "91 "}) {
@@ -82,6 +86,14 @@ TEST(IndexedLookup, EveryOperatorCaseFindsWhatTheScanFinds) {
     }
     cases.push_back({.def = def, .region = "г. "});
   }
+  for (const std::string op : {"ПАО \"МТС", "пао \"мт", "ПАО \"Вымпел-", "ПАО \"Вымпел-К", "ООО «Ё", "ООО «Е", "ооо «е",
+                               "Ё", "ё", "е", "Е", "ЗАО '", "ЗАО 'С", "ООО \"Т2 М", "ООО \"Т2-", "пао", "П", "МТС\"", "-",
+                               "\"", " ", "x"}) {
+    for (const std::string region : {"", "г. ", "г. Орё", "г. Оре", "ОРЛ", "мурм"}) {
+      cases.push_back({.operator_name = op, .region = region});
+    }
+  }
+  for (const std::string region : {"г. Орё", "г. Оре", "ОРЛ", "мурм", "Г.", "г"}) cases.push_back({.region = region});
   std::size_t found = 0;
   for (const OperatorCriteria& c : cases) {
     SCOPED_TRACE("def \"" + c.def + "\" number \"" + c.number + "\" operator \"" + c.operator_name + "\"");
@@ -112,6 +124,12 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
     ADD_FAILURE() << "the damaged index was read";
   } catch (const jet::FormatError& e) {
     EXPECT_NE(std::string(e.what()).find("The file is damaged or truncated: index \"КодНомер1\" of table \"Table2\", page "), std::string::npos) << e.what();
+  }
+  try {
+    Lookup(*database, {.operator_name = "ПАО"}, false);
+    ADD_FAILURE() << "the damaged index was read";
+  } catch (const jet::FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("index \"Оператор\" of table \"Table2\", page "), std::string::npos) << e.what();
   }
   EXPECT_EQ(Lookup(*database, {.number = "4500000"}, false).size(),
             Lookup(*jet::Database::Open(path), {.number = "4500000"}, false).size());

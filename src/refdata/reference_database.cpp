@@ -88,7 +88,9 @@ std::vector<jet::ColumnDef> OperatorTableColumns() {
           {"Дата", jet::ColumnType::kDateTime}};
 }
 
-std::vector<jet::IndexDef> OperatorTableIndexes() { return {{"КодНомер1", {"Код", "Номер1"}}}; }
+std::vector<jet::IndexDef> OperatorTableIndexes() {
+  return {{"КодНомер1", {"Код", "Номер1"}}, {"Оператор", {"Оператор"}}, {"Регион", {"Регион"}}};
+}
 
 std::vector<jet::ColumnDef> RegistryWordsColumns() {
   return {{"Регион_реестра", jet::ColumnType::kText, 255},
@@ -205,6 +207,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   summary.skipped_lines = issues.skipped_lines();
   summary.warnings = issues.warnings();
   writer.Finish();
+  for (const jet::LeftOutIndex& left_out : writer.LeftOutIndexes()) {
+    log << left_out.table << ": index \"" << left_out.index << "\" not written: the key of \"" << left_out.value
+        << "\" is not known\n";
+  }
   return summary;
 }
 
