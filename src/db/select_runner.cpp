@@ -558,10 +558,8 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   const std::size_t first = result.row_count;
   if (!seek_planned_) {
     seek_planned_ = true;
-    if (const auto range = PlanIndexSeek(runner_.table_, program.IntegerBounds(), program.TextPrefixBounds())) {
-      SeekRows(*range);
-      done_ = true;
-    }
+    const auto range = PlanIndexSeek(runner_.table_, program.IntegerBounds(), program.TextPrefixBounds());
+    if (range && SeekRows(*range)) done_ = true;
   }
   for (std::size_t rows_left = rows; !done_ && result.row_count - first < matches && rows_left > 0;
        --rows_left) {
@@ -595,9 +593,17 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
 }
 
 // Every row of the seek for which the condition is true, in table order (as a scan finds them).
-void SelectScan::SeekRows(const jet::IndexRange& range) {
+// A text prefix may name a large part of the table, which a scan reads faster than a row at
+// a time: over an eighth of it (and over 1,024 rows) no row is sought and this returns false,
+// for the scan to run. (A prefix naming a quarter of a generated 1,000,000-row Table2, its
+// rows spread over every page, took 150 ms through the index against 75 ms for the scan;
+// one naming a tenth of the 2023 registry's 9,677 rows, which lie together, 0.15 ms against
+// 0.31 ms.)
+bool SelectScan::SeekRows(jet::IndexRange range) {
   const SelectRunner::Program& program = state_->program;
+  if (!range.text_prefix.empty()) range.at_most = std::max<std::size_t>(1024, runner_.table_.row_count_hint() / 8);
   const std::unique_ptr<jet::RowCursor> sought = runner_.table_.Seek(range);
+  if (!sought) return false;
   RowValues row(*sought, runner_.table_.columns().size());
   while (row.Next()) {
     if (!program.Matches(row)) continue;
@@ -606,6 +612,7 @@ void SelectScan::SeekRows(const jet::IndexRange& range) {
   }
   std::sort(result_.positions_.begin(), result_.positions_.end());
   result_.row_count = result_.positions_.size();
+  return true;
 }
 
 const jet::Value& ResultSet::Decoded(std::size_t row, std::size_t column) const {

@@ -263,6 +263,13 @@ class TableImpl final : public Table {
       if (at == pages.end() || *at != row_pointer >> 8) return RowCursor::kNoPosition;
       return (static_cast<std::uint64_t>(at - pages.begin()) << 16) | (row_pointer & 0xFF);
     };
+    if (range.at_most != SIZE_MAX) {
+      IndexSeek count(store_->pages, data_->name, data_->def, range);
+      std::uint32_t pointer = 0;
+      for (std::size_t entries = 0; count.Next(pointer);) {
+        if (++entries > range.at_most) return nullptr;
+      }
+    }
     return std::make_unique<SoughtRows>(Rows(), std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range),
                                         std::move(position_of), data_->name);
   }

@@ -35,6 +35,9 @@ struct IndexRange {
   std::int64_t low = INT64_MIN;
   std::int64_t high = INT64_MAX;
   std::string text_prefix;  // UTF-8
+  // More entries in the range than this: Table::Seek gives no cursor (counting them reads
+  // only the index's leaves).
+  std::size_t at_most = SIZE_MAX;
 };
 
 }  // namespace jet
