@@ -192,6 +192,9 @@ TEST(WrittenIndex, SeeksFindWhatScansFind) {
   }
   EXPECT_EQ(texts_sought, texts_scanned);
   EXPECT_GT(texts_sought, 100u);
+  // A range of more entries than allowed gives no cursor.
+  EXPECT_EQ(table->Seek({.index = 3, .equal = {}, .text_prefix = "строка 1", .at_most = texts_sought - 1}), nullptr);
+  EXPECT_NE(table->Seek({.index = 3, .equal = {}, .text_prefix = "строка 1", .at_most = texts_sought}), nullptr);
   EXPECT_THROW(table->Seek({.index = 3, .equal = {}, .text_prefix = "-"}), Error);
   EXPECT_THROW(table->Seek({.index = 0, .equal = {}, .text_prefix = "a"}), Error);
   EXPECT_THROW(table->Seek({.index = 3, .equal = {1}, .text_prefix = "a"}), Error);
