@@ -164,7 +164,9 @@ struct SelectRunner::Program {
   // The values an integer test (kCompare with `integers`) lets through, as a range (empty when
   // none); false for a test no range describes (not equal).
   static bool IntegerRange(const Node& n, std::int64_t& low, std::int64_t& high);
-  // What the operands of the top-level AND (or the root alone) require of integer columns.
+  // The operands of the top-level AND, or the root alone.
+  std::vector<int> TopOperands() const;
+  // What they require of integer columns.
   std::vector<IntegerBound> IntegerBounds() const;
   // What they require of text columns: the prefixes of LIKE 'text%'.
   std::vector<TextPrefixBound> TextPrefixBounds() const;
@@ -230,12 +232,14 @@ bool SelectRunner::Program::IntegerRange(const Node& n, std::int64_t& low, std::
   return false;
 }
 
+std::vector<int> SelectRunner::Program::TopOperands() const {
+  if (root < 0) return {};
+  return nodes[root].kind == Condition::Kind::kAnd ? nodes[root].children : std::vector<int>{root};
+}
+
 std::vector<IntegerBound> SelectRunner::Program::IntegerBounds() const {
   std::vector<IntegerBound> bounds;
-  if (root < 0) return bounds;
-  const std::vector<int> alone{root};
-  const std::vector<int>& operands = nodes[root].kind == Condition::Kind::kAnd ? nodes[root].children : alone;
-  for (int index : operands) {
+  for (int index : TopOperands()) {
     const Node& n = nodes[index];
     IntegerBound bound;
     if (n.kind != Condition::Kind::kCompare || !n.integers || !IntegerRange(n, bound.low, bound.high)) continue;
@@ -247,10 +251,7 @@ std::vector<IntegerBound> SelectRunner::Program::IntegerBounds() const {
 
 std::vector<TextPrefixBound> SelectRunner::Program::TextPrefixBounds() const {
   std::vector<TextPrefixBound> bounds;
-  if (root < 0) return bounds;
-  const std::vector<int> alone{root};
-  const std::vector<int>& operands = nodes[root].kind == Condition::Kind::kAnd ? nodes[root].children : alone;
-  for (int index : operands) {
+  for (int index : TopOperands()) {
     const Node& n = nodes[index];
     if (n.kind != Condition::Kind::kLike || n.negated || !n.prefix) continue;
     bounds.push_back({static_cast<std::size_t>(n.a.column), n.prefix_text});

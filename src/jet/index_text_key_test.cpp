@@ -37,15 +37,7 @@ TEST(IndexTextKey, EveryTextKeyOfTheTestFilesIsOurEncoding) {
     } catch (const PasswordError&) {
       continue;
     }
-    auto catalog = db->OpenTable("MSysObjects");
-    const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));
-    const auto name = static_cast<std::size_t>(catalog->FindColumn("Name"));
-    const auto type = static_cast<std::size_t>(catalog->FindColumn("Type"));
-    auto tables = catalog->Rows();
-    while (tables->Next()) {
-      if ((std::get<std::int64_t>(tables->Get(type)) & 0x7F) != 1) continue;
-      const std::string table_name = std::get<std::string>(tables->Get(name));
-      const auto tdef = static_cast<std::uint32_t>(std::get<std::int64_t>(tables->Get(id)) & 0xFFFFFF);
+    for (const auto& [table_name, tdef] : testing::TablesOf(*db)) {
       auto table = db->OpenTable(table_name);
       for (std::size_t i = 0; i < table->indexes().size(); ++i) {
         const Index& index = table->indexes()[i];

@@ -27,6 +27,22 @@
 
 namespace jet::testing {
 
+// Every table of a file with its definition's page, system tables too.
+inline std::vector<std::pair<std::string, std::uint32_t>> TablesOf(Database& db) {
+  std::vector<std::pair<std::string, std::uint32_t>> tables;
+  auto catalog = db.OpenTable("MSysObjects");
+  const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));
+  const auto name = static_cast<std::size_t>(catalog->FindColumn("Name"));
+  const auto type = static_cast<std::size_t>(catalog->FindColumn("Type"));
+  auto rows = catalog->Rows();
+  while (rows->Next()) {
+    if ((std::get<std::int64_t>(rows->Get(type)) & 0x7F) != 1) continue;
+    tables.emplace_back(std::get<std::string>(rows->Get(name)),
+                        static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id)) & 0xFFFFFF));
+  }
+  return tables;
+}
+
 struct IndexTreeFacts {
   std::size_t levels = 0;
   std::size_t pages = 0;
