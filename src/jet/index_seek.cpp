@@ -28,8 +28,7 @@ bool IndexKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexR
   if (columns > index.columns.size()) throw Error("A seek gives more key values than its index has columns");
   low.clear();
   high.clear();
-  if (range.every_first && index.columns.empty()) throw Error("A seek gives more key values than its index has columns");
-  if (range.every_first) (void)KeyColumnType(def, index.columns[0]);
+  if (range.every_first) (void)KeyColumnType(def, index.columns[0]);  // its keys are told apart by their flags
   for (std::size_t i = first; i < columns; ++i) {
     const IndexColumnDef& key_column = index.columns[i];
     const ColumnType type = KeyColumnType(def, key_column);
@@ -151,6 +150,8 @@ bool IndexSeek::Next(std::uint32_t& row_pointer) {
     fresh_ = false;
     if (group_ == Group::kNext) {
       // The first entry not below the group before: its first column's value is the next.
+      // One below it can only be of a damaged tree; the groups must ascend to end.
+      if (CompareBytes(sorted, low_) < 0) ThrowDamagedIndex(place_, leaf_->number(), "its entries are out of order");
       const std::span<const std::uint8_t> key = leaf_->Key(entry_);
       const std::size_t length = key.empty() ? 0 : IntegerKeyLength(first_type_, key[0]);
       if (length == 0 || length > key.size()) ThrowDamagedIndex(place_, leaf_->number(), "an entry's key is malformed");
