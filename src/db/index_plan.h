@@ -18,10 +18,14 @@ struct IntegerBound {
   std::int64_t high = INT64_MAX;
 };
 
-// A seek through the index of `table` that serves `bounds` best: its leading columns each
-// bounded to one value, and the column after them by a range when one is given; the index
-// bounded over the most columns wins. nullopt when no index has its first column bounded to
-// one value. Every row the bounds admit is among the rows sought; the condition still decides.
-std::optional<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds);
+// The seek through the indexes of `table` that serves `bounds` best, as the ranges whose rows
+// in common are sought (Table::SeekCommon; one range: Table::Seek). An index with its leading
+// columns each bounded to one value, and the column after them by a range when one is given:
+// the index bounded over the most columns wins. Failing that, the indexes whose first column
+// is not bounded to one value but whose second is, each through every first value: all of
+// them, when they are two or more (through one, it reads too many rows to beat a scan). Empty
+// when nothing serves. Every row the bounds admit is among the rows sought; the condition
+// still decides.
+std::vector<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds);
 
 }  // namespace db

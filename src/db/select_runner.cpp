@@ -537,8 +537,8 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   const std::size_t first = result.row_count;
   if (!seek_planned_) {
     seek_planned_ = true;
-    if (const auto range = PlanIndexSeek(runner_.table_, program.IntegerBounds())) {
-      SeekRows(*range);
+    if (const auto ranges = PlanIndexSeek(runner_.table_, program.IntegerBounds()); !ranges.empty()) {
+      SeekRows(ranges);
       done_ = true;
     }
   }
@@ -574,9 +574,10 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
 }
 
 // Every row of the seek for which the condition is true, in table order (as a scan finds them).
-void SelectScan::SeekRows(const jet::IndexRange& range) {
+void SelectScan::SeekRows(const std::vector<jet::IndexRange>& ranges) {
   const SelectRunner::Program& program = state_->program;
-  const std::unique_ptr<jet::RowCursor> sought = runner_.table_.Seek(range);
+  const std::unique_ptr<jet::RowCursor> sought =
+      ranges.size() == 1 ? runner_.table_.Seek(ranges[0]) : runner_.table_.SeekCommon(ranges);
   RowValues row(*sought, runner_.table_.columns().size());
   while (row.Next()) {
     if (!program.Matches(row)) continue;

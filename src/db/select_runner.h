@@ -115,7 +115,7 @@ class SelectScan {
 
  private:
   struct State;
-  void SeekRows(const jet::IndexRange& range);
+  void SeekRows(const std::vector<jet::IndexRange>& ranges);
   const SelectRunner& runner_;
   ResultSet& result_;
   std::unique_ptr<State> state_;

@@ -88,7 +88,10 @@ std::vector<jet::ColumnDef> OperatorTableColumns() {
           {"Дата", jet::ColumnType::kDateTime}};
 }
 
-std::vector<jet::IndexDef> OperatorTableIndexes() { return {{"КодНомер1", {"Код", "Номер1"}}}; }
+std::vector<jet::IndexDef> OperatorTableIndexes() {
+  // Both ends of a range: a number alone is sought through the two together.
+  return {{"КодНомер1", {"Код", "Номер1"}}, {"КодНомер2", {"Код", "Номер2"}}};
+}
 
 std::vector<jet::ColumnDef> RegistryWordsColumns() {
   return {{"Регион_реестра", jet::ColumnType::kText, 255},
