@@ -24,6 +24,9 @@ class SoughtRows final : public RowCursor {
   bool Next() override;
   void Read(std::size_t index, Value& out) override { rows_->Read(index, out); }
   bool IsNull(std::size_t index) override { return rows_->IsNull(index); }
+  StoredPrefix::Verdict StartsWith(std::size_t index, const StoredPrefix& prefix) override {
+    return rows_->StartsWith(index, prefix);
+  }
   std::uint64_t Position() const override { return rows_->Position(); }
   void Seek(std::uint64_t position) override { rows_->Seek(position); }
 
