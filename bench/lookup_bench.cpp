@@ -80,6 +80,9 @@ std::vector<Case> Cases(bool cities) {
   cases.push_back({"operator-B-def-number", op({.def = "916", .number = "1234567"})});
   cases.push_back({"operator-C-def", op({.def = "916"})});
   cases.push_back({"operator-D-number", op({.number = "1234567"})});
+  // Ranges begin below a middle number in about half the rows, below a high one in most.
+  cases.push_back({"operator-D-number-5000000", op({.number = "5000000"})});
+  cases.push_back({"operator-D-number-9000000", op({.number = "9000000"})});
   return cases;
 }
 

@@ -6,8 +6,8 @@
 
 namespace db {
 
-std::optional<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds,
-                                             const std::vector<TextPrefixBound>& prefixes) {
+std::vector<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds,
+                                           const std::vector<TextPrefixBound>& prefixes) {
   // The bounds of one column together.
   auto bound_of = [&](std::size_t column) -> std::optional<IntegerBound> {
     std::optional<IntegerBound> joined;
@@ -19,14 +19,13 @@ std::optional<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std:
     }
     return joined;
   };
-  std::optional<jet::IndexRange> best;
-  std::size_t best_columns = 0;
-  for (std::size_t i = 0; i < table.indexes().size(); ++i) {
-    jet::IndexRange range{.index = i, .equal = {}};
+  // The range of the index's columns from `first` on: how many of them it bounds.
+  auto bind = [&](const jet::Index& index, std::size_t first, jet::IndexRange& range) {
     std::size_t columns = 0;
-    for (const jet::IndexColumn& c : table.indexes()[i].columns) {
-      if (!jet::IsIntegerType(table.columns()[c.column].type)) break;
-      const std::optional<IntegerBound> bound = bound_of(c.column);
+    for (std::size_t k = first; k < index.columns.size(); ++k) {
+      const std::size_t column = index.columns[k].column;
+      if (!jet::IsIntegerType(table.columns()[column].type)) break;
+      const std::optional<IntegerBound> bound = bound_of(column);
       if (!bound) break;
       ++columns;
       if (bound->low == bound->high) {
@@ -37,11 +36,28 @@ std::optional<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std:
       range.high = bound->high;
       break;
     }
-    if (range.equal.empty() || columns <= best_columns) continue;
-    best = std::move(range);
-    best_columns = columns;
+    return columns;
+  };
+  std::optional<jet::IndexRange> best;
+  std::size_t best_columns = 0;
+  std::vector<jet::IndexRange> every_first;
+  for (std::size_t i = 0; i < table.indexes().size(); ++i) {
+    const jet::Index& index = table.indexes()[i];
+    jet::IndexRange range{.index = i, .equal = {}};
+    const std::size_t columns = bind(index, 0, range);
+    if (!range.equal.empty()) {
+      if (columns > best_columns) {
+        best = std::move(range);
+        best_columns = columns;
+      }
+      continue;
+    }
+    if (index.columns.empty() || !jet::IsIntegerType(table.columns()[index.columns[0].column].type)) continue;
+    jet::IndexRange each{.index = i, .every_first = true, .equal = {}};
+    if (bind(index, 1, each) > 0) every_first.push_back(std::move(each));
   }
-  if (best) return best;
+  if (best) return {*best};
+  if (every_first.size() >= 2) return every_first;
   std::size_t best_codes = 0;
   for (std::size_t i = 0; i < table.indexes().size(); ++i) {
     const std::vector<jet::IndexColumn>& columns = table.indexes()[i].columns;
@@ -54,7 +70,8 @@ std::optional<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std:
       best_codes = codes;
     }
   }
-  return best;
+  if (best) return {*best};
+  return {};
 }
 
 }  // namespace db

@@ -26,13 +26,16 @@ struct TextPrefixBound {
   std::string prefix;
 };
 
-// A seek through the index of `table` that serves `bounds` best: its leading columns each
-// bounded to one value, and the column after them by a range when one is given; the index
-// bounded over the most columns wins. Without one, an index whose first column has a text
-// prefix from `prefixes` with key codes (jet::TextSeekPrefix), the longest such codes winning.
-// nullopt when no index serves either way. Every row the bounds admit is among the rows
-// sought; the condition still decides.
-std::optional<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds,
-                                             const std::vector<TextPrefixBound>& prefixes = {});
+// The seek through the indexes of `table` that serves `bounds` best, as the ranges whose rows
+// in common are sought (Table::SeekCommon; one range: Table::Seek). An index with its leading
+// columns each bounded to one value, and the column after them by a range when one is given:
+// the index bounded over the most columns wins. Failing that, the indexes whose first column
+// is not bounded to one value but whose second is, each through every first value: all of
+// them, when they are two or more (through one, it reads too many rows to beat a scan).
+// Failing that, an index whose first column has a text prefix from `prefixes` with key codes
+// (jet::TextSeekPrefix), the longest such codes winning. Empty when nothing serves. Every row
+// the bounds admit is among the rows sought; the condition still decides.
+std::vector<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds,
+                                           const std::vector<TextPrefixBound>& prefixes = {});
 
 }  // namespace db

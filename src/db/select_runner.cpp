@@ -559,8 +559,8 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   const std::size_t first = result.row_count;
   if (!seek_planned_) {
     seek_planned_ = true;
-    const auto range = PlanIndexSeek(runner_.table_, program.IntegerBounds(), program.TextPrefixBounds());
-    if (range && SeekRows(*range)) done_ = true;
+    const auto ranges = PlanIndexSeek(runner_.table_, program.IntegerBounds(), program.TextPrefixBounds());
+    if (!ranges.empty() && SeekRows(ranges)) done_ = true;
   }
   for (std::size_t rows_left = rows; !done_ && result.row_count - first < matches && rows_left > 0;
        --rows_left) {
@@ -600,10 +600,13 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
 // rows spread over every page, took 150 ms through the index against 75 ms for the scan;
 // one naming a tenth of the 2023 registry's 9,677 rows, which lie together, 0.15 ms against
 // 0.31 ms.)
-bool SelectScan::SeekRows(jet::IndexRange range) {
+bool SelectScan::SeekRows(std::vector<jet::IndexRange> ranges) {
   const SelectRunner::Program& program = state_->program;
-  if (!range.text_prefix.empty()) range.at_most = std::max<std::size_t>(1024, runner_.table_.row_count_hint() / 8);
-  const std::unique_ptr<jet::RowCursor> sought = runner_.table_.Seek(range);
+  if (ranges.size() == 1 && !ranges[0].text_prefix.empty()) {
+    ranges[0].at_most = std::max<std::size_t>(1024, runner_.table_.row_count_hint() / 8);
+  }
+  const std::unique_ptr<jet::RowCursor> sought =
+      ranges.size() == 1 ? runner_.table_.Seek(ranges[0]) : runner_.table_.SeekCommon(ranges);
   if (!sought) return false;
   RowValues row(*sought, runner_.table_.columns().size());
   while (row.Next()) {

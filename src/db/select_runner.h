@@ -116,7 +116,7 @@ class SelectScan {
 
  private:
   struct State;
-  bool SeekRows(jet::IndexRange range);
+  bool SeekRows(std::vector<jet::IndexRange> ranges);
   const SelectRunner& runner_;
   ResultSet& result_;
   std::unique_ptr<State> state_;

@@ -68,7 +68,7 @@ void SeekAgainstScan(const jet::Database& database, const std::string& table, co
   for (const std::string& prefix : prefixes) {
     SCOPED_TRACE(table + "." + column + " LIKE '" + prefix + "%'");
     const std::string pattern = PrefixPattern(prefix);
-    const bool planned = PlanIndexSeek(*t, {}, {{c, prefix}}).has_value();
+    const bool planned = !PlanIndexSeek(*t, {}, {{c, prefix}}).empty();
     EXPECT_EQ(planned, !jet::TextSeekPrefix(prefix).empty());
     const std::vector<std::string> sought = Records(database, table, like, pattern);
     EXPECT_EQ(sought, Records(database, table, "(" + like + ") OR (" + like + ")", pattern));

@@ -24,7 +24,6 @@ namespace {
 using testing::AllTestFiles;
 using testing::BorrowedSource;
 
-constexpr std::uint32_t kLongValueOwner = 0x4C41564C;  // "LVAL"
 
 // What a file reads as: its user tables, and each table's columns and rows as text (none when
 // reading it failed).

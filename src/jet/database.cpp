@@ -256,13 +256,6 @@ class TableImpl final : public Table {
   }
   const std::vector<Index>& indexes() const override { return data_->indexes; }
   std::unique_ptr<RowCursor> Seek(const IndexRange& range) const override {
-    // A cursor's positions count the mapped pages.
-    auto position_of = [data = data_](std::uint32_t row_pointer) {
-      const std::vector<std::uint32_t>& pages = data->mapped_pages;
-      const auto at = std::lower_bound(pages.begin(), pages.end(), row_pointer >> 8);
-      if (at == pages.end() || *at != row_pointer >> 8) return RowCursor::kNoPosition;
-      return (static_cast<std::uint64_t>(at - pages.begin()) << 16) | (row_pointer & 0xFF);
-    };
     if (range.at_most != SIZE_MAX) {
       IndexSeek count(store_->pages, data_->name, data_->def, range);
       std::uint32_t pointer = 0;
@@ -270,8 +263,10 @@ class TableImpl final : public Table {
         if (++entries > range.at_most) return nullptr;
       }
     }
-    return std::make_unique<SoughtRows>(Rows(), std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range),
-                                        std::move(position_of), data_->name);
+    return Sought({range}, false);
+  }
+  std::unique_ptr<RowCursor> SeekCommon(const std::vector<IndexRange>& ranges) const override {
+    return Sought(ranges, true);
   }
   std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t pages) const override {
     std::vector<std::unique_ptr<RowCursor>> parts;
@@ -286,6 +281,16 @@ class TableImpl final : public Table {
   }
 
  private:
+  std::unique_ptr<RowCursor> Sought(const std::vector<IndexRange>& ranges, bool common) const {
+    std::vector<std::unique_ptr<IndexSeek>> seeks;
+    for (const IndexRange& range : ranges) {
+      seeks.push_back(std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range));
+    }
+    return std::make_unique<SoughtRows>(Rows(), std::move(seeks),
+                                        std::shared_ptr<const std::vector<std::uint32_t>>(data_, &data_->mapped_pages),
+                                        data_->name, common);
+  }
+
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> data_;
 };

@@ -155,6 +155,12 @@ class Table {
   virtual std::unique_ptr<RowCursor> Seek(const IndexRange& /*range*/) const {
     throw Error("The table \"" + name() + "\" has no index to seek through");
   }
+  // A cursor over the rows with an entry in every one of `ranges` (each on an index of the
+  // table), in table order, found from the entries before any row is read; one range alone
+  // too. Checks and throws as Seek does.
+  virtual std::unique_ptr<RowCursor> SeekCommon(const std::vector<IndexRange>& /*ranges*/) const {
+    throw Error("The table \"" + name() + "\" has no index to seek through");
+  }
   // Cursors over consecutive runs of `pages` of the pages the table's map names (the last
   // run may be shorter): read one after another, their rows are those of Rows(), in the same
   // order, with the same errors. Unlike the rest of a database, they may be read at the same

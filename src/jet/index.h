@@ -26,11 +26,14 @@ struct Index {
 // The keys a seek visits: the leading columns equal to `equal`, one value each, and the
 // column after them (if the index has one) between `low` and `high` inclusive. Every column
 // in the range must be a Byte, Integer or Long Integer column; a null never matches.
+// With `every_first`, the first column takes every value it holds, null too, and `equal`,
+// `low` and `high` bound the columns after it: a seek of the range under each first value.
 // Or, with `text_prefix` set (and nothing else), the keys of the texts in the first column
 // (text_keys) that begin with it, ignoring case, and more: the keys whose inline codes begin
 // with those of its leading plain characters (TextSeekPrefix).
 struct IndexRange {
   std::size_t index = 0;  // into Table::indexes()
+  bool every_first = false;
   std::vector<std::int64_t> equal;
   std::int64_t low = INT64_MIN;
   std::int64_t high = INT64_MAX;

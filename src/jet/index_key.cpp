@@ -46,6 +46,12 @@ void AppendIntegerKey(ColumnType type, std::int64_t value, bool ascending, std::
   for (std::size_t i = bytes; i-- > 0;) key.push_back(static_cast<std::uint8_t>((stored >> (8 * i)) ^ invert));
 }
 
+std::size_t IntegerKeyLength(ColumnType type, std::uint8_t flag) {
+  if (flag == kNullAscending || flag == kNullDescending) return 1;
+  if (flag == kPresentAscending || flag == kPresentDescending) return 1 + ValueBytes(type);
+  return 0;
+}
+
 void AppendNullKey(bool ascending, std::vector<std::uint8_t>& key) {
   key.push_back(ascending ? kNullAscending : kNullDescending);
 }

@@ -17,6 +17,10 @@ std::int64_t IntegerTypeMax(ColumnType type);
 // of `type`, ascending or descending.
 void AppendIntegerKey(ColumnType type, std::int64_t value, bool ascending, std::vector<std::uint8_t>& key);
 
+// The length of the key, in a column of `type` (IsIntegerType), that begins with the flag byte
+// `flag`: 1 for a null; 0 when no key begins so.
+std::size_t IntegerKeyLength(ColumnType type, std::uint8_t flag);
+
 // Appends the key of a null in an ascending or descending column.
 void AppendNullKey(bool ascending, std::vector<std::uint8_t>& key);
 

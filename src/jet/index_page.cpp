@@ -1,6 +1,7 @@
 #include "jet/index_page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "jet/byte_reader.h"
@@ -34,9 +35,22 @@ void ThrowDamagedIndex(const IndexPlace& place, std::uint32_t page, const std::s
 
 int CompareBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
   const std::size_t common = std::min(a.size(), b.size());
-  if (common != 0) {
-    const int c = std::memcmp(a.data(), b.data(), common);
-    if (c != 0) return c < 0 ? -1 : 1;
+  // Eight bytes at a time, as big-endian numbers: a seek compares every entry it passes.
+  std::size_t i = 0;
+  for (; i + 8 <= common; i += 8) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; i < common; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
@@ -63,20 +77,27 @@ IndexPage::IndexPage(const Pages& pages, std::uint32_t number, std::uint32_t own
   const std::size_t prefix = f.prefix_size == 1 ? page[f.prefix] : LoadU16(page + f.prefix);
   const std::size_t tail_bytes = kEntryRowPointerSize + (leaf_ ? 0 : kEntryChildSize);
   std::size_t start = 0;
-  for (std::size_t bit = 1; bit < 8 * f.mask_size; ++bit) {
-    if (!(page[f.mask + bit / 8] & (1u << (bit % 8)))) continue;
-    if (bit > area_size) damaged("an entry runs past the page");
-    // Entries after the first are stored without the prefix they share with it.
-    const std::size_t restored = ends_.empty() ? 0 : prefix;
-    if (restored > 0 && restored > ends_[0]) damaged("the shared prefix is longer than the first entry");
-    if (restored + (bit - start) <= tail_bytes) damaged("an entry is too short for its pointers");
-    bytes_.insert(bytes_.end(), area, area + restored);
-    bytes_.insert(bytes_.end(), area + start, area + bit);
-    ends_.push_back(bytes_.size());
-    start = bit;
-    if (ends_.size() > 1 && CompareBytes(Sorted(ends_.size() - 2), Sorted(ends_.size() - 1)) >= 0) {
-      damaged("its entries are out of order");
+  ends_.reserve(area_size / 16);
+  // The mask's set bits, a byte at a time (offset 0 has none).
+  for (std::size_t at = 0; at < f.mask_size; ++at) {
+    for (unsigned bits = page[f.mask + at] & (at == 0 ? 0xFEu : 0xFFu); bits != 0; bits &= bits - 1) {
+      const std::size_t bit = 8 * at + static_cast<std::size_t>(std::countr_zero(bits));
+      if (bit > area_size) damaged("an entry runs past the page");
+      // Entries after the first are stored without the prefix they share with it.
+      const std::size_t restored = ends_.empty() ? 0 : prefix;
+      if (restored > 0 && restored > ends_[0]) damaged("the shared prefix is longer than the first entry");
+      if (restored + (bit - start) <= tail_bytes) damaged("an entry is too short for its pointers");
+      if (prefix > 0) {
+        bytes_.insert(bytes_.end(), area, area + restored);
+        bytes_.insert(bytes_.end(), area + start, area + bit);
+      }
+      ends_.push_back(prefix > 0 ? bytes_.size() : bit);
+      start = bit;
     }
+  }
+  if (prefix == 0) bytes_.assign(area, area + start);  // stored whole, one after another
+  for (std::size_t i = 1; i < ends_.size(); ++i) {
+    if (CompareBytes(Sorted(i - 1), Sorted(i)) >= 0) damaged("its entries are out of order");
   }
   if (LoadU16(page + 2) != area_size - start) damaged("its free space disagrees with its entries");
   if (!leaf_ && ends_.empty() && tail_ == 0) damaged("a node without children");

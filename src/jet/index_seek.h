@@ -16,9 +16,10 @@
 namespace jet {
 
 // The encoded keys between which `range` lies on `index`: entries from the first not below
-// `low` to the last whose key, cut to the length of `high`, is not above it. False when no key
-// can lie in the range. Throws Error for a range the index cannot serve (too many values, a
-// column of another type, a text prefix without key codes).
+// `low` to the last whose key, cut to the length of `high`, is not above it (with
+// `every_first`, the keys of the columns after the first). False when no key can lie in the
+// range. Throws Error for a range the index cannot serve (too many values, a column of
+// another type, a text prefix without key codes).
 bool IndexKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexRange& range,
                     std::vector<std::uint8_t>& low, std::vector<std::uint8_t>& high);
 
@@ -34,6 +35,9 @@ class IndexSeek {
  private:
   IndexPage Visit(std::uint32_t number);
   void Descend();
+  bool NextGroup();
+  void KeepLast();
+  std::size_t FirstNotBelow(const IndexPage& leaf) const;
 
   const Pages& pages_;
   std::uint32_t owner_;
@@ -41,11 +45,27 @@ class IndexSeek {
   IndexPlace place_;
   std::vector<std::uint8_t> low_;
   std::vector<std::uint8_t> high_;
+  std::vector<IndexPage> nodes_;  // of the last descent, from the root
   std::optional<IndexPage> leaf_;
+  bool descend_ = false;  // to low_ anew, from the root
   std::size_t entry_ = 0;
-  std::vector<std::uint8_t> last_;  // the entry before, to check the order across pages
-  std::size_t visits_ = 0;
+  // The entry returned last, to check the order across pages: on leaf_ by its number, else
+  // copied.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t returned_ = kNone;
+  std::vector<std::uint8_t> last_;
+  bool fresh_ = false;  // no entry of leaf_ looked at yet
+  std::size_t bound_ = 0;  // leaf_'s entries before it are not above high_
+  bool bounded_ = false;
+  std::size_t walked_ = 0;  // leaves reached by their next links
   bool done_ = false;
+  // A seek of every first value (IndexRange::every_first) goes through one value's group of
+  // keys at a time: low_ and high_ then begin with that value's key.
+  enum class Group { kNone, kNext, kIn };
+  Group group_ = Group::kNone;
+  ColumnType first_type_ = ColumnType::kLongInteger;
+  std::vector<std::uint8_t> low_rest_;
+  std::vector<std::uint8_t> high_rest_;
 };
 
 // The public description of the definition's real indexes.

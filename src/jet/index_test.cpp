@@ -46,6 +46,7 @@ struct WalkSummary {
   std::size_t indexes = 0;
   std::size_t keyed = 0;  // with every key checked against its row
   std::size_t deepest = 0;
+  std::size_t every_first = 0;  // sought under each value of an integer first column too
 };
 
 // Walks every index of every table of the file whole, and seeks through each whole.
@@ -72,6 +73,15 @@ void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
       std::size_t sought = 0;
       while (rows->Next()) ++sought;
       EXPECT_EQ(sought, facts.entries) << "index " << i;
+      // Under each value of an integer first column in turn, every entry too.
+      const std::vector<IndexColumn>& columns = table->indexes()[i].columns;
+      if (!columns.empty() && IsIntegerType(table->columns()[columns[0].column].type)) {
+        auto each = table->Seek(IndexRange{.index = i, .every_first = true, .equal = {}});
+        std::size_t under_each = 0;
+        while (each->Next()) ++under_each;
+        EXPECT_EQ(under_each, facts.entries) << "index " << i << " under each first value";
+        ++summary.every_first;
+      }
     }
   }
 }
@@ -84,6 +94,7 @@ TEST(IndexRead, EveryIndexOfTheTestFilesIsSound) {
   }
   RecordProperty("indexes", std::to_string(summary.indexes));
   RecordProperty("keyed", std::to_string(summary.keyed));
+  RecordProperty("every_first", std::to_string(summary.every_first));
   RecordProperty("deepest", std::to_string(summary.deepest));
 }
 

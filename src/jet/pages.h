@@ -45,6 +45,8 @@ inline constexpr std::uint16_t kRowOffsetMask = 0x1FFF;
 inline constexpr std::uint8_t kPageData = 0x01;
 inline constexpr std::uint8_t kPageTableDef = 0x02;
 inline constexpr std::uint8_t kPageUsageBitmap = 0x05;
+// The owner a data page of long values names in place of a table definition: "LVAL".
+inline constexpr std::uint32_t kLongValueOwner = 0x4C41564C;
 
 struct RowSpan {
   const std::uint8_t* data = nullptr;

@@ -1,11 +1,13 @@
 #include "jet/stored_prefix.h"
 
+#include "jet/text.h"
+
 namespace jet {
 
 StoredPrefix::Verdict StoredPrefix::Test(const std::uint8_t* data, std::size_t length) const {
   // The compressed form (FF FE, then one byte a character until a 00 switches to two-byte
   // units) or two-byte units throughout.
-  const bool compressed = length >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+  const bool compressed = IsCompressedJet4Text(data, length);
   const std::size_t step = compressed ? 1 : 2;
   std::size_t at = compressed ? 2 : 0;
   for (const auto& [one, other] : characters_) {

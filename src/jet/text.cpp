@@ -93,10 +93,6 @@ char* PutCompressed(char* p, const std::uint8_t* data, std::size_t length) {
   return w.Finish();
 }
 
-bool IsCompressed(const std::uint8_t* data, std::size_t length) {
-  return length >= 2 && data[0] == 0xFF && data[1] == 0xFE;
-}
-
 // Grows `out` by room for `units` units and returns where to write.
 char* Room(std::string& out, std::size_t units) {
   const std::size_t at = out.size();
@@ -141,7 +137,7 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
 }
 
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length) {
-  if (!IsCompressed(data, length)) {
+  if (!IsCompressedJet4Text(data, length)) {
     if (length <= kStackTextBytes) {
       char buffer[3 * kStackTextBytes / 2];
       out.assign(buffer, PutUcs2(buffer, data, length / 2));

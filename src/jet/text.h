@@ -15,6 +15,9 @@ void AppendUcs2AsUtf8(std::string& out, const std::uint8_t* data, std::size_t le
 // Jet 4 text: UCS-2, or the compressed form that starts with FF FE (one byte per
 // character U+0001-U+00FF, a 00 byte switching between that and two-byte units).
 std::string DecodeJet4Text(const std::uint8_t* data, std::size_t length);
+inline bool IsCompressedJet4Text(const std::uint8_t* data, std::size_t length) {
+  return length >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+}
 // The same into `out` (replacing what it held, keeping its buffer).
 void DecodeJet4TextInto(std::string& out, const std::uint8_t* data, std::size_t length);
 // Jet 3 text in a single-byte code page (1252 when `code_page` has no table here).

@@ -15,6 +15,7 @@
 #include "jet/header.h"
 #include "jet/index_key.h"
 #include "jet/index_text_key.h"
+#include "jet/pages.h"
 #include "jet/text.h"
 #include "jet/writer_encoding.h"
 #include "jet/writer_index.h"
@@ -31,7 +32,6 @@ constexpr std::uint32_t kMaxRowSize = 4060;
 constexpr std::uint32_t kTdefMagic = 1625;
 constexpr std::uint32_t kRealIndexTag = 1923;
 constexpr std::uint8_t kPlainIndexFlags = 0x80;  // set by Access 2000 and later on every index
-constexpr std::uint32_t kLvalOwner = 0x4C41564C;  // "LVAL"
 constexpr std::size_t kInlineLongValueMax = 64;
 constexpr std::size_t kSingleLvalRowMax = 4076;
 constexpr std::size_t kChainChunkMax = 4072;
@@ -73,9 +73,6 @@ bool IsFixed(ColumnType type) {
 bool IsLongValue(ColumnType type) {
   return type == ColumnType::kMemo || type == ColumnType::kOle;
 }
-
-// Names that the reader takes for one are duplicates.
-std::string FoldName(std::string_view utf8) { return FoldCaseUtf8(utf8); }
 
 // Access's rules for object names: 1-64 characters, no . ! ` [ ], no leading space,
 // no control characters.
@@ -125,9 +122,9 @@ double NowAsJetDate() {
 }
 
 // A data page being filled: rows grow down from the end, offsets up from the header.
-class DataPage {
+class DataPageBuilder {
  public:
-  explicit DataPage(std::uint32_t owner) : owner_(owner) { Clear(); }
+  explicit DataPageBuilder(std::uint32_t owner) : owner_(owner) { Clear(); }
 
   bool Fits(std::size_t row_size) const {
     return rows_ < kMaxRowsPerPage && row_size + 2 <= FreeSpace();
@@ -150,7 +147,7 @@ class DataPage {
 
   void Clear() {
     bytes_.fill(0);
-    bytes_[0] = 0x01;
+    bytes_[0] = kPageData;
     bytes_[1] = 0x01;
     StoreU32(bytes_.data() + 4, owner_);
     rows_ = 0;
@@ -232,7 +229,7 @@ struct ColumnLayout {
 struct LongValueStore {
   std::uint16_t column_number = 0;
   std::vector<std::uint32_t> pages;
-  std::optional<DataPage> current;
+  std::optional<DataPageBuilder> current;
   std::uint32_t current_page = 0;
   std::size_t owned_map = 0;
   std::size_t free_map = 0;
@@ -258,7 +255,7 @@ struct TableState {
   std::int64_t last_autonumber = 0;
   bool system = false;
   std::vector<std::uint32_t> data_pages;
-  std::optional<DataPage> current;
+  std::optional<DataPageBuilder> current;
   std::uint32_t current_page = 0;
   std::vector<LongValueStore> long_values;
   std::size_t owned_map = 0;
@@ -336,7 +333,7 @@ class DatabaseWriter::Impl {
                   const std::vector<IndexDef>& indexes = {}, bool system = false) {
     if (finished_) throw Error("the database is already finished");
     CheckObjectName(name, "table");
-    if (table_names_.count(FoldName(name)) != 0) {
+    if (table_names_.count(FoldCaseUtf8(name)) != 0) {
       throw Error("table \"" + name + "\" exists already");
     }
     if (columns.empty() || columns.size() > 255) {
@@ -349,7 +346,7 @@ class DatabaseWriter::Impl {
     std::set<std::string> column_names;
     for (const ColumnDef& def : columns) {
       CheckObjectName(def.name, "column");
-      if (!column_names.insert(FoldName(def.name)).second) {
+      if (!column_names.insert(FoldCaseUtf8(def.name)).second) {
         throw Error("table \"" + name + "\" has two columns named \"" + def.name + "\"");
       }
       ColumnLayout c;
@@ -406,7 +403,7 @@ class DatabaseWriter::Impl {
     }
     // The catalog is defined first, so its definition lands on page 2, where readers look.
     for (std::size_t i = 0; i < pages; ++i) t.tdef_pages.push_back(file_.Allocate());
-    table_names_.insert(FoldName(name));
+    table_names_.insert(FoldCaseUtf8(name));
     tables_.push_back(std::move(t));
     open_ = true;
   }
@@ -697,7 +694,7 @@ class DatabaseWriter::Impl {
                                 std::size_t size) {
     if (!store.current || !store.current->Fits(size)) {
       if (store.current) file_.Write(store.current_page, store.current->Finish().data());
-      store.current.emplace(kLvalOwner);
+      store.current.emplace(kLongValueOwner);
       store.current_page = file_.Allocate();
       store.pages.push_back(store.current_page);
     }
@@ -737,7 +734,7 @@ class DatabaseWriter::Impl {
     std::set<std::string> names;
     for (const IndexDef& def : indexes) {
       CheckObjectName(def.name, "index");
-      if (!names.insert(FoldName(def.name)).second) {
+      if (!names.insert(FoldCaseUtf8(def.name)).second) {
         throw Error("table \"" + t.name + "\" has two indexes named \"" + def.name + "\"");
       }
       if (def.columns.empty() || def.columns.size() > kIndexColumnSlots) {
@@ -862,7 +859,7 @@ class DatabaseWriter::Impl {
     for (std::size_t j = 0; j < m.bitmap_pages.size(); ++j) {
       if (m.bitmap_pages[j] == 0) continue;
       Page page{};
-      page[0] = 0x05;
+      page[0] = kPageUsageBitmap;
       page[1] = 0x01;
       const std::uint32_t first = static_cast<std::uint32_t>(j) * kBitmapPagePages;
       auto set = [&](std::uint32_t p) {
@@ -903,7 +900,7 @@ class DatabaseWriter::Impl {
       for (IndexState& index : t.indexes) index.map = NewMap(index.tree.pages);
     }
     // Map rows go on pages of their own (owner 0), allocated here at the end.
-    std::optional<DataPage> page;
+    std::optional<DataPageBuilder> page;
     std::uint32_t page_number = 0;
     std::vector<std::vector<std::uint8_t>> rows;
     for (UsageMap& m : maps_) AllocateBitmapPages(m);
@@ -981,7 +978,7 @@ class DatabaseWriter::Impl {
       const std::size_t take = std::min(d.size() - pos, kPageSize - at);
       std::memcpy(page.data() + at, d.data() + pos, take);
       pos += take;
-      page[0] = 0x02;
+      page[0] = kPageTableDef;
       page[1] = 0x01;
       StoreU16(page.data() + 2, t.tdef_pages.size() == 1
                                     ? static_cast<std::uint32_t>(kPageSize - d.size() - 8)
@@ -1042,7 +1039,7 @@ class DatabaseWriter::Impl {
       count = file_.page_count();
       WriteBitmapPages(global, true, count);
     }
-    DataPage page(1);
+    DataPageBuilder page(1);
     std::vector<std::uint8_t> row;
     if (global.bitmap_pages.empty()) {
       row.assign(5 + kInlineMapBitmapBytes, 0);
@@ -1109,7 +1106,7 @@ DatabaseWriter::~DatabaseWriter() = default;
 
 void DatabaseWriter::BeginTable(const std::string& name, const std::vector<ColumnDef>& columns,
                                 const std::vector<IndexDef>& indexes) {
-  if (name.size() >= 4 && FoldName(name.substr(0, 4)) == FoldName("MSys")) {
+  if (name.size() >= 4 && FoldCaseUtf8(name.substr(0, 4)) == FoldCaseUtf8("MSys")) {
     throw Error("table names beginning with MSys are reserved for the system tables");
   }
   impl_->BeginTable(name, columns, indexes);

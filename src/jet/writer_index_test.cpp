@@ -48,11 +48,13 @@ fs::path WriteRandomTable(const std::string& file_name, std::size_t rows, unsign
   auto pick = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
   };
-  auto word = [&] { return words[static_cast<std::size_t>(pick(0, static_cast<std::int64_t>(words.size()) - 1))]; };
+  // The texts from a generator of their own: the other columns' values stay as they were.
+  std::mt19937 texts(seed + 1);
+  auto word = [&] { return words[std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(texts)]; };
   for (std::size_t i = 0; i < rows; ++i) {
     auto maybe_null = [&](std::int64_t v) { return pick(0, 50) == 0 ? Value{Null{}} : Value{v}; };
     w.AddRow({Null{}, maybe_null(pick(-3, 40)), maybe_null(pick(-5000000, 9999999)), maybe_null(pick(0, 255)),
-              maybe_null(pick(-32768, 32767)), pick(0, 50) == 0 ? Value{Null{}} : Value{word() + " " + std::to_string(i)}});
+              maybe_null(pick(-32768, 32767)), word().empty() ? Value{Null{}} : Value{word() + " " + std::to_string(i)}});
   }
   w.BeginTable("Пустая", {{"N", ColumnType::kLongInteger}}, {{"N", {"N"}}});
   w.Finish();
@@ -144,6 +146,24 @@ std::vector<std::uint64_t> SeekFor(const Table& table, const IndexRange& range) 
   return positions;
 }
 
+// The rows a scan finds with Номер1 in [low, high] under any Код, a null one too, as
+// positions in the order of the (Код, Номер1) index.
+std::vector<std::uint64_t> ScanUnderEveryCode(const Table& table, std::int64_t low, std::int64_t high) {
+  std::vector<std::tuple<bool, std::int64_t, std::int64_t, std::uint64_t>> found;
+  auto rows = table.Rows();
+  while (rows->Next()) {
+    const Value n = rows->Get(kNumber);
+    if (IsNull(n) || std::get<std::int64_t>(n) < low || std::get<std::int64_t>(n) > high) continue;
+    const Value c = rows->Get(kCode);
+    found.emplace_back(!IsNull(c), IsNull(c) ? 0 : std::get<std::int64_t>(c), std::get<std::int64_t>(n),
+                       rows->Position());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::uint64_t> positions;
+  for (const auto& f : found) positions.push_back(std::get<3>(f));
+  return positions;
+}
+
 TEST(WrittenIndex, SeeksFindWhatScansFind) {
   const fs::path file = WriteRandomTable("seek.mdb", 20000, 11);
   auto db = Database::Open(file.string());
@@ -231,6 +251,43 @@ TEST(WrittenIndex, AnIndexOnTextWithoutKnownCodesIsLeftOut) {
   if (lines) EXPECT_EQ(lines->size(), 4u);
 }
 
+// A seek under every first value: one range of Номер1 under each Код, null Коды first.
+TEST(WrittenIndex, SeeksUnderEveryFirstValueFindWhatScansFind) {
+  const fs::path file = WriteRandomTable("seek-every.mdb", 20000, 13);
+  auto db = Database::Open(file.string());
+  auto table = db->OpenTable("Коды");
+  std::mt19937 random(8);
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges{
+      {INT64_MIN, -5000000}, {9999999, INT64_MAX}, {0, 0}, {10000000, INT64_MAX}, {INT64_MIN, INT32_MAX}};
+  for (int k = 0; k < 12; ++k) {
+    const std::int64_t low = std::uniform_int_distribution<std::int64_t>(-6000000, 10000000)(random);
+    ranges.emplace_back(low, low + std::uniform_int_distribution<std::int64_t>(-1000, 4000000)(random));
+  }
+  for (const auto& [low, high] : ranges) {
+    EXPECT_EQ(SeekFor(*table, {.index = 0, .every_first = true, .equal = {}, .low = low, .high = high}),
+              ScanUnderEveryCode(*table, low, high))
+        << low << ".." << high;
+  }
+  // With nothing bounded after the first column, every entry, nulls in the second too.
+  EXPECT_EQ(SeekFor(*table, {.index = 0, .every_first = true, .equal = {}}).size(), 20000u);
+  // The rows two seeks both name, in table order, from a seek under every Код and one of Ид.
+  auto common = table->SeekCommon({{.index = 0, .every_first = true, .equal = {}, .high = 0},
+                                   {.index = 1, .equal = {}, .low = 5000, .high = 15000}});
+  std::vector<std::uint64_t> sought;
+  while (common->Next()) sought.push_back(common->Position());
+  std::vector<std::uint64_t> scanned;
+  auto rows = table->Rows();
+  while (rows->Next()) {
+    const Value n = rows->Get(kNumber);
+    const std::int64_t id = std::get<std::int64_t>(rows->Get(0));
+    if (!IsNull(n) && std::get<std::int64_t>(n) <= 0 && id >= 5000 && id <= 15000) scanned.push_back(rows->Position());
+  }
+  EXPECT_EQ(sought, scanned);
+  EXPECT_GT(scanned.size(), 1000u);
+  EXPECT_THROW(table->Seek({.index = 2, .every_first = true, .equal = {1, 2}}), Error);  // more values than columns
+  EXPECT_THROW(db->OpenTable("Пустая")->Seek({.index = 0, .every_first = true, .equal = {1}}), Error);
+}
+
 // Damaged copies of a written file: a whole seek through each fails with a FormatError that
 // names the table, never crashes, hangs or reads a wrong row as sound.
 TEST(WrittenIndex, DamagedIndexPagesAreReported) {
@@ -278,20 +335,50 @@ TEST(WrittenIndex, DamagedIndexPagesAreReported) {
       {"an entry naming a row past its page", [&](std::uint8_t* f) { leaf(f, 1)[480 + 12] = 0xFE; }},
       {"an entry naming a page of another kind", [&](std::uint8_t* f) { leaf(f, 1)[480 + 11] = 1; }},
   };
+  // A seek under every Код of a range of Номер1 (which need not pass the damaged page), and
+  // the rows it and a seek of Ид name in common: the sound file's rows, or a FormatError.
+  const IndexRange every{.index = 0, .every_first = true, .equal = {}, .high = 0};
+  const std::vector<IndexRange> both{every, {.index = 1, .equal = {}, .low = 100, .high = 2900}};
+  auto positions = [](std::unique_ptr<RowCursor> rows) {
+    std::vector<std::uint64_t> out;
+    while (rows->Next()) out.push_back(rows->Position());
+    return out;
+  };
+  std::vector<std::uint64_t> sound_every, sound_both;
+  {
+    auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
+    sound_every = positions(db->OpenTable("Коды")->Seek(every));
+    sound_both = positions(db->OpenTable("Коды")->SeekCommon(both));
+  }
+  auto expect_damage = [](const FormatError& e, const char* what) {
+    const std::string text = e.what();
+    EXPECT_EQ(text.rfind("The file is damaged or truncated: ", 0), 0u) << what << ": " << text;
+    EXPECT_NE(text.find("table \"Коды\""), std::string::npos) << what << ": " << text;
+  };
   for (const Damage& d : damages) {
     std::vector<std::uint8_t> bytes = sound;
     d.apply(bytes.data());
+    auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
+    auto table = db->OpenTable("Коды");
+    for (const bool under_every_code : {false, true}) {
+      try {
+        auto rows = table->Seek({.index = 0, .every_first = under_every_code, .equal = {}});
+        std::size_t count = 0;
+        while (rows->Next()) ++count;
+        ADD_FAILURE() << d.what << ": read " << count << " rows without an error";
+      } catch (const FormatError& e) {
+        expect_damage(e, d.what);
+      }
+    }
     try {
-      auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
-      auto table = db->OpenTable("Коды");
-      auto rows = table->Seek({.index = 0, .equal = {}});
-      std::size_t count = 0;
-      while (rows->Next()) ++count;
-      ADD_FAILURE() << d.what << ": read " << count << " rows without an error";
+      EXPECT_EQ(positions(table->Seek(every)), sound_every) << d.what;
     } catch (const FormatError& e) {
-      const std::string text = e.what();
-      EXPECT_EQ(text.rfind("The file is damaged or truncated: ", 0), 0u) << d.what << ": " << text;
-      EXPECT_NE(text.find("table \"Коды\""), std::string::npos) << d.what << ": " << text;
+      expect_damage(e, d.what);
+    }
+    try {
+      EXPECT_EQ(positions(table->SeekCommon(both)), sound_both) << d.what;
+    } catch (const FormatError& e) {
+      expect_damage(e, d.what);
     }
   }
 }

@@ -1,6 +1,6 @@
 // The operator lookups over a Table2 with its indexes (which they seek through: by code and
-// number, or by the start of an operator's or region's name) and over the same rows without
-// them (which they scan) give the same rows, in the same order.
+// number, or by the start of an operator's or region's name), with some of them, and over the
+// same rows without any (which they scan) give the same rows, in the same order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,23 +29,40 @@ const std::vector<std::string> kOperators{"ПАО \"МТС\"", "ПАО \"Вым�
 const std::vector<std::string> kRegions{"г. Москва", "Московская область", "г. Санкт-Петербург", "Мурманская область",
                                         "г. Орёл", "г. Орел", "Орловская обл."};
 
-// Random ranges (a few with nulls), the same for both files.
-void WriteTable2(const std::string& path, bool indexed) {
+struct Range {
+  jet::Value code, first, last;
+};
+
+void WriteTable2(const std::string& path, const std::vector<jet::IndexDef>& indexes, const std::vector<Range>& ranges) {
   jet::DatabaseWriter writer(path);
-  writer.BeginTable("Table2", refdata::OperatorTableColumns(),
-                    indexed ? refdata::OperatorTableIndexes() : std::vector<jet::IndexDef>{});
-  std::mt19937 random(17);
-  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-  for (int i = 0; i < 6000; ++i) {
-    const auto first = static_cast<std::int64_t>(pick(9000000));
-    const auto last = first + static_cast<std::int64_t>(pick(1000000));
-    const jet::Value code = pick(200) == 0 ? jet::Value{jet::Null{}} : jet::Value{kCodes[pick(kCodes.size())]};
-    const jet::Value number = pick(200) == 0 ? jet::Value{jet::Null{}} : jet::Value{first};
-    writer.AddRow({jet::Null{}, S("Центральный"), kOperators[pick(kOperators.size())],
-                   kRegions[pick(kRegions.size())], code, number, last, jet::DateTime{46113.0}});
+  writer.BeginTable("Table2", refdata::OperatorTableColumns(), indexes);
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    writer.AddRow({jet::Null{}, S("Центральный"), kOperators[i % kOperators.size()], kRegions[i % kRegions.size()],
+                   ranges[i].code, ranges[i].first, ranges[i].last, jet::DateTime{46113.0}});
   }
   writer.Finish();
 }
+
+// Random ranges, overlapping, a few with nulls.
+std::vector<Range> RandomRanges() {
+  std::mt19937 random(17);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  auto maybe_null = [&](jet::Value v) { return pick(200) == 0 ? jet::Value{jet::Null{}} : v; };
+  std::vector<Range> ranges;
+  for (int i = 0; i < 6000; ++i) {
+    const auto first = static_cast<std::int64_t>(pick(9000000));
+    const auto last = first + static_cast<std::int64_t>(pick(1000000));
+    ranges.push_back({maybe_null(kCodes[pick(kCodes.size())]), maybe_null(first), maybe_null(last)});
+  }
+  return ranges;
+}
+
+// Table2 as it is written, with one of its integer indexes, with its text ones, and with none.
+const std::vector<std::vector<jet::IndexDef>> kIndexSets{refdata::OperatorTableIndexes(),
+                                                        {refdata::OperatorTableIndexes()[0]},
+                                                        {refdata::OperatorTableIndexes()[1]},
+                                                        {refdata::OperatorTableIndexes()[2], refdata::OperatorTableIndexes()[3]},
+                                                        {}};
 
 // Every record of the lookup, each field as the grid shows it; or the input error's text.
 std::vector<std::string> Lookup(const jet::Database& database, const OperatorCriteria& criteria, bool in_steps) {
@@ -68,16 +85,23 @@ std::vector<std::string> Lookup(const jet::Database& database, const OperatorCri
   return records;
 }
 
-TEST(IndexedLookup, EveryOperatorCaseFindsWhatTheScanFinds) {
-  const auto dir = testing_support::TempTestPath("indexed-lookup");
+// The files of `ranges`, one for each of kIndexSets (the last without an index).
+std::vector<std::unique_ptr<jet::Database>> WriteAll(const std::string& name, const std::vector<Range>& ranges) {
+  const auto dir = testing_support::TempTestPath(name);
   std::filesystem::create_directories(dir);
-  const std::string indexed = (dir / "indexed.mdb").string();
-  const std::string plain = (dir / "plain.mdb").string();
-  WriteTable2(indexed, true);
-  WriteTable2(plain, false);
-  const auto with_index = jet::Database::Open(indexed);
-  const auto without = jet::Database::Open(plain);
-  ASSERT_EQ(with_index->OpenTable("Table2")->indexes().size(), 3u);
+  std::vector<std::unique_ptr<jet::Database>> files;
+  for (std::size_t i = 0; i < kIndexSets.size(); ++i) {
+    const std::string path = (dir / (std::to_string(i) + ".mdb")).string();
+    WriteTable2(path, kIndexSets[i], ranges);
+    files.push_back(jet::Database::Open(path));
+    EXPECT_EQ(files.back()->OpenTable("Table2")->indexes().size(), kIndexSets[i].size());
+  }
+  return files;
+}
+
+TEST(IndexedLookup, EveryOperatorCaseFindsWhatTheScanFinds) {
+  const auto files = WriteAll("indexed-lookup", RandomRanges());
+  const jet::Database& without = *files.back();
 
   std::vector<OperatorCriteria> cases;
   for (const std::string def : {"495", "916", "  0", "999", "123", "", "91 "}) {
@@ -98,12 +122,43 @@ TEST(IndexedLookup, EveryOperatorCaseFindsWhatTheScanFinds) {
   for (const OperatorCriteria& c : cases) {
     SCOPED_TRACE("def \"" + c.def + "\" number \"" + c.number + "\" operator \"" + c.operator_name + "\"");
     for (const bool in_steps : {false, true}) {
-      const std::vector<std::string> sought = Lookup(*with_index, c, in_steps);
-      EXPECT_EQ(sought, Lookup(*without, c, in_steps)) << (in_steps ? "in steps" : "at once");
-      found += sought.size();
+      const std::vector<std::string> scanned = Lookup(without, c, in_steps);
+      for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+        EXPECT_EQ(Lookup(*files[i], c, in_steps), scanned) << (in_steps ? "in steps" : "at once") << ", file " << i;
+      }
+      found += scanned.size();
     }
   }
   EXPECT_GT(found, 1000u);  // the cases find rows at all
+}
+
+// A number alone, sought under every code through both indexes: ranges that overlap, that
+// nest, of one number, nulls in each column, a code whose ranges all lie above the number,
+// the least and the greatest code.
+TEST(IndexedLookup, ANumberAloneFindsWhatTheScanFinds) {
+  const jet::Value null{jet::Null{}};
+  auto v = [](std::int64_t x) { return jet::Value{x}; };
+  const std::vector<Range> ranges{
+      {v(900), v(1000000), v(1999999)}, {v(900), v(1500000), v(2500000)}, {v(900), v(1200000), v(1300000)},
+      {v(900), v(0), v(9999999)},       {v(916), v(5000000), v(5999999)}, {v(916), v(6000000), v(6000000)},
+      {v(0), v(0), v(99)},              {v(2147483647), v(1000000), v(3000000)},
+      {v(-2147483648), v(1500000), v(1500000)}, {null, v(1000000), v(2000000)}, {null, null, v(2000000)},
+      {v(901), null, v(2000000)},       {v(901), v(1000000), null},       {null, v(1500000), null},
+      {v(999), v(9000000), v(9999999)}, {v(900), v(1999999), v(2000000)}};
+  const auto files = WriteAll("number-alone", ranges);
+  const jet::Database& without = *files.back();
+  std::vector<std::string> numbers{"0000000", "0000099", "0000100", "9999999", "5999999", "6000000", "6000001"};
+  for (const std::int64_t n : {999999, 1000000, 1199999, 1200000, 1300000, 1500000, 1999999, 2000000, 2500000, 3000000}) {
+    numbers.push_back(std::to_string(n));
+  }
+  for (const std::string& number : numbers) {
+    SCOPED_TRACE(number);
+    const std::vector<std::string> scanned = Lookup(without, {.number = number}, false);
+    for (std::size_t i = 0; i + 1 < files.size(); ++i) EXPECT_EQ(Lookup(*files[i], {.number = number}, false), scanned) << i;
+  }
+  // The scan's answer, to know what the seek is held to: the ranges holding 1500000 of a
+  // known number, null codes among them, in written order.
+  EXPECT_EQ(Lookup(without, {.number = "1500000"}, false).size(), 6u);
 }
 
 // A damaged index is reported as the damaged file it is, not passed over for a scan; a lookup
@@ -112,18 +167,20 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
   const auto dir = testing_support::TempTestPath("damaged-index");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "indexed.mdb").string();
-  WriteTable2(path, true);
+  WriteTable2(path, refdata::OperatorTableIndexes(), RandomRanges());
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (std::size_t page = 0; page < bytes.size(); page += 4096) {
     if (bytes[page] == 0x04) bytes[page] = 0x01;  // every leaf: no index page any more
   }
   const auto database = jet::Database::Open(jet::MemorySource(bytes));
-  try {
-    Lookup(*database, {.def = "916"}, false);
-    ADD_FAILURE() << "the damaged index was read";
-  } catch (const jet::FormatError& e) {
-    EXPECT_NE(std::string(e.what()).find("The file is damaged or truncated: index \"КодНомер1\" of table \"Table2\", page "), std::string::npos) << e.what();
+  for (const OperatorCriteria& seeking : {OperatorCriteria{.def = "916"}, OperatorCriteria{.number = "4500000"}}) {
+    try {
+      Lookup(*database, seeking, false);
+      ADD_FAILURE() << "the damaged index was read";
+    } catch (const jet::FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("The file is damaged or truncated: index \"КодНомер1\" of table \"Table2\", page "), std::string::npos) << e.what();
+    }
   }
   try {
     Lookup(*database, {.operator_name = "ПАО"}, false);
@@ -131,8 +188,7 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
   } catch (const jet::FormatError& e) {
     EXPECT_NE(std::string(e.what()).find("index \"Оператор\" of table \"Table2\", page "), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Lookup(*database, {.number = "4500000"}, false).size(),
-            Lookup(*jet::Database::Open(path), {.number = "4500000"}, false).size());
+  EXPECT_EQ(Lookup(*database, {}, false).size(), Lookup(*jet::Database::Open(path), {}, false).size());
 }
 
 }  // namespace

@@ -89,7 +89,9 @@ std::vector<jet::ColumnDef> OperatorTableColumns() {
 }
 
 std::vector<jet::IndexDef> OperatorTableIndexes() {
-  return {{"КодНомер1", {"Код", "Номер1"}}, {"Оператор", {"Оператор"}}, {"Регион", {"Регион"}}};
+  // Both ends of a range: a number alone is sought through the two together. The names: a
+  // prefix of an operator's or a region's.
+  return {{"КодНомер1", {"Код", "Номер1"}}, {"КодНомер2", {"Код", "Номер2"}}, {"Оператор", {"Оператор"}}, {"Регион", {"Регион"}}};
 }
 
 std::vector<jet::ColumnDef> RegistryWordsColumns() {

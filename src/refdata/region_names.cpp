@@ -121,10 +121,15 @@ const Subject* FindSubject(std::string_view name, bool* is_place) {
   return it->second.subject;
 }
 
+namespace {
+
+// "Российская Федерация": numbers valid across the whole country.
 bool IsWholeCountry(std::string_view name) {
   static const std::u32string kWholeCountry = NameKey("Российская Федерация");
   return NameKey(name) == kWholeCountry;
 }
+
+}  // namespace
 
 RegionReading ReadRegionText(std::string_view text) {
   RegionReading reading;

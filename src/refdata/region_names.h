@@ -16,9 +16,6 @@ namespace refdata {
 // district named in place of its subject.
 const Subject* FindSubject(std::string_view name, bool* is_place = nullptr);
 
-// "Российская Федерация": numbers valid across the whole country.
-bool IsWholeCountry(std::string_view name);
-
 struct RegionReading {
   bool whole_country = false;
   std::vector<const Subject*> subjects;  // in the order of RussianSubjects(), each once
