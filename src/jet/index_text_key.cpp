@@ -1,5 +1,6 @@
 #include "jet/index_text_key.h"
 
+#include <algorithm>
 #include <array>
 
 #include "jet/text.h"
