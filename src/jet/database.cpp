@@ -167,9 +167,23 @@ class alignas(64) TableCursor final : public RowCursor {
  private:
   enum class Found { kNull, kTrue, kFalse, kBytes };
 
+  // Nothing of the page left and its row is in use as it changes: where the source may let
+  // go of other bytes. The bytes a cursor keeps between calls are its page and the page of
+  // its row, held until then.
   void OpenPage(std::uint32_t number) {
+    on_row_ = false;
+    page_.reset();
+    page_hold_.Drop();
+    row_hold_.Drop();
+    store_->source->Trim();
     CheckOwnedPage(store_->pages, number, table_->def.page, table_->name);
     page_.emplace(store_->pages, number);
+    page_hold_ = HoldPage(number);
+  }
+
+  RangeHold HoldPage(std::uint32_t number) const {
+    const std::size_t size = store_->pages.page_size();
+    return RangeHold(*store_->source, std::size_t{number} * size, size);
   }
 
   // Asks for the next page while this one is read: a scan waits on memory, not on work.
@@ -191,15 +205,22 @@ class alignas(64) TableCursor final : public RowCursor {
     if (flags & kRowDeleted) return false;
     RowSpan row = page_->Row(index);
     bool deleted = false;
+    std::uint32_t row_page = page_->number();
     for (int hops = 0; flags & kRowOverflow; ++hops) {
       if (hops == kMaxOverflowHops) throw FormatError("Overflow rows point at each other in a loop");
       if (row.length < 4) throw FormatError("An overflow row is too short for its pointer");
+      row_page = LoadU32(row.data) >> 8;
       row = RowAtPointer(pages, LoadU32(row.data));
       // The target carries 0x8000 alone; with 0x4000 too it was deleted.
       deleted = (row.flags & kRowDeleted) && (row.flags & kRowOverflow);
       flags = (row.flags & kRowDeleted) ? 0 : row.flags;
     }
     if (deleted) return false;
+    if (row_page == page_->number()) {
+      row_hold_.Drop();
+    } else {
+      row_hold_ = HoldPage(row_page);
+    }
     reader_.Parse(pages.version(), row.data, row.length, table_->def.var_columns > 0);
     on_row_ = true;
     return true;
@@ -231,6 +252,8 @@ class alignas(64) TableCursor final : public RowCursor {
   std::size_t next_page_ = 0;
   std::size_t end_page_;
   std::optional<DataPage> page_;
+  RangeHold page_hold_;
+  RangeHold row_hold_;  // an overflow row's page
   std::uint16_t next_row_ = 0;
   bool on_row_ = false;
   bool check_at_end_;

@@ -56,7 +56,8 @@ unsigned long LinuxPidOf(const std::wstring& folder_name) {
   return pid;
 }
 
-// "VmRSS 30.1 MiB  RssAnon ... RssFile ..." from /proc/PID/status.
+// "VmRSS 30.1 MiB  RssAnon ... RssFile ..." from /proc/PID/status; VmHWM is the most VmRSS
+// was so far (the peak within a phase).
 void Report(unsigned long pid, const char* phase) {
   const std::string status = ReadProcFile(L"Z:\\proc\\" + std::to_wstring(pid) + L"\\status");
   auto field = [&](const char* key) {
@@ -64,8 +65,8 @@ void Report(unsigned long pid, const char* phase) {
     return at == std::string::npos ? -1.0
                                    : std::atof(status.c_str() + at + std::strlen(key) + 1) / 1024.0;
   };
-  std::printf("%-22s VmRSS %6.1f MiB  RssAnon %6.1f MiB  RssFile %6.1f MiB  VmSize %6.1f MiB\n",
-              phase, field("VmRSS"), field("RssAnon"), field("RssFile"), field("VmSize"));
+  std::printf("%-22s VmRSS %6.1f MiB  RssAnon %6.1f MiB  RssFile %6.1f MiB  VmHWM %6.1f MiB  VmSize %6.1f MiB\n",
+              phase, field("VmRSS"), field("RssAnon"), field("RssFile"), field("VmHWM"), field("VmSize"));
   std::fflush(stdout);
 }
 

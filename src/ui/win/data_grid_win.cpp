@@ -16,6 +16,9 @@ namespace {
 constexpr UINT_PTR kListSubclassId = 1;
 constexpr int kIndicatorWidth = 12;  // at 96 dpi
 constexpr UINT_PTR kFetchTimer = 1;
+// Posted by a cell the source could not give: the grid catches up with the source's rows
+// once the list view is done drawing.
+constexpr UINT kMsgCellFailed = WM_APP + 0x2D3;
 // Long enough to read many rows, short enough that keys and clicks in between are answered.
 constexpr int kFetchSliceMs = 25;
 constexpr ULONGLONG kRowsAddedEveryMs = 100;
@@ -362,7 +365,12 @@ void DataGrid::OnGetDispInfo(NMLVDISPINFOW* info) {
   std::size_t row = static_cast<std::size_t>(item.iItem);
   // The source may have fewer rows than the control until DataChanged() catches up.
   if (column >= column_count_ || row >= source_->row_count()) return;
-  cell_ = source_->CellText(row, column);
+  try {
+    cell_ = source_->CellText(row, column);
+  } catch (...) {
+    PostMessageW(hwnd(), kMsgCellFailed, 0, 0);
+    throw;
+  }
   lstrcpynW(item.pszText, cell_.c_str(), item.cchTextMax);
 }
 
@@ -468,6 +476,12 @@ LRESULT DataGrid::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lp));
+    case kMsgCellFailed:
+      if (list_ != nullptr && static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) !=
+                                  std::min<std::size_t>(source_ != nullptr ? source_->row_count() : 0, 0x7FFFFFFF)) {
+        DataChanged();
+      }
+      return 0;
     case WM_TIMER:
       if (wp == kFetchTimer) {
         FetchMore();
