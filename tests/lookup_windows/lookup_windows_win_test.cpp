@@ -576,9 +576,9 @@ TEST(LookupWindowErrors, RowsOfAFileChangedSinceTheSearchAreReportedOnce) {
   HWND op = Children(own.form, L"Edit").at(2);
   HWND list = Children(own.form, WC_LISTVIEWW).at(0);
   ListViewReader grid(list);
+  const auto every_row = [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == kRows; };
   Key(op, VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessageFetching) == 0; }));
-  ASSERT_EQ(grid.row_count(), kRows);
+  ASSERT_TRUE(WaitUntil(every_row));
   EXPECT_EQ(grid.Cell(kRows / 4, 3), L"Р" + std::to_wstring(kRows / 4));
 
   namespace fs = std::filesystem;
@@ -594,7 +594,8 @@ TEST(LookupWindowErrors, RowsOfAFileChangedSinceTheSearchAreReportedOnce) {
   EXPECT_TRUE(program.MessageBoxes().empty());
 
   Key(op, VK_RETURN);
-  EXPECT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == kRows; }));
+  EXPECT_TRUE(WaitUntil(every_row));
+  EXPECT_EQ(grid.Cell(kRows / 2, 3), L"Р" + std::to_wstring(kRows / 2));
   EXPECT_TRUE(program.End(own.main));
 }
 
