@@ -33,9 +33,16 @@ std::string ReadProcFile(const std::wstring& path) {
   return text;
 }
 
-// The Linux process whose command line names the program folder `folder_name`, or 0.
+// The Linux process whose command line names the program folder `folder_name`, or 0. Of
+// this Wine prefix only: a program folder's Windows path may be the same in another
+// prefix, whose processes share /proc.
 unsigned long LinuxPidOf(const std::wstring& folder_name) {
   const std::string name(folder_name.begin(), folder_name.end());  // ASCII
+  char prefix[1024];
+  const DWORD prefix_length = GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+  const std::string ours = prefix_length > 0 && prefix_length < sizeof prefix
+                               ? std::string("WINEPREFIX=") + prefix + '\0'
+                               : std::string();
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW(L"Z:\\proc\\*", &found);
   if (find == INVALID_HANDLE_VALUE) return 0;
@@ -47,7 +54,10 @@ unsigned long LinuxPidOf(const std::wstring& folder_name) {
     const std::string command =
         ReadProcFile(L"Z:\\proc\\" + std::wstring(found.cFileName) + L"\\cmdline");
     if (command.find(name) != std::string::npos &&
-        command.find("kaldora.exe") != std::string::npos) {
+        command.find("kaldora.exe") != std::string::npos &&
+        (ours.empty() ||
+         ReadProcFile(L"Z:\\proc\\" + std::wstring(found.cFileName) + L"\\environ").find(ours) !=
+             std::string::npos)) {
       pid = n;
       break;
     }
