@@ -15,7 +15,8 @@ namespace db {
 
 // The matching rows: a static snapshot. Over a cursor that can return to a row, only where
 // each row is is kept, and each value is decoded the first time it is read (every value was
-// checked while the table was read, so a read throws nothing but bad_alloc).
+// checked while the table was read; a row whose pages the file source let go is read from
+// the file again, and that throws jet::IoError when the file changed since it was opened).
 class ResultSet {
  public:
   std::vector<jet::Column> columns;

@@ -51,10 +51,14 @@ void LazyFileSource::Trim() const {
   if (give < free.size()) {
     std::nth_element(free.begin(), free.begin() + static_cast<std::ptrdiff_t>(give), free.end(), older);
   }
-  for (std::size_t i = 0; i < give; ++i) {
+  // In runs: a scan gives back chunks that lie together, one call for each run.
+  std::sort(free.begin(), free.begin() + static_cast<std::ptrdiff_t>(give));
+  for (std::size_t i = 0; i < give;) {
+    std::size_t end = i + 1;
+    while (end < give && free[end] == free[end - 1] + 1) ++end;
     const std::size_t from = free[i] * kChunk;
-    memory_.Decommit(from, std::min(size_, from + kChunk) - from);
-    used_[free[i]] = 0;
+    memory_.Decommit(from, std::min(size_, (free[end - 1] + std::size_t{1}) * kChunk) - from);
+    for (; i < end; ++i) used_[free[i]] = 0;
   }
   resident_chunks_ -= give;
 }
