@@ -1,11 +1,11 @@
 // Read-only access to a Jet 3 or Jet 4 database file (.mdb).
 //
-// A Database holds the file's bytes (mapped, or read from the file in parts as needed, a
-// large file's parts read again when needed after a scan let them go) and its catalog. Nothing is ever written to the file and no lock file is
-// made. Every offset, length and count taken from the file is checked: a malformed file
-// raises FormatError, never reads out of bounds. A file changed by another program after it
-// was opened is not mixed with what was read before: a scan over it raises IoError, until
-// Refresh.
+// A Database holds the file's bytes (mapped, or read from the file in parts as needed: of a
+// large file, parts a scan let go are read again when needed again) and its catalog.
+// Nothing is ever written to the file and no lock file is made. Every offset, length and
+// count taken from the file is checked: a malformed file raises FormatError, never reads
+// out of bounds. A file changed by another program after it was opened is not mixed with
+// what was read before: a scan over it raises IoError, until Refresh.
 // Not thread-safe: use one Database from one thread at a time (the cursors of
 // Table::PartRows excepted).
 #pragma once

@@ -41,24 +41,24 @@ void LazyFileSource::Trim() const {
   }
   if (kept_whole_ || resident_chunks_ <= limit_chunks_) return;
   // Down to three quarters of the limit, so that a scan gives chunks back once a run.
-  std::vector<std::uint32_t> free;
+  std::vector<std::uint32_t> unheld;
   for (std::size_t chunk = 0; chunk < used_.size(); ++chunk) {
-    if (used_[chunk] != 0 && holds_[chunk] == 0) free.push_back(static_cast<std::uint32_t>(chunk));
+    if (used_[chunk] != 0 && holds_[chunk] == 0) unheld.push_back(static_cast<std::uint32_t>(chunk));
   }
   const std::size_t keep = limit_chunks_ - limit_chunks_ / 4;
-  const std::size_t give = std::min(free.size(), resident_chunks_ - std::min(resident_chunks_, keep));
+  const std::size_t give = std::min(unheld.size(), resident_chunks_ - std::min(resident_chunks_, keep));
   auto older = [this](std::uint32_t a, std::uint32_t b) { return used_[a] < used_[b]; };
-  if (give < free.size()) {
-    std::nth_element(free.begin(), free.begin() + static_cast<std::ptrdiff_t>(give), free.end(), older);
+  if (give < unheld.size()) {
+    std::nth_element(unheld.begin(), unheld.begin() + static_cast<std::ptrdiff_t>(give), unheld.end(), older);
   }
   // In runs: a scan gives back chunks that lie together, one call for each run.
-  std::sort(free.begin(), free.begin() + static_cast<std::ptrdiff_t>(give));
+  std::sort(unheld.begin(), unheld.begin() + static_cast<std::ptrdiff_t>(give));
   for (std::size_t i = 0; i < give;) {
     std::size_t end = i + 1;
-    while (end < give && free[end] == free[end - 1] + 1) ++end;
-    const std::size_t from = free[i] * kChunk;
-    memory_.Decommit(from, std::min(size_, (free[end - 1] + std::size_t{1}) * kChunk) - from);
-    for (; i < end; ++i) used_[free[i]] = 0;
+    while (end < give && unheld[end] == unheld[end - 1] + 1) ++end;
+    const std::size_t from = unheld[i] * kChunk;
+    memory_.Decommit(from, std::min(size_, (unheld[end - 1] + std::size_t{1}) * kChunk) - from);
+    for (; i < end; ++i) used_[unheld[i]] = 0;
   }
   resident_chunks_ -= give;
 }
