@@ -98,7 +98,8 @@ class Query {
   int FindField(std::string_view name) const;
   // Value of field `field` in row `row`; a calculated field's value is a text (std::string).
   // The first read of a row's calculated field runs the calc handler, and passes on what it
-  // throws. References stay valid until the next Open or Close.
+  // throws. A row read from the file again (see ResultSet) throws jet::IoError when the file
+  // changed since the search. References stay valid until the next Open or Close.
   const jet::Value& value(std::size_t row, std::size_t field) const;
   const jet::Value& value(std::size_t row, std::string_view field_name) const;
   // The value as a grid cell shows it (jet::FormatValue): text as it is, integers in decimal,

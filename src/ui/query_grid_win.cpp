@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "jet/errors.h"
 #include "win/text_win.h"
 
 namespace ui {
@@ -32,7 +33,14 @@ std::size_t QueryGridSource::row_count() const {
 
 std::wstring QueryGridSource::CellText(std::size_t row, std::size_t column) const {
   if (column >= shown_.size() || row >= row_count()) return {};
-  return win::ToWide(query_.DisplayText(row, shown_[column]));
+  try {
+    return win::ToWide(query_.DisplayText(row, shown_[column]));
+  } catch (const jet::IoError&) {
+    // A row read again from a file that changed or went away: no other row can be had
+    // either, so the rows go, and the error is reported once rather than for each cell.
+    query_.Close();
+    throw;
+  }
 }
 
 bool QueryGridSource::fetching() const { return query_.fetching(); }

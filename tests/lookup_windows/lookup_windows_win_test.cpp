@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -559,6 +560,43 @@ TEST(LookupWindowErrors, OpeningErrorsGoToTheErrorReport) {
     ASSERT_TRUE(WaitUntilGone(box.hwnd));
     EXPECT_TRUE(program.End(main));
   }
+}
+
+// The grid reads rows again from the file once the search has let their pages go: from a
+// file changed since the search, that is one error report and an empty grid, and the next
+// search reads the file anew.
+TEST(LookupWindowErrors, RowsOfAFileChangedSinceTheSearchAreReportedOnce) {
+  constexpr int kRows = 200000;
+  ProgramFolder folder;
+  const std::wstring path = folder.path() + L"codes.mdb";
+  WriteManyRangesDatabase(Utf8(path), kRows);
+  OwnProgram own(folder, app::kIdSpeedButton1, L"TForm3");
+  ASSERT_NE(own.form, nullptr);
+  Program& program = *own.program;
+  HWND op = Children(own.form, L"Edit").at(2);
+  HWND list = Children(own.form, WC_LISTVIEWW).at(0);
+  ListViewReader grid(list);
+  const auto every_row = [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == kRows; };
+  Key(op, VK_RETURN);
+  ASSERT_TRUE(WaitUntil(every_row));
+  EXPECT_EQ(grid.Cell(kRows / 4, 3), L"Р" + std::to_wstring(kRows / 4));
+
+  namespace fs = std::filesystem;
+  fs::last_write_time(fs::path(path), fs::last_write_time(fs::path(path)) - std::chrono::hours(1));
+  Post(list, LVM_ENSUREVISIBLE, kRows / 2, FALSE);
+  MessageBoxInfo box = program.WaitForMessageBox(kTimeoutMs);
+  ASSERT_NE(box.hwnd, nullptr);
+  EXPECT_NE(box.text.find(L"changed by another program"), std::wstring::npos) << Utf8(box.text);
+  PressOk(box.hwnd);
+  ASSERT_TRUE(WaitUntilGone(box.hwnd));
+  EXPECT_TRUE(WaitUntil([&] { return grid.row_count() == 0; }));
+  Sleep(300);
+  EXPECT_TRUE(program.MessageBoxes().empty());
+
+  Key(op, VK_RETURN);
+  EXPECT_TRUE(WaitUntil(every_row));
+  EXPECT_EQ(grid.Cell(kRows / 2, 3), L"Р" + std::to_wstring(kRows / 2));
+  EXPECT_TRUE(program.End(own.main));
 }
 
 // Not connected at start-up: the window still opens (here by its button's command, as the

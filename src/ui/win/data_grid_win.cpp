@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "ui/win/form_win.h"
 #include "win/gdi_scopes_win.h"
@@ -16,6 +17,10 @@ namespace {
 constexpr UINT_PTR kListSubclassId = 1;
 constexpr int kIndicatorWidth = 12;  // at 96 dpi
 constexpr UINT_PTR kFetchTimer = 1;
+// Posted by a cell the source could not give: its error is reported, and the grid catches
+// up with the source's rows, once the list view is done drawing (not within its drawing,
+// which must not see its item count change).
+constexpr UINT kMsgCellFailed = WM_APP + 0x2D3;
 // Long enough to read many rows, short enough that keys and clicks in between are answered.
 constexpr int kFetchSliceMs = 25;
 constexpr ULONGLONG kRowsAddedEveryMs = 100;
@@ -362,7 +367,15 @@ void DataGrid::OnGetDispInfo(NMLVDISPINFOW* info) {
   std::size_t row = static_cast<std::size_t>(item.iItem);
   // The source may have fewer rows than the control until DataChanged() catches up.
   if (column >= column_count_ || row >= source_->row_count()) return;
-  cell_ = source_->CellText(row, column);
+  try {
+    cell_ = source_->CellText(row, column);
+  } catch (...) {
+    if (!cell_error_) {
+      cell_error_ = std::current_exception();
+      PostMessageW(hwnd(), kMsgCellFailed, 0, 0);
+    }
+    return;
+  }
   lstrcpynW(item.pszText, cell_.c_str(), item.cchTextMax);
 }
 
@@ -468,6 +481,15 @@ LRESULT DataGrid::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lp));
+    case kMsgCellFailed: {
+      std::exception_ptr error = std::exchange(cell_error_, nullptr);
+      if (list_ != nullptr && static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) !=
+                                  std::min<std::size_t>(source_ != nullptr ? source_->row_count() : 0, 0x7FFFFFFF)) {
+        DataChanged();
+      }
+      if (error) std::rethrow_exception(error);
+      return 0;
+    }
     case WM_TIMER:
       if (wp == kFetchTimer) {
         FetchMore();

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,7 @@ class DataGrid : public Window {
   std::size_t column_count_ = 0;  // data columns
   int current_column_ = 0;
   std::wstring cell_;            // the text of the cell last asked for
+  std::exception_ptr cell_error_;  // of a cell, until it is reported
   ULONGLONG rows_added_at_ = 0;  // GetTickCount64 of the last count change while fetching
 };
 
