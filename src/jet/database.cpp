@@ -14,6 +14,7 @@
 #include "jet/index_cursor.h"
 #include "jet/index_seek.h"
 #include "jet/pages.h"
+#include "jet/page_prefetch.h"
 #include "jet/read_ahead.h"
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
@@ -109,7 +110,9 @@ class alignas(64) TableCursor final : public RowCursor {
     ReadAhead(*store_->source, store_->pages.page_size(), pages, next_page_, end_page_);
     OpenPage(pages[next_page_++]);
     next_row_ = 0;
-    if (next_page_ < end_page_) Prefetch(pages[next_page_]);
+    if (next_page_ < end_page_) {
+      PrefetchPage(store_->pages.Page(pages[next_page_]), store_->pages.page_size());
+    }
     return true;
   }
 
@@ -184,17 +187,6 @@ class alignas(64) TableCursor final : public RowCursor {
   RangeHold HoldPage(std::uint32_t number) const {
     const std::size_t size = store_->pages.page_size();
     return RangeHold(*store_->source, std::size_t{number} * size, size);
-  }
-
-  // Asks for the next page while this one is read: a scan waits on memory, not on work.
-  void Prefetch(std::uint32_t number) const {
-#if defined(__GNUC__)
-    const Pages& pages = store_->pages;
-    const std::uint8_t* page = pages.Page(number);
-    for (std::size_t at = 0; at < pages.page_size(); at += 64) __builtin_prefetch(page + at);
-#else
-    (void)number;
-#endif
   }
 
   // Makes row `index` of the current page current; false for a deleted row or an overflow
