@@ -49,7 +49,7 @@ int wmain(int argc, wchar_t** argv) {
   double all_ms = 0;  // from posting Enter until the grid has every row, as seen from here
   // One search from Enter, waiting until the grid has all its rows; false when no paint came.
   auto search = [&](double& ms, int& rows) {
-    probe.Reset(list);
+    if (!probe.Reset(list)) return false;
     LARGE_INTEGER start = {}, end = {};
     QueryPerformanceCounter(&start);
     e2e::Key(field, VK_RETURN);

@@ -143,7 +143,7 @@ class LookupWindows : public ::testing::Test {
   }
   // Releases Enter in `edit` and waits until the grid has painted the search's result.
   static void Enter(HWND edit, HWND list) {
-    probe_->Reset(list);
+    ASSERT_TRUE(probe_->Reset(list));
     Key(edit, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return probe_->LatencyUs(list) > 0; }));
   }
@@ -502,7 +502,7 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
 
   PaintProbe probe(form);
   ASSERT_TRUE(probe.hooked());
-  probe.Reset(list);
+  ASSERT_TRUE(probe.Reset(list));
   Key(op, VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   Send(op, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Би"));
@@ -583,7 +583,7 @@ TEST(LookupWindowErrors, ASearchConnectsWhenTheStartUpConnectionFailed) {
   HWND list = Children(form, WC_LISTVIEWW).at(0);
   PaintProbe probe(form);
   ASSERT_TRUE(probe.hooked());
-  probe.Reset(list);
+  ASSERT_TRUE(probe.Reset(list));
   Key(Children(form, L"Edit").at(2), VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   EXPECT_EQ(ListViewReader(list).row_count(), 4);
