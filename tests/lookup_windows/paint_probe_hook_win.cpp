@@ -1,13 +1,13 @@
 // paint_probe.dll: runs in the program under test, on the thread of its windows. A hook on
-// the messages that thread takes from its queue, there only while the probe posts it a
-// message naming a form, gives that form and the parents of its list views a window procedure of its own; from then on
-// the form's handling of the release of Enter a field tells it of (kMsgChildKeyUp) starts the
-// clock, and the end of the next paint of one of those list views (NM_CUSTOMDRAW,
-// CDDS_POSTPAINT) stops it. The result goes into properties of the form, which another
-// process reads: whether it is watched, the number of searches timed and the microseconds of
-// the last one (0 while its paint is pending).
-// No hook stays: under Wine, while another process has a hook on a thread, every message sent
-// there is slower (a search's paint about five times), and that would be timed as well.
+// the messages that thread takes from its queue, there only while the probe posts a form a
+// message, gives that form and the parents of its list views a window procedure of its own.
+// From then on the form's handling of the release of Enter a field tells it of
+// (kMsgChildKeyUp) starts the clock, and the end of the next paint of one of those list views
+// (NM_CUSTOMDRAW, CDDS_POSTPAINT) stops it. The result goes into properties of the form, which
+// another process reads: whether it is watched, the number of searches timed and the
+// microseconds of the last one (0 while its paint is pending).
+// Not a hook on sent messages: under Wine that makes each message sent there a call to the Wine
+// server, and a search sends hundreds; they were timed too (about 90 ms for 30).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -15,7 +15,6 @@
 #include "ui/win/key_up_win.h"
 
 namespace {
-
 
 LARGE_INTEGER started = {};
 HWND timed_form = nullptr;  // while a paint is pending

@@ -13,7 +13,6 @@
 namespace ui {
 namespace {
 
-constexpr UINT_PTR kListSubclassId = 1;
 constexpr int kIndicatorWidth = 12;  // at 96 dpi
 constexpr UINT_PTR kFetchTimer = 1;
 // Long enough to read many rows, short enough that keys and clicks in between are answered.
@@ -54,12 +53,26 @@ void RedrawScrollBar(HWND window, int bar, const SCROLLINFO& now) {
   SetScrollInfo(window, bar, &position, TRUE);
 }
 
+// Draws the window's frame and scroll bars again, not its client area.
+void RedrawFrame(HWND window) {
+  RECT outer = {};
+  GetWindowRect(window, &outer);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&outer), 2);
+  RECT client = {};
+  GetClientRect(window, &client);
+  win::UniqueHrgn frame(CreateRectRgnIndirect(&outer));
+  win::UniqueHrgn inside(CreateRectRgnIndirect(&client));
+  CombineRgn(frame.get(), frame.get(), inside.get(), RGN_DIFF);
+  RedrawWindow(window, nullptr, frame.get(),
+               RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+}
+
 }  // namespace
 
 DataGrid::~DataGrid() {
   // The list view outlives this object's members while the base class destroys the window.
   if (list_ != nullptr) {
-    RemoveWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId);
+    list_procedure_.Restore();
     DestroyWindow(list_);
     list_ = nullptr;
   }
@@ -89,7 +102,7 @@ void DataGrid::Create(const Args& args) {
   if (font_ != nullptr) SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   DWORD ex = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
-  SetWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  list_procedure_.Install(list_, &DataGrid::ListProc, this);
 
   LVCOLUMNW indicator = {};
   indicator.mask = LVCF_WIDTH | LVCF_TEXT;
@@ -178,9 +191,16 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
   const bool resized = after.shown != before.shown;
   const bool header =
       (before.shown & ~after.shown) != 0 || before.horizontal.nPos != after.horizontal.nPos;
-  UINT redraw = rows || header ? RDW_INVALIDATE | RDW_ERASE : 0;
+  // The rows first, now rather than after whatever else is queued, and then the frame or
+  // scroll bars: the rows are what the user waits for, and a scroll bar of Wine's theme takes
+  // about ten milliseconds to draw.
+  if (rows || header) {
+    RedrawWindow(
+        list_, nullptr, nullptr,
+        RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | (header ? RDW_ALLCHILDREN : RDW_NOCHILDREN));
+  }
   if (resized) {
-    redraw |= RDW_FRAME;
+    RedrawFrame(list_);
   } else {
     if ((after.shown & WS_HSCROLL) && !SameScrollBar(before.horizontal, after.horizontal)) {
       RedrawScrollBar(list_, SB_HORZ, after.horizontal);
@@ -188,11 +208,6 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
     if ((after.shown & WS_VSCROLL) && !SameScrollBar(before.vertical, after.vertical)) {
       RedrawScrollBar(list_, SB_VERT, after.vertical);
     }
-  }
-  // Show the new rows now rather than after whatever else is queued.
-  if (redraw != 0) {
-    redraw |= (header ? RDW_ALLCHILDREN : RDW_NOCHILDREN) | RDW_UPDATENOW;
-    RedrawWindow(list_, nullptr, nullptr, redraw);
   }
 }
 
@@ -389,7 +404,7 @@ LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
   switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
       // The end of the paint is told to this window too (CDDS_POSTPAINT), where a watcher
-      // hooked into the program (the lookup benchmark's) sees when rows reached the screen.
+      // put into the program (the lookup benchmark's) sees when rows reached the screen.
       return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPREPAINT:
       return CDRF_NOTIFYPOSTPAINT;
@@ -475,19 +490,19 @@ LRESULT DataGrid::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_NCDESTROY:
-      if (list_ != nullptr) RemoveWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId);
+      list_procedure_.Restore();
       list_ = nullptr;
       break;
   }
   return Window::OnMessage(msg, wp, lp);
 }
 
-LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                    DWORD_PTR data) {
-  auto* self = reinterpret_cast<DataGrid*>(data);
+LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = OwnProcedure::Data<DataGrid>(hwnd);
+  if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
   switch (msg) {
     case WM_GETDLGCODE: {
-      LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
+      LRESULT code = self->list_procedure_.CallPrevious(hwnd, msg, wp, lp);
       // Tab moves between cells, except where it would leave the last (or first) cell.
       auto* m = reinterpret_cast<MSG*>(lp);
       if (m != nullptr && m->message == WM_KEYDOWN && m->wParam == VK_TAB && !KeyDown(VK_CONTROL)) {
@@ -518,7 +533,12 @@ LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
     case kGridMessageFetching:
       return self->source_ != nullptr && self->source_->fetching() ? 1 : 0;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    LRESULT result = self->list_procedure_.CallPrevious(hwnd, msg, wp, lp);
+    self->list_procedure_.Restore();
+    return result;
+  }
+  return self->list_procedure_.CallPrevious(hwnd, msg, wp, lp);
 }
 
 }  // namespace ui

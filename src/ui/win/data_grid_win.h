@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/win/own_procedure_win.h"
 #include "ui/win/window_win.h"
 
 namespace ui {
@@ -77,8 +78,7 @@ class DataGrid : public Window {
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  static LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                   DWORD_PTR data);
+  static LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT OnNotify(NMHDR* header);
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
   void OnGetDispInfo(NMLVDISPINFOW* info);
@@ -100,6 +100,7 @@ class DataGrid : public Window {
   int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
 
   HWND list_ = nullptr;
+  OwnProcedure list_procedure_;
   HFONT font_ = nullptr;
   GridSource* source_ = nullptr;
   std::size_t column_count_ = 0;  // data columns
