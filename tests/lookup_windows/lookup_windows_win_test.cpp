@@ -465,6 +465,7 @@ struct OwnProgram {
 // A search with many rows shows its first screenful at once and reads the rest from the
 // message loop: closing the window pauses that, showing it again goes on, and in the end the
 // grid has every row in table order with the first one current. A new search stops the rest.
+// A search whose one row is at the table's end shows it when the scan gets there, current.
 TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
   constexpr int kRows = 200000;
   ProgramFolder folder;
@@ -511,6 +512,15 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
       [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.Cell(0, 2) == L"Билайн"; }));
   ASSERT_EQ(grid.row_count(), kRows / 2);
   EXPECT_EQ(grid.Cell(kRows / 2 - 1, 3), region(kRows - 1));
+
+  Send(op, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  HWND region_field = Children(form, L"Edit").at(3);
+  Send(region_field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(region(kRows - 1).c_str()));
+  Key(region_field, VK_RETURN);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == 1; }));
+  EXPECT_EQ(grid.Cell(0, 3), region(kRows - 1));
+  EXPECT_EQ(grid.FocusedRow(), 0);
   EXPECT_TRUE(program.End(main));
 }
 

@@ -238,6 +238,8 @@ void DataGrid::RowsAdded() {
   ChangeQuietly(
       [&] {
         SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+        // A search whose first rows came after its first paint.
+        if (old == 0) SelectRow(0);
       },
       old < top + visible_rows());
 }
