@@ -147,7 +147,7 @@ int wmain(int argc, wchar_t** argv) {
   };
   if (!series("", runs, [](int) { return L""; }) ||
       !series("alternating", 2 * runs, [](int i) { return i % 2 == 0 ? L"ПАО" : L""; }) ||
-      !series("few rows", runs, [](int) { return L"Ярос"; }) ||
+      !series("few rows", runs, [](int) { return L"АО \"Вайнах"; }) ||
       !series("no row", runs, [](int) { return L"Щщщ"; })) {
     std::fprintf(stderr, "bench_ui: no paint after the search\n");
     return 1;
