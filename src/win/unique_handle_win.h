@@ -56,7 +56,6 @@ using UniqueHfont = UniqueHandle<NullEmptyHandle<HFONT, DeleteGdiObject>>;
 using UniqueHbrush = UniqueHandle<NullEmptyHandle<HBRUSH, DeleteGdiObject>>;
 using UniqueHpen = UniqueHandle<NullEmptyHandle<HPEN, DeleteGdiObject>>;
 using UniqueHbitmap = UniqueHandle<NullEmptyHandle<HBITMAP, DeleteGdiObject>>;
-using UniqueHrgn = UniqueHandle<NullEmptyHandle<HRGN, DeleteGdiObject>>;
 using UniqueMemoryDc = UniqueHandle<NullEmptyHandle<HDC, ::DeleteDC>>;
 using UniqueHicon = UniqueHandle<NullEmptyHandle<HICON, ::DestroyIcon>>;
 using UniqueHmenu = UniqueHandle<NullEmptyHandle<HMENU, ::DestroyMenu>>;

@@ -53,18 +53,11 @@ void RedrawScrollBar(HWND window, int bar, const SCROLLINFO& now) {
   SetScrollInfo(window, bar, &position, TRUE);
 }
 
-// Draws the window's frame and scroll bars again, not its client area.
+// Draws the window's frame and scroll bars again, not its client area. (RedrawWindow with a
+// region of the frame alone paints the client area as well under Wine.)
 void RedrawFrame(HWND window) {
-  RECT outer = {};
-  GetWindowRect(window, &outer);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&outer), 2);
-  RECT client = {};
-  GetClientRect(window, &client);
-  win::UniqueHrgn frame(CreateRectRgnIndirect(&outer));
-  win::UniqueHrgn inside(CreateRectRgnIndirect(&client));
-  CombineRgn(frame.get(), frame.get(), inside.get(), RGN_DIFF);
-  RedrawWindow(window, nullptr, frame.get(),
-               RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+  SendMessageW(window, WM_NCPAINT, 1, 0);  // 1: all of it
+  RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
 }  // namespace
@@ -212,6 +205,7 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
 }
 
 void DataGrid::DataChanged() {
+  count_due_ = false;
   std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
   // A virtual list view counts its items in an int.
   rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
@@ -244,9 +238,20 @@ void DataGrid::RowsAdded() {
       old < top + visible_rows());
 }
 
+bool DataGrid::reading() const { return source_ != nullptr && (source_->fetching() || count_due_); }
+
 void DataGrid::FetchMore() {
-  if (source_ == nullptr || !source_->fetching() || !IsWindowVisible(hwnd())) {
+  if (!reading() || !IsWindowVisible(hwnd())) {
     KillTimer(hwnd(), kFetchTimer);
+    return;
+  }
+  // A slice and a new count (with a scroll bar drawn again, under Wine up to tens of
+  // milliseconds) each hold the window a while: they go in ticks of their own.
+  if (count_due_) {
+    count_due_ = false;
+    RowsAdded();
+    rows_added_at_ = GetTickCount64();
+    if (!reading()) KillTimer(hwnd(), kFetchTimer);
     return;
   }
   bool more = false;
@@ -256,19 +261,15 @@ void DataGrid::FetchMore() {
     DataChanged();  // empty before the error report shows
     throw;
   }
-  // Each new count redraws the scroll bar: not after every slice while the screen is full.
-  const ULONGLONG now = GetTickCount64();
-  if (!more || now - rows_added_at_ >= kRowsAddedEveryMs ||
-      static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) < visible_rows()) {
-    RowsAdded();
-    rows_added_at_ = now;
-  }
-  if (!more) KillTimer(hwnd(), kFetchTimer);
+  // Not after every slice while the screen is full.
+  count_due_ =
+      !more || GetTickCount64() - rows_added_at_ >= kRowsAddedEveryMs ||
+      static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) < visible_rows();
+  if (!reading()) KillTimer(hwnd(), kFetchTimer);
 }
 
 void DataGrid::ResumeFetching() {
-  if (source_ != nullptr && source_->fetching())
-    SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
+  if (reading()) SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 std::size_t DataGrid::visible_rows() const {
@@ -533,7 +534,7 @@ LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       self->InvalidateRow(self->current_row());
       break;
     case kGridMessageFetching:
-      return self->source_ != nullptr && self->source_->fetching() ? 1 : 0;
+      return self->reading() ? 1 : 0;
   }
   if (msg == WM_NCDESTROY) {
     LRESULT result = self->list_procedure_.CallPrevious(hwnd, msg, wp, lp);

@@ -36,7 +36,8 @@ class GridSource {
   virtual bool FetchMore(int /*milliseconds*/) { return false; }
 };
 
-// Sent to the grid's list view: nonzero while the grid's source is still fetching rows.
+// Sent to the grid's list view: nonzero while the grid's source is still fetching rows, or
+// the grid has yet to show the last it fetched.
 inline constexpr UINT kGridMessageFetching = WM_APP + 0x2D2;
 
 class DataGrid : public Window {
@@ -93,6 +94,8 @@ class DataGrid : public Window {
   // The source has more rows at its end: the count follows, nothing else moves.
   void RowsAdded();
   void FetchMore();
+  // Fetching, or with rows fetched that the list view does not count yet.
+  bool reading() const;
   void ClearSelection();
   // Makes `row` the current and only selected row, and scrolls it into view.
   void SelectRow(int row);
@@ -107,6 +110,7 @@ class DataGrid : public Window {
   int current_column_ = 0;
   std::wstring cell_;            // the text of the cell last asked for
   ULONGLONG rows_added_at_ = 0;  // GetTickCount64 of the last count change while fetching
+  bool count_due_ = false;       // the next tick gives the list view the source's row count
 };
 
 }  // namespace ui
