@@ -53,13 +53,6 @@ void RedrawScrollBar(HWND window, int bar, const SCROLLINFO& now) {
   SetScrollInfo(window, bar, &position, TRUE);
 }
 
-// Draws the window's frame and scroll bars again, not its client area. (RedrawWindow with a
-// region of the frame alone paints the client area as well under Wine.)
-void RedrawFrame(HWND window) {
-  SendMessageW(window, WM_NCPAINT, 1, 0);  // 1: all of it
-  RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
-}
-
 }  // namespace
 
 DataGrid::~DataGrid() {
@@ -193,7 +186,10 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
         RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | (header ? RDW_ALLCHILDREN : RDW_NOCHILDREN));
   }
   if (resized) {
-    RedrawFrame(list_);
+    // All of it once more: under Wine the frame alone (WM_NCPAINT) left rows a new scroll bar
+    // moved unpainted, and a region of the frame paints the rows again all the same.
+    RedrawWindow(list_, nullptr, nullptr,
+                 RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   } else {
     if ((after.shown & WS_HSCROLL) && !SameScrollBar(before.horizontal, after.horizontal)) {
       RedrawScrollBar(list_, SB_HORZ, after.horizontal);
