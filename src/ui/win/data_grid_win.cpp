@@ -154,7 +154,7 @@ void DataGrid::SetSource(GridSource* source) {
 }
 
 template <typename Change>
-void DataGrid::ChangeQuietly(Change change, bool rows) {
+void DataGrid::ChangeQuietly(Change change, bool rows, bool waited_for) {
   // Wine's list view draws its scroll bars each time it sets them, four times for a new
   // count, and a themed scroll bar takes milliseconds to draw. So the list view changes
   // while marked hidden (what WM_SETREDRAW does for a plain window) and what changed is drawn
@@ -177,19 +177,16 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
   const bool resized = after.shown != before.shown;
   const bool header =
       (before.shown & ~after.shown) != 0 || before.horizontal.nPos != after.horizontal.nPos;
-  // The rows first, now rather than after whatever else is queued, and then the frame or
-  // scroll bars: the rows are what the user waits for, and a scroll bar of Wine's theme takes
-  // about ten milliseconds to draw.
-  if (rows || header) {
-    RedrawWindow(
-        list_, nullptr, nullptr,
-        RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | (header ? RDW_ALLCHILDREN : RDW_NOCHILDREN));
+  // The rows now rather than after whatever else is queued, and before the frame or scroll
+  // bars: a scroll bar of Wine's theme takes ten milliseconds and more to draw.
+  const UINT children = header ? RDW_ALLCHILDREN : RDW_NOCHILDREN;
+  if ((rows || header) && (waited_for || !resized)) {
+    RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | children);
   }
   if (resized) {
-    // All of it once more: under Wine the frame alone (WM_NCPAINT) left rows a new scroll bar
-    // moved unpainted, and a region of the frame paints the rows again all the same.
-    RedrawWindow(list_, nullptr, nullptr,
-                 RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // All of it (again), from the message loop: a scroll bar that comes or goes takes Wine
+    // about 25 ms to draw, and the frame alone (WM_NCPAINT) left rows it moved unpainted.
+    RedrawWindow(list_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | children);
   } else {
     if ((after.shown & WS_HSCROLL) && !SameScrollBar(before.horizontal, after.horizontal)) {
       RedrawScrollBar(list_, SB_HORZ, after.horizontal);
@@ -211,7 +208,7 @@ void DataGrid::DataChanged() {
         SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
         if (rows > 0) SelectRow(0);
       },
-      true);
+      true, true);
   if (source_ != nullptr && source_->fetching()) {
     // The first slice waits a moment: the thread goes idle and the rows reach the screen.
     SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
@@ -231,7 +228,7 @@ void DataGrid::RowsAdded() {
         // A search whose first rows came after its first paint.
         if (old == 0) SelectRow(0);
       },
-      old < top + visible_rows());
+      old < top + visible_rows(), false);
 }
 
 bool DataGrid::reading() const { return source_ != nullptr && (source_->fetching() || count_due_); }

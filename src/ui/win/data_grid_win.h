@@ -88,9 +88,10 @@ class DataGrid : public Window {
   void ScrollColumnIntoView();
   void InvalidateRow(int row);
   // Runs `change` on the list view while it is marked hidden, then draws the scroll bars that
-  // changed and, when `rows` is set, the rows.
+  // changed and, when `rows` is set, the rows; those before a new frame when the user waits
+  // for them (`waited_for`).
   template <typename Change>
-  void ChangeQuietly(Change change, bool rows);
+  void ChangeQuietly(Change change, bool rows, bool waited_for);
   // The source has more rows at its end: the count follows, nothing else moves.
   void RowsAdded();
   void FetchMore();
