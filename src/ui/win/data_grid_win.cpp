@@ -53,6 +53,15 @@ void RedrawScrollBar(HWND window, int bar, const SCROLLINFO& now) {
   SetScrollInfo(window, bar, &position, TRUE);
 }
 
+// Paints the window's client area into a pixel off screen: what Wine's list view measures at a
+// paint, it measures then, drawing its scroll bars while marked hidden.
+void PrintOffScreen(HWND window) {
+  win::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+  win::UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
+  win::SelectedObject selected(memory.get(), pixel.get());
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+}
+
 }  // namespace
 
 DataGrid::~DataGrid() {
@@ -143,13 +152,8 @@ void DataGrid::SetSource(GridSource* source) {
   // Wine's list view measures its rows at its first paint with rows, setting its scroll bars
   // four times over then, each a drawing of milliseconds: a row printed off screen now, while
   // the form is not shown, spares the first search that.
-  {
-    win::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
-    win::UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
-    win::SelectedObject selected(memory.get(), pixel.get());
-    SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
-    SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
-  }
+  SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
+  PrintOffScreen(list_);
   DataChanged();
 }
 
@@ -207,6 +211,8 @@ void DataGrid::DataChanged() {
         ClearSelection();
         SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
         if (rows > 0) SelectRow(0);
+        // Fewer rows than a screen are few to print.
+        if (rows < visible_rows()) PrintOffScreen(list_);
       },
       true, true);
   if (source_ != nullptr && source_->fetching()) {
