@@ -38,8 +38,8 @@ std::wstring QueryGridSource::CellText(std::size_t row, std::size_t column) cons
 bool QueryGridSource::fetching() const { return query_.fetching(); }
 
 bool QueryGridSource::FetchMore(int milliseconds) {
-  // Not GetTickCount64: under Wine it moves in steps of about 16 ms, and slices of 25 ms took
-  // 38. A few thousand table rows take about a millisecond.
+  // Not GetTickCount64: under Wine it is coarse, and slices of 25 ms took 37-38. A few
+  // thousand table rows take about a millisecond.
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (query_.FetchMore(4096) && std::chrono::steady_clock::now() < end) {
   }
