@@ -220,7 +220,8 @@ void Query::Open(const jet::Database& database) {
   OpenFirst(database, static_cast<std::size_t>(-1));
 }
 
-void Query::OpenFirst(const jet::Database& database, std::size_t first_rows) {
+void Query::OpenFirst(const jet::Database& database, std::size_t first_rows,
+                      std::size_t table_rows) {
   Close();
   auto statement = std::make_unique<SelectStatement>(ParseSelect(JoinLines(lines_)));
   std::vector<BoundParameter> parameters;
@@ -255,7 +256,7 @@ void Query::OpenFirst(const jet::Database& database, std::size_t first_rows) {
   }
 
   auto scan = std::make_unique<SelectScan>(*runner, parameters, result->set);
-  if (scan->Step(first_rows, static_cast<std::size_t>(-1))) {
+  if (scan->Step(first_rows, table_rows)) {
     result->statement = std::move(statement);
     result->runner = std::move(runner);
     result->scan = std::move(scan);

@@ -1,6 +1,6 @@
 #include "ui/query_grid_win.h"
 
-#include <windows.h>
+#include <chrono>
 
 #include "jet/errors.h"
 #include "win/text_win.h"
@@ -46,9 +46,10 @@ std::wstring QueryGridSource::CellText(std::size_t row, std::size_t column) cons
 bool QueryGridSource::fetching() const { return query_.fetching(); }
 
 bool QueryGridSource::FetchMore(int milliseconds) {
-  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
-  // A few thousand table rows take about a millisecond.
-  while (query_.FetchMore(4096) && GetTickCount64() < end) {
+  // Not GetTickCount64: under Wine it is coarse, and slices of 25 ms took 37-38. A few
+  // thousand table rows take about a millisecond.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (query_.FetchMore(4096) && std::chrono::steady_clock::now() < end) {
   }
   return query_.fetching();
 }

@@ -144,7 +144,7 @@ class LookupWindows : public ::testing::Test {
   }
   // Releases Enter in `edit` and waits until the grid has painted the search's result.
   static void Enter(HWND edit, HWND list) {
-    probe_->Reset(list);
+    ASSERT_TRUE(probe_->Reset(list));
     Key(edit, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return probe_->LatencyUs(list) > 0; }));
   }
@@ -466,6 +466,7 @@ struct OwnProgram {
 // A search with many rows shows its first screenful at once and reads the rest from the
 // message loop: closing the window pauses that, showing it again goes on, and in the end the
 // grid has every row in table order with the first one current. A new search stops the rest.
+// A search whose one row is at the table's end shows it when the scan gets there, current.
 TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
   constexpr int kRows = 200000;
   ProgramFolder folder;
@@ -503,7 +504,7 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
 
   PaintProbe probe(form);
   ASSERT_TRUE(probe.hooked());
-  probe.Reset(list);
+  ASSERT_TRUE(probe.Reset(list));
   Key(op, VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   Send(op, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Би"));
@@ -512,6 +513,15 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
       [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.Cell(0, 2) == L"Билайн"; }));
   ASSERT_EQ(grid.row_count(), kRows / 2);
   EXPECT_EQ(grid.Cell(kRows / 2 - 1, 3), region(kRows - 1));
+
+  Send(op, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  HWND region_field = Children(form, L"Edit").at(3);
+  Send(region_field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(region(kRows - 1).c_str()));
+  Key(region_field, VK_RETURN);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == 1; }));
+  EXPECT_EQ(grid.Cell(0, 3), region(kRows - 1));
+  EXPECT_EQ(grid.FocusedRow(), 0);
   EXPECT_TRUE(program.End(main));
 }
 
@@ -621,7 +631,7 @@ TEST(LookupWindowErrors, ASearchConnectsWhenTheStartUpConnectionFailed) {
   HWND list = Children(form, WC_LISTVIEWW).at(0);
   PaintProbe probe(form);
   ASSERT_TRUE(probe.hooked());
-  probe.Reset(list);
+  ASSERT_TRUE(probe.Reset(list));
   Key(Children(form, L"Edit").at(2), VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   EXPECT_EQ(ListViewReader(list).row_count(), 4);
