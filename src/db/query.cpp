@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "db/row_slots.h"
 #include "db/select_runner.h"
 #include "db/select_statement.h"
 #include "jet/text.h"
@@ -94,7 +95,7 @@ struct Query::Result {
   std::vector<int> slot_of_field;    // calculated fields: slot within a row's calculated values
   std::size_t calculated_per_row = 0;
   // Each row's calculated values, made when the first of them is read.
-  mutable std::vector<std::unique_ptr<jet::Value[]>> calculated;
+  mutable RowSlots<std::unique_ptr<jet::Value[]>> calculated;
   mutable std::unique_ptr<jet::Value[]> spare_calculated;  // a forgotten row's, for reuse
   // What a calc handler reads of a row, a value a field, kept from row to row.
   mutable std::vector<jet::Value> handler_values;
@@ -219,7 +220,8 @@ void Query::Open(const jet::Database& database) {
   OpenFirst(database, static_cast<std::size_t>(-1));
 }
 
-void Query::OpenFirst(const jet::Database& database, std::size_t first_rows) {
+void Query::OpenFirst(const jet::Database& database, std::size_t first_rows,
+                      std::size_t table_rows) {
   Close();
   auto statement = std::make_unique<SelectStatement>(ParseSelect(JoinLines(lines_)));
   std::vector<BoundParameter> parameters;
@@ -254,12 +256,11 @@ void Query::OpenFirst(const jet::Database& database, std::size_t first_rows) {
   }
 
   auto scan = std::make_unique<SelectScan>(*runner, parameters, result->set);
-  if (scan->Step(first_rows, static_cast<std::size_t>(-1))) {
+  if (scan->Step(first_rows, table_rows)) {
     result->statement = std::move(statement);
     result->runner = std::move(runner);
     result->scan = std::move(scan);
   }
-  if (result->calculated_per_row != 0) result->calculated.resize(result->set.row_count);
   result_ = std::move(result);
   active_ = true;
 }
@@ -274,7 +275,6 @@ bool Query::FetchMore(std::size_t table_rows) {
     Close();
     throw;
   }
-  if (r.calculated_per_row != 0) r.calculated.resize(r.set.row_count);
   if (!more) {
     r.scan.reset();
     r.runner.reset();
@@ -310,11 +310,11 @@ int Query::FindField(std::string_view name) const {
 
 void Query::FillCalculated(std::size_t row) const {
   const Result& r = *result_;
-  if (r.calculated[row]) return;
-  r.calculated[row] = r.spare_calculated ? std::move(r.spare_calculated)
-                                          : std::make_unique<jet::Value[]>(r.calculated_per_row);
+  std::unique_ptr<jet::Value[]>& values = r.calculated[row];
+  if (values) return;
+  values = r.spare_calculated ? std::move(r.spare_calculated) : std::make_unique<jet::Value[]>(r.calculated_per_row);
   for (std::size_t k = 0; k < r.calculated_per_row; ++k) {
-    jet::Value& value = r.calculated[row][k];
+    jet::Value& value = values[k];
     if (auto* text = std::get_if<std::string>(&value)) {
       text->clear();
     } else {
@@ -326,7 +326,7 @@ void Query::FillCalculated(std::size_t row) const {
     try {
       calc_handler_(record);
     } catch (...) {
-      r.calculated[row].reset();  // the next read runs it again
+      values.reset();  // the next read runs it again
       throw;
     }
   }
@@ -355,7 +355,7 @@ const jet::Value& Query::value(std::size_t row, std::string_view field_name) con
 void Query::ForgetRow(std::size_t row) const {
   const Result& r = RequireOpen();
   r.set.Forget(row);
-  if (row < r.calculated.size() && r.calculated[row]) r.spare_calculated = std::move(r.calculated[row]);
+  if (auto* values = r.calculated.Find(row); values != nullptr && *values) r.spare_calculated = std::move(*values);
 }
 
 std::string Query::DisplayText(std::size_t row, std::size_t field) const {

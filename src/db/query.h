@@ -81,11 +81,15 @@ class Query {
   void Close();
   bool active() const { return active_; }
 
-  // As Open(), except that the table is read only until `first_rows` rows matched (or to its
-  // end), so that they can be shown at once; FetchMore() reads on. In the end the rows, and
-  // their order, are Open()'s; record_count() counts those read so far.
-  void OpenFirst(std::size_t first_rows) { OpenFirst(RequireConnection().database(), first_rows); }
-  void OpenFirst(const jet::Database& database, std::size_t first_rows);
+  // As Open(), except that the table is read only until `first_rows` rows matched, or
+  // `table_rows` rows of it were read, or to its end, so that they can be shown at once;
+  // FetchMore() reads on. In the end the rows, and their order, are Open()'s; record_count()
+  // counts those read so far.
+  void OpenFirst(std::size_t first_rows, std::size_t table_rows = static_cast<std::size_t>(-1)) {
+    OpenFirst(RequireConnection().database(), first_rows, table_rows);
+  }
+  void OpenFirst(const jet::Database& database, std::size_t first_rows,
+                 std::size_t table_rows = static_cast<std::size_t>(-1));
   // Reads at most `table_rows` more rows of the table. Returns fetching(). Throws what Open()
   // throws, and the query is closed then. Does nothing on a closed query.
   bool FetchMore(std::size_t table_rows);
@@ -98,7 +102,8 @@ class Query {
   int FindField(std::string_view name) const;
   // Value of field `field` in row `row`; a calculated field's value is a text (std::string).
   // The first read of a row's calculated field runs the calc handler, and passes on what it
-  // throws. References stay valid until the next Open or Close.
+  // throws. A row read from the file again (see ResultSet) throws jet::IoError when the file
+  // changed since the search. References stay valid until the next Open or Close.
   const jet::Value& value(std::size_t row, std::size_t field) const;
   const jet::Value& value(std::size_t row, std::string_view field_name) const;
   // The value as a grid cell shows it (jet::FormatValue): text as it is, integers in decimal,

@@ -288,6 +288,16 @@ TEST(QueryFileTest, ALargeTableIsReadAStepAtATime) {
     EXPECT_EQ(ids, expected) << "run " << run;
     EXPECT_GT(steps, 100u) << "run " << run;
   }
+  // Opened with a bound on the table rows read, a query whose matches come late has none yet.
+  Query late;
+  late.SetText({"SELECT Id FROM T WHERE Id >= 100000"});
+  late.OpenFirst(*database, 5, 1000);
+  EXPECT_EQ(late.record_count(), 0u);
+  EXPECT_TRUE(late.fetching());
+  while (late.FetchMore(1000)) {
+  }
+  EXPECT_EQ(late.record_count(), static_cast<std::size_t>(kRows - 100000));
+  EXPECT_EQ(std::get<std::int64_t>(late.value(0, 0)), 100000);
   database.reset();
   std::filesystem::remove(file);
 }

@@ -587,7 +587,6 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
     } else if (!result.cursor_) {
       result.cursor_ = runner_.table_.Rows();
     }
-    result.decoded_.resize(result.row_count);
   }
   if (done_) state_.reset();
   return !done_;

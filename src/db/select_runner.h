@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/row_slots.h"
 #include "db/select_statement.h"
 #include "jet/database.h"
 
@@ -14,7 +15,8 @@ namespace db {
 
 // The matching rows: a static snapshot. Over a cursor that can return to a row, only where
 // each row is is kept, and each value is decoded the first time it is read (every value was
-// checked while the table was read, so a read throws nothing but bad_alloc).
+// checked while the table was read; a row whose pages the file source let go is read from
+// the file again, and that throws jet::IoError when the file changed since it was opened).
 class ResultSet {
  public:
   std::vector<jet::Column> columns;
@@ -28,14 +30,16 @@ class ResultSet {
   // holds it until the next call for it) when the set has not decoded it yet.
   const jet::Value& ReadOnce(std::size_t row, std::size_t column, jet::Value& scratch) const {
     if (positions_.empty()) return cells_[row * columns.size() + column];
-    if (decoded_[row] && decoded_[row][column].read) return decoded_[row][column].value;
+    if (const auto* cells = decoded_.Find(row); cells != nullptr && *cells && (*cells)[column].read) {
+      return (*cells)[column].value;
+    }
     SeekTo(row);
     cursor_->Read(table_columns_[column], scratch);
     return scratch;
   }
   // Lets go of the values of `row` decoded so far; the next at() decodes them again.
   void Forget(std::size_t row) const {
-    if (row < decoded_.size() && decoded_[row]) spare_ = std::move(decoded_[row]);
+    if (auto* cells = decoded_.Find(row); cells != nullptr && *cells) spare_ = std::move(*cells);
   }
 
  private:
@@ -57,7 +61,7 @@ class ResultSet {
   std::vector<std::size_t> table_columns_;   // of each result column
   std::shared_ptr<jet::RowCursor> cursor_;
   mutable std::size_t cursor_row_ = static_cast<std::size_t>(-1);  // the row cursor_ is on
-  mutable std::vector<std::unique_ptr<Cell[]>> decoded_;
+  mutable RowSlots<std::unique_ptr<Cell[]>> decoded_;
   // A forgotten row's cells, for the next row decoded: its texts keep their buffers.
   mutable std::unique_ptr<Cell[]> spare_;
 };

@@ -14,6 +14,7 @@
 #include "jet/index_cursor.h"
 #include "jet/index_seek.h"
 #include "jet/pages.h"
+#include "jet/page_prefetch.h"
 #include "jet/read_ahead.h"
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
@@ -109,7 +110,9 @@ class alignas(64) TableCursor final : public RowCursor {
     ReadAhead(*store_->source, store_->pages.page_size(), pages, next_page_, end_page_);
     OpenPage(pages[next_page_++]);
     next_row_ = 0;
-    if (next_page_ < end_page_) Prefetch(pages[next_page_]);
+    if (next_page_ < end_page_) {
+      PrefetchPage(store_->pages.Page(pages[next_page_]), store_->pages.page_size());
+    }
     return true;
   }
 
@@ -167,41 +170,57 @@ class alignas(64) TableCursor final : public RowCursor {
  private:
   enum class Found { kNull, kTrue, kFalse, kBytes };
 
+  // As a cursor leaves a page, nothing it read from the source is in use: the place where
+  // the source may let go of bytes (Trim). Between calls a cursor keeps pointers into its
+  // page and its row's page only, and holds them until it leaves them.
   void OpenPage(std::uint32_t number) {
+    on_row_ = false;
+    page_.reset();
+    page_hold_.Drop();
+    row_hold_.Drop();
+    store_->source->Trim();
     CheckOwnedPage(store_->pages, number, table_->def.page, table_->name);
     page_.emplace(store_->pages, number);
+    page_hold_ = HoldPage(number);
   }
 
-  // Asks for the next page while this one is read: a scan waits on memory, not on work.
-  void Prefetch(std::uint32_t number) const {
-#if defined(__GNUC__)
-    const Pages& pages = store_->pages;
-    const std::uint8_t* page = pages.Page(number);
-    for (std::size_t at = 0; at < pages.page_size(); at += 64) __builtin_prefetch(page + at);
-#else
-    (void)number;
-#endif
+  RangeHold HoldPage(std::uint32_t number) const {
+    const std::size_t size = store_->pages.page_size();
+    return RangeHold(*store_->source, std::size_t{number} * size, size);
   }
 
   // Makes row `index` of the current page current; false for a deleted row or an overflow
-  // target (read through its header row instead).
-  bool Load(std::uint16_t index) {
-    const Pages& pages = store_->pages;
-    std::uint16_t flags = page_->flags(index);
+  // target (read through its header row instead). Inlined into the scan, which calls it for
+  // every row: left to itself GCC calls it, 8% more instructions on a scan.
+  [[gnu::always_inline]] bool Load(std::uint16_t index) {
+    const std::uint16_t flags = page_->flags(index);
     if (flags & kRowDeleted) return false;
     RowSpan row = page_->Row(index);
+    if ((flags & kRowOverflow) && !FollowOverflow(row)) return false;
+    reader_.Parse(store_->pages.version(), row.data, row.length, table_->def.var_columns > 0);
+    on_row_ = true;
+    return true;
+  }
+
+  // Makes `row`, an overflow row, the row it points at (held when on another page, until
+  // the next overflow row or page); false when that was deleted.
+  bool FollowOverflow(RowSpan& row) {
+    row_hold_.Drop();
+    std::uint16_t flags = kRowOverflow;
     bool deleted = false;
+    std::uint32_t page = page_->number();
     for (int hops = 0; flags & kRowOverflow; ++hops) {
       if (hops == kMaxOverflowHops) throw FormatError("Overflow rows point at each other in a loop");
       if (row.length < 4) throw FormatError("An overflow row is too short for its pointer");
-      row = RowAtPointer(pages, LoadU32(row.data));
+      const std::uint32_t pointer = LoadU32(row.data);
+      row = RowAtPointer(store_->pages, pointer);
+      page = pointer >> 8;
       // The target carries 0x8000 alone; with 0x4000 too it was deleted.
       deleted = (row.flags & kRowDeleted) && (row.flags & kRowOverflow);
       flags = (row.flags & kRowDeleted) ? 0 : row.flags;
     }
     if (deleted) return false;
-    reader_.Parse(pages.version(), row.data, row.length, table_->def.var_columns > 0);
-    on_row_ = true;
+    if (page != page_->number()) row_hold_ = HoldPage(page);
     return true;
   }
 
@@ -231,6 +250,8 @@ class alignas(64) TableCursor final : public RowCursor {
   std::size_t next_page_ = 0;
   std::size_t end_page_;
   std::optional<DataPage> page_;
+  RangeHold page_hold_;
+  RangeHold row_hold_;  // an overflow row's page
   std::uint16_t next_row_ = 0;
   bool on_row_ = false;
   bool check_at_end_;

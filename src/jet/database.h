@@ -1,11 +1,11 @@
 // Read-only access to a Jet 3 or Jet 4 database file (.mdb).
 //
-// A Database holds the file's bytes (mapped, or each part read from the file once, when
-// first needed) and its catalog. Nothing is ever written to the file and no lock file is
-// made. Every offset, length and count taken from the file is checked: a malformed file
-// raises FormatError, never reads out of bounds. A file changed by another program after it
-// was opened is not mixed with what was read before: a scan over it raises IoError, until
-// Refresh.
+// A Database holds the file's bytes (mapped, or read from the file in parts as needed: of a
+// large file, parts a scan let go are read again when needed again) and its catalog.
+// Nothing is ever written to the file and no lock file is made. Every offset, length and
+// count taken from the file is checked: a malformed file raises FormatError, never reads
+// out of bounds. A file changed by another program after it was opened is not mixed with
+// what was read before: a scan over it raises IoError, until Refresh.
 // Not thread-safe: use one Database from one thread at a time (the cursors of
 // Table::PartRows excepted).
 #pragma once
@@ -31,12 +31,21 @@ class FileSource {
   // All the bytes (a source that reads lazily reads the rest of the file first).
   virtual const std::uint8_t* data() const = 0;
   virtual std::size_t size() const = 0;
-  // The bytes [offset, offset + length), which lie within size(); they stay valid as long
-  // as the source. A lazy source reads them on first use and throws IoError when it cannot
-  // (the file has changed since it was opened, for one).
+  // The bytes [offset, offset + length), which lie within size(). A lazy source reads them
+  // on first use and throws IoError when it cannot (the file has changed since it was
+  // opened, for one). They stay valid until the next Trim, and past it while a Hold covers
+  // them.
   virtual const std::uint8_t* Range(std::size_t offset, std::size_t /*length*/) const {
     return data() + offset;
   }
+  // Keeps bytes had from Range valid past Trim, until the Release of the same range (see
+  // jet::RangeHold). Holds of one range add up.
+  virtual void Hold(std::size_t /*offset*/, std::size_t /*length*/) const {}
+  virtual void Release(std::size_t /*offset*/, std::size_t /*length*/) const {}
+  // Lets a source that keeps only part of a large file in memory give back the bytes it
+  // has not needed longest, except held ones. Called only where nothing else of the source
+  // is in use: by a table cursor as it leaves a page.
+  virtual void Trim() const {}
   // A hint that the bytes [offset, offset + length) are read next (see jet/read_ahead.h).
   virtual void WillRead(std::size_t /*offset*/, std::size_t /*length*/) const {}
   // True when the file on disk may differ from these bytes (size or time changed).
@@ -48,6 +57,39 @@ class FileSource {
   // the source was opened (a mapped file written in place or cut short): called when a scan
   // ends, so that its rows are all of one version of the file.
   virtual void CheckUnchanged() const {}
+};
+
+// Keeps a range of a source valid past Trim while it lives.
+class RangeHold {
+ public:
+  RangeHold() = default;
+  RangeHold(const FileSource& source, std::size_t offset, std::size_t length)
+      : source_(&source), offset_(offset), length_(length) {
+    source.Hold(offset, length);
+  }
+  ~RangeHold() { Drop(); }
+  RangeHold(RangeHold&& o) noexcept : source_(o.source_), offset_(o.offset_), length_(o.length_) {
+    o.source_ = nullptr;
+  }
+  RangeHold& operator=(RangeHold&& o) noexcept {
+    if (this != &o) {
+      Drop();
+      source_ = o.source_;
+      offset_ = o.offset_;
+      length_ = o.length_;
+      o.source_ = nullptr;
+    }
+    return *this;
+  }
+  void Drop() {
+    if (source_ != nullptr) source_->Release(offset_, length_);
+    source_ = nullptr;
+  }
+
+ private:
+  const FileSource* source_ = nullptr;
+  std::size_t offset_ = 0;
+  std::size_t length_ = 0;
 };
 
 // Opens a file read-only, sharing read, write and delete with other programs.

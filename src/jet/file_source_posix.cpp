@@ -122,16 +122,16 @@ class MappedFileSource final : public FileSource {
 
 class PosixFileSource final : public LazyFileSource {
  public:
-  PosixFileSource(const std::string& path, int fd, FileStamp stamp)
-      : LazyFileSource(path, static_cast<std::size_t>(stamp.size)), fd_(fd), stamp_(stamp) {}
+  PosixFileSource(const std::string& path, int fd, FileStamp stamp, std::size_t resident_limit)
+      : LazyFileSource(path, static_cast<std::size_t>(stamp.size), resident_limit), fd_(fd), stamp_(stamp) {}
 
   bool Changed() const override { return PathChanged(path(), stamp_); }
   void CheckUnchanged() const override { CheckDescriptor(fd_.get(), stamp_, path()); }
 
  protected:
   std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) const override {
-    // No check of the file's time here: a scan that mixes pieces read before and after a
-    // change ends in CheckUnchanged.
+    // A piece read again after it was given back must be of the same file as the rest.
+    CheckDescriptor(fd_.get(), stamp_, path());
     std::size_t done = 0;
     while (done < length) {
       ssize_t n = ::pread(fd_.get(), into + done, length - done, static_cast<off_t>(offset + done));
@@ -150,15 +150,22 @@ class PosixFileSource final : public LazyFileSource {
   FileStamp stamp_;
 };
 
-}  // namespace
-
-std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
+// A descriptor of the file, checked to be a regular one, and its state into `st`.
+int OpenRegular(const std::string& path, struct stat& st) {
   int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (raw < 0) ThrowIo("Cannot open the database file", path, errno);
   FileDescriptor fd(raw);
-  struct stat st;
   if (::fstat(fd.get(), &st) != 0) ThrowIo("Cannot read the database file", path, errno);
   if (!S_ISREG(st.st_mode)) throw IoError("The database path \"" + path + "\" is not a file");
+  return fd.release();
+}
+
+}  // namespace
+
+std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
+  struct stat st;
+  const int raw = OpenRegular(path, st);
+  FileDescriptor fd(raw);
   if (st.st_size > 0) {
     const auto size = static_cast<std::size_t>(st.st_size);
     void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
@@ -172,7 +179,15 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
       ::munmap(bytes, size);
     }
   }
-  auto source = std::make_unique<PosixFileSource>(path, raw, StampOf(st));
+  auto source = std::make_unique<PosixFileSource>(path, raw, StampOf(st), LazyFileSource::kDefaultResident);
+  fd.release();
+  return source;
+}
+
+std::unique_ptr<LazyFileSource> OpenLazyFileSource(const std::string& path, std::size_t resident_limit) {
+  struct stat st;
+  FileDescriptor fd(OpenRegular(path, st));
+  auto source = std::make_unique<PosixFileSource>(path, fd.get(), StampOf(st), resident_limit);
   fd.release();
   return source;
 }

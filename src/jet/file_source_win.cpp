@@ -1,4 +1,4 @@
-// Reads the file in pieces as they are first needed, sharing it with every other program
+// Reads the file in pieces as they are needed, sharing it with every other program
 // (Access may have it open).
 #include <windows.h>
 
@@ -40,8 +40,8 @@ HANDLE OpenShared(const std::wstring& path) {
 // and another program can replace or delete the file at any time.
 class WinFileSource final : public LazyFileSource {
  public:
-  WinFileSource(const std::string& path, std::wstring wide, FileStamp stamp)
-      : LazyFileSource(path, static_cast<std::size_t>(stamp.size)),
+  WinFileSource(const std::string& path, std::wstring wide, FileStamp stamp, std::size_t resident_limit)
+      : LazyFileSource(path, static_cast<std::size_t>(stamp.size), resident_limit),
         wide_(std::move(wide)),
         stamp_(stamp) {}
 
@@ -91,7 +91,7 @@ class WinFileSource final : public LazyFileSource {
 
 }  // namespace
 
-std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
+std::unique_ptr<LazyFileSource> OpenLazyFileSource(const std::string& path, std::size_t resident_limit) {
   std::wstring wide = win::ToWide(path);
   win::UniqueFile file(OpenShared(wide));
   if (!file) {
@@ -108,7 +108,9 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   }
   const FileStamp stamp = StampOf(info);
   if (stamp.size > 0x7FFFFFFFull) throw IoError("The database file \"" + path + "\" is too large");
-  return std::make_unique<WinFileSource>(path, std::move(wide), stamp);
+  return std::make_unique<WinFileSource>(path, std::move(wide), stamp, resident_limit);
 }
+
+std::unique_ptr<FileSource> OpenFileSource(const std::string& path) { return OpenLazyFileSource(path); }
 
 }  // namespace jet

@@ -1,7 +1,8 @@
 #include "ui/query_grid_win.h"
 
-#include <windows.h>
+#include <chrono>
 
+#include "jet/errors.h"
 #include "win/text_win.h"
 
 namespace ui {
@@ -32,15 +33,23 @@ std::size_t QueryGridSource::row_count() const {
 
 std::wstring QueryGridSource::CellText(std::size_t row, std::size_t column) const {
   if (column >= shown_.size() || row >= row_count()) return {};
-  return win::ToWide(query_.DisplayText(row, shown_[column]));
+  try {
+    return win::ToWide(query_.DisplayText(row, shown_[column]));
+  } catch (const jet::IoError&) {
+    // A row read again from a file that changed or went away: no other row can be had
+    // either, so the rows go, and the error is reported once rather than for each cell.
+    query_.Close();
+    throw;
+  }
 }
 
 bool QueryGridSource::fetching() const { return query_.fetching(); }
 
 bool QueryGridSource::FetchMore(int milliseconds) {
-  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
-  // A few thousand table rows take about a millisecond.
-  while (query_.FetchMore(4096) && GetTickCount64() < end) {
+  // Not GetTickCount64: under Wine it is coarse, and slices of 25 ms took 37-38. A few
+  // thousand table rows take about a millisecond.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (query_.FetchMore(4096) && std::chrono::steady_clock::now() < end) {
   }
   return query_.fetching();
 }

@@ -1,13 +1,16 @@
 // Measures how long the operator window takes from the release of Enter to the end of the
 // grid's first paint of the result, over a given database: first with every field empty (the
 // search that lists the most rows) again and again, then alternating with a search on an
-// operator prefix, so that each result has another row count. Not a test: scripts/bench-ui
-// runs it.
+// operator prefix, so that each result has another row count, then on prefixes that match few
+// rows or none (the first screen takes a long scan). For each search it also says the longest
+// the window took to answer, from Enter until the grid has every row: another thread sends it
+// WM_NULL every few milliseconds. Not a test: scripts/bench-ui runs it.
 //   bench_ui DATABASE.mdb [RUNS]
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +19,57 @@
 #include "tests/e2e/harness_win.h"
 #include "tests/lookup_windows/paint_probe_win.h"
 #include "ui/win/data_grid_win.h"
+
+namespace {
+
+long long NowUs() {
+  LARGE_INTEGER now = {}, frequency = {};
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return now.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+// The longest a window takes to answer a message sent every few milliseconds, from a thread of
+// its own: while the window's thread works, a sent message waits.
+class StallWatch {
+ public:
+  explicit StallWatch(HWND window) : window_(window) {
+    thread_ = CreateThread(nullptr, 0, &StallWatch::Run, this, 0, nullptr);
+  }
+  ~StallWatch() {
+    stop_ = true;
+    if (thread_ != nullptr) {
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+    }
+  }
+  StallWatch(const StallWatch&) = delete;
+  StallWatch& operator=(const StallWatch&) = delete;
+
+  void Reset() { longest_us_ = 0; }
+  double longest_ms() const { return static_cast<double>(longest_us_) / 1000.0; }
+
+ private:
+  static DWORD WINAPI Run(void* self) {
+    auto& watch = *static_cast<StallWatch*>(self);
+    while (!watch.stop_) {
+      long long start = NowUs();
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(watch.window_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+      long long took = NowUs() - start;
+      if (took > watch.longest_us_) watch.longest_us_ = took;
+      Sleep(2);
+    }
+    return 0;
+  }
+
+  HWND window_;
+  HANDLE thread_ = nullptr;
+  std::atomic<bool> stop_{false};
+  std::atomic<long long> longest_us_{0};
+};
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
@@ -44,14 +98,13 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "bench_ui: paint_probe.dll could not be hooked in\n");
     return 1;
   }
-  LARGE_INTEGER frequency = {};
-  QueryPerformanceFrequency(&frequency);
+  StallWatch stalls(form);
   double all_ms = 0;  // from posting Enter until the grid has every row, as seen from here
   // One search from Enter, waiting until the grid has all its rows; false when no paint came.
   auto search = [&](double& ms, int& rows) {
-    probe.Reset(list);
-    LARGE_INTEGER start = {}, end = {};
-    QueryPerformanceCounter(&start);
+    if (!probe.Reset(list)) return false;
+    long long start = NowUs();
+    stalls.Reset();
     e2e::Key(field, VK_RETURN);
     long long us = 0;
     bool done = e2e::WaitUntil(
@@ -62,8 +115,7 @@ int wmain(int argc, wchar_t** argv) {
         120000);
     done = done &&
            e2e::WaitUntil([&] { return e2e::Send(list, ui::kGridMessageFetching) == 0; }, 120000);
-    QueryPerformanceCounter(&end);
-    all_ms = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
+    all_ms = static_cast<double>(NowUs() - start) / 1000.0;
     rows = static_cast<int>(e2e::Send(list, LVM_GETITEMCOUNT));
     ms = static_cast<double>(us) / 1000.0;
     return done;
@@ -77,20 +129,26 @@ int wmain(int argc, wchar_t** argv) {
   // The summary line is named `label`, or by the row count when that is empty.
   int rows = 0;
   auto series = [&](const std::string& label, int count, const wchar_t* (*text)(int)) {
-    std::vector<double> all;
+    std::vector<double> all, longest;
     for (int i = 0; i < count; ++i) {
       SetWindowTextW(field, text(i));
       double ms = 0;
       if (!search(ms, rows)) return false;
       all.push_back(ms);
-      std::printf("%s%srun %d: %.1f ms (%d rows, all after %.0f ms)\n", label.c_str(),
-                  label.empty() ? "" : " ", i + 1, ms, rows, all_ms);
+      longest.push_back(stalls.longest_ms());
+      std::printf("%s%srun %d: %.1f ms (%d rows, all after %.0f ms, longest stall %.1f ms)\n",
+                  label.c_str(), label.empty() ? "" : " ", i + 1, ms, rows, all_ms,
+                  longest.back());
     }
-    report((label.empty() ? "rows " + std::to_string(rows) : label).c_str(), all);
+    std::string name = label.empty() ? "rows " + std::to_string(rows) : label;
+    report(name.c_str(), all);
+    report((name + " longest stall").c_str(), longest);
     return true;
   };
   if (!series("", runs, [](int) { return L""; }) ||
-      !series("alternating", 2 * runs, [](int i) { return i % 2 == 0 ? L"ПАО" : L""; })) {
+      !series("alternating", 2 * runs, [](int i) { return i % 2 == 0 ? L"ПАО" : L""; }) ||
+      !series("few rows", runs, [](int) { return L"АО \"Вайнах"; }) ||
+      !series("no row", runs, [](int) { return L"Щщщ"; })) {
     std::fprintf(stderr, "bench_ui: no paint after the search\n");
     return 1;
   }

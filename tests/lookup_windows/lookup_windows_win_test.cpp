@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -143,7 +144,7 @@ class LookupWindows : public ::testing::Test {
   }
   // Releases Enter in `edit` and waits until the grid has painted the search's result.
   static void Enter(HWND edit, HWND list) {
-    probe_->Reset(list);
+    ASSERT_TRUE(probe_->Reset(list));
     Key(edit, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return probe_->LatencyUs(list) > 0; }));
   }
@@ -465,6 +466,7 @@ struct OwnProgram {
 // A search with many rows shows its first screenful at once and reads the rest from the
 // message loop: closing the window pauses that, showing it again goes on, and in the end the
 // grid has every row in table order with the first one current. A new search stops the rest.
+// A search whose one row is at the table's end shows it when the scan gets there, current.
 TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
   constexpr int kRows = 200000;
   ProgramFolder folder;
@@ -502,7 +504,7 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
 
   PaintProbe probe(form);
   ASSERT_TRUE(probe.hooked());
-  probe.Reset(list);
+  ASSERT_TRUE(probe.Reset(list));
   Key(op, VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   Send(op, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Би"));
@@ -511,6 +513,15 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
       [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.Cell(0, 2) == L"Билайн"; }));
   ASSERT_EQ(grid.row_count(), kRows / 2);
   EXPECT_EQ(grid.Cell(kRows / 2 - 1, 3), region(kRows - 1));
+
+  Send(op, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  HWND region_field = Children(form, L"Edit").at(3);
+  Send(region_field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(region(kRows - 1).c_str()));
+  Key(region_field, VK_RETURN);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == 1; }));
+  EXPECT_EQ(grid.Cell(0, 3), region(kRows - 1));
+  EXPECT_EQ(grid.FocusedRow(), 0);
   EXPECT_TRUE(program.End(main));
 }
 
@@ -561,6 +572,43 @@ TEST(LookupWindowErrors, OpeningErrorsGoToTheErrorReport) {
   }
 }
 
+// The grid reads rows again from the file once the search has let their pages go: from a
+// file changed since the search, that is one error report and an empty grid, and the next
+// search reads the file anew.
+TEST(LookupWindowErrors, RowsOfAFileChangedSinceTheSearchAreReportedOnce) {
+  constexpr int kRows = 200000;
+  ProgramFolder folder;
+  const std::wstring path = folder.path() + L"codes.mdb";
+  WriteManyRangesDatabase(Utf8(path), kRows);
+  OwnProgram own(folder, app::kIdSpeedButton1, L"TForm3");
+  ASSERT_NE(own.form, nullptr);
+  Program& program = *own.program;
+  HWND op = Children(own.form, L"Edit").at(2);
+  HWND list = Children(own.form, WC_LISTVIEWW).at(0);
+  ListViewReader grid(list);
+  const auto every_row = [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == kRows; };
+  Key(op, VK_RETURN);
+  ASSERT_TRUE(WaitUntil(every_row));
+  EXPECT_EQ(grid.Cell(kRows / 4, 3), L"Р" + std::to_wstring(kRows / 4));
+
+  namespace fs = std::filesystem;
+  fs::last_write_time(fs::path(path), fs::last_write_time(fs::path(path)) - std::chrono::hours(1));
+  Post(list, LVM_ENSUREVISIBLE, kRows / 2, FALSE);
+  MessageBoxInfo box = program.WaitForMessageBox(kTimeoutMs);
+  ASSERT_NE(box.hwnd, nullptr);
+  EXPECT_NE(box.text.find(L"changed by another program"), std::wstring::npos) << Utf8(box.text);
+  PressOk(box.hwnd);
+  ASSERT_TRUE(WaitUntilGone(box.hwnd));
+  EXPECT_TRUE(WaitUntil([&] { return grid.row_count() == 0; }));
+  Sleep(300);
+  EXPECT_TRUE(program.MessageBoxes().empty());
+
+  Key(op, VK_RETURN);
+  EXPECT_TRUE(WaitUntil(every_row));
+  EXPECT_EQ(grid.Cell(kRows / 2, 3), L"Р" + std::to_wstring(kRows / 2));
+  EXPECT_TRUE(program.End(own.main));
+}
+
 // Not connected at start-up: the window still opens (here by its button's command, as the
 // tray menu would open it while the buttons are disabled) and a search opens the database
 // by the connection string the connection holds.
@@ -583,7 +631,7 @@ TEST(LookupWindowErrors, ASearchConnectsWhenTheStartUpConnectionFailed) {
   HWND list = Children(form, WC_LISTVIEWW).at(0);
   PaintProbe probe(form);
   ASSERT_TRUE(probe.hooked());
-  probe.Reset(list);
+  ASSERT_TRUE(probe.Reset(list));
   Key(Children(form, L"Edit").at(2), VK_RETURN);
   ASSERT_TRUE(WaitUntil([&] { return probe.LatencyUs(list) > 0; }));
   EXPECT_EQ(ListViewReader(list).row_count(), 4);

@@ -33,9 +33,16 @@ std::string ReadProcFile(const std::wstring& path) {
   return text;
 }
 
-// The Linux process whose command line names the program folder `folder_name`, or 0.
+// The Linux process whose command line names the program folder `folder_name`, or 0. Of
+// this Wine prefix only: a program folder's Windows path may be the same in another
+// prefix, whose processes share /proc.
 unsigned long LinuxPidOf(const std::wstring& folder_name) {
   const std::string name(folder_name.begin(), folder_name.end());  // ASCII
+  char prefix[1024];
+  const DWORD prefix_length = GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+  const std::string ours = prefix_length > 0 && prefix_length < sizeof prefix
+                               ? std::string("WINEPREFIX=") + prefix + '\0'
+                               : std::string();
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW(L"Z:\\proc\\*", &found);
   if (find == INVALID_HANDLE_VALUE) return 0;
@@ -47,7 +54,10 @@ unsigned long LinuxPidOf(const std::wstring& folder_name) {
     const std::string command =
         ReadProcFile(L"Z:\\proc\\" + std::wstring(found.cFileName) + L"\\cmdline");
     if (command.find(name) != std::string::npos &&
-        command.find("kaldora.exe") != std::string::npos) {
+        command.find("kaldora.exe") != std::string::npos &&
+        (ours.empty() ||
+         ReadProcFile(L"Z:\\proc\\" + std::wstring(found.cFileName) + L"\\environ").find(ours) !=
+             std::string::npos)) {
       pid = n;
       break;
     }
@@ -56,7 +66,8 @@ unsigned long LinuxPidOf(const std::wstring& folder_name) {
   return pid;
 }
 
-// "VmRSS 30.1 MiB  RssAnon ... RssFile ..." from /proc/PID/status.
+// "VmRSS 30.1 MiB  RssAnon ... RssFile ..." from /proc/PID/status; VmHWM is the most VmRSS
+// was so far (the peak within a phase).
 void Report(unsigned long pid, const char* phase) {
   const std::string status = ReadProcFile(L"Z:\\proc\\" + std::to_wstring(pid) + L"\\status");
   auto field = [&](const char* key) {
@@ -64,8 +75,8 @@ void Report(unsigned long pid, const char* phase) {
     return at == std::string::npos ? -1.0
                                    : std::atof(status.c_str() + at + std::strlen(key) + 1) / 1024.0;
   };
-  std::printf("%-22s VmRSS %6.1f MiB  RssAnon %6.1f MiB  RssFile %6.1f MiB  VmSize %6.1f MiB\n",
-              phase, field("VmRSS"), field("RssAnon"), field("RssFile"), field("VmSize"));
+  std::printf("%-22s VmRSS %6.1f MiB  RssAnon %6.1f MiB  RssFile %6.1f MiB  VmHWM %6.1f MiB  VmSize %6.1f MiB\n",
+              phase, field("VmRSS"), field("RssAnon"), field("RssFile"), field("VmHWM"), field("VmSize"));
   std::fflush(stdout);
 }
 

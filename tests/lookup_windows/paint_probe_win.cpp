@@ -12,20 +12,27 @@ UINT_PTR Property(HWND form, const wchar_t* name) {
 PaintProbe::PaintProbe(HWND window) {
   dll_ = LoadLibraryW(L"" KALDORA_PAINT_PROBE_DLL);
   if (dll_ == nullptr) return;
-  auto proc =
+  proc_ =
       reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll_, "PaintProbeHook")));
-  DWORD thread = GetWindowThreadProcessId(window, nullptr);
-  if (proc != nullptr && thread != 0) hook_ = SetWindowsHookExW(WH_CALLWNDPROC, proc, dll_, thread);
+  thread_ = GetWindowThreadProcessId(window, nullptr);
 }
 
 PaintProbe::~PaintProbe() {
-  if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
   if (dll_ != nullptr) FreeLibrary(dll_);
 }
 
-void PaintProbe::Reset(HWND window) {
+bool PaintProbe::Reset(HWND window) {
   form_ = GetAncestor(window, GA_ROOT);
+  if (Property(form_, kWatchedProperty) == 0 && proc_ != nullptr && thread_ != 0) {
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, proc_, dll_, thread_);
+    if (hook != nullptr) {
+      PostMessageW(form_, RegisterWindowMessageW(kWatchMessage), 0, 0);
+      for (int i = 0; i < 500 && Property(form_, kWatchedProperty) == 0; ++i) Sleep(10);
+      UnhookWindowsHookEx(hook);
+    }
+  }
   searches_at_reset_ = Property(form_, kSearchesProperty);
+  return Property(form_, kWatchedProperty) != 0;
 }
 
 long long PaintProbe::LatencyUs(HWND window) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "ui/win/form_win.h"
 #include "win/gdi_scopes_win.h"
@@ -13,9 +14,12 @@
 namespace ui {
 namespace {
 
-constexpr UINT_PTR kListSubclassId = 1;
 constexpr int kIndicatorWidth = 12;  // at 96 dpi
 constexpr UINT_PTR kFetchTimer = 1;
+// Posted by a cell the source could not give: its error is reported, and the grid catches
+// up with the source's rows, once the list view is done drawing (not within its drawing,
+// which must not see its item count change).
+constexpr UINT kMsgCellFailed = WM_APP + 0x2D3;
 // Long enough to read many rows, short enough that keys and clicks in between are answered.
 constexpr int kFetchSliceMs = 25;
 constexpr ULONGLONG kRowsAddedEveryMs = 100;
@@ -54,12 +58,21 @@ void RedrawScrollBar(HWND window, int bar, const SCROLLINFO& now) {
   SetScrollInfo(window, bar, &position, TRUE);
 }
 
+// Paints the window's client area into a pixel off screen: what Wine's list view measures at a
+// paint, it measures then, drawing its scroll bars while marked hidden.
+void PrintOffScreen(HWND window) {
+  win::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+  win::UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
+  win::SelectedObject selected(memory.get(), pixel.get());
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+}
+
 }  // namespace
 
 DataGrid::~DataGrid() {
   // The list view outlives this object's members while the base class destroys the window.
   if (list_ != nullptr) {
-    RemoveWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId);
+    list_procedure_.Restore();
     DestroyWindow(list_);
     list_ = nullptr;
   }
@@ -89,7 +102,7 @@ void DataGrid::Create(const Args& args) {
   if (font_ != nullptr) SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   DWORD ex = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
-  SetWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  list_procedure_.Install(list_, &DataGrid::ListProc, this);
 
   LVCOLUMNW indicator = {};
   indicator.mask = LVCF_WIDTH | LVCF_TEXT;
@@ -144,18 +157,13 @@ void DataGrid::SetSource(GridSource* source) {
   // Wine's list view measures its rows at its first paint with rows, setting its scroll bars
   // four times over then, each a drawing of milliseconds: a row printed off screen now, while
   // the form is not shown, spares the first search that.
-  {
-    win::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
-    win::UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
-    win::SelectedObject selected(memory.get(), pixel.get());
-    SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
-    SendMessageW(list_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
-  }
+  SendMessageW(list_, LVM_SETITEMCOUNT, 1, 0);
+  PrintOffScreen(list_);
   DataChanged();
 }
 
 template <typename Change>
-void DataGrid::ChangeQuietly(Change change, bool rows) {
+void DataGrid::ChangeQuietly(Change change, bool rows, bool waited_for) {
   // Wine's list view draws its scroll bars each time it sets them, four times for a new
   // count, and a themed scroll bar takes milliseconds to draw. So the list view changes
   // while marked hidden (what WM_SETREDRAW does for a plain window) and what changed is drawn
@@ -178,9 +186,16 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
   const bool resized = after.shown != before.shown;
   const bool header =
       (before.shown & ~after.shown) != 0 || before.horizontal.nPos != after.horizontal.nPos;
-  UINT redraw = rows || header ? RDW_INVALIDATE | RDW_ERASE : 0;
+  // The rows now rather than after whatever else is queued, and before the frame or scroll
+  // bars: a scroll bar of Wine's theme takes ten milliseconds and more to draw.
+  const UINT children = header ? RDW_ALLCHILDREN : RDW_NOCHILDREN;
+  if ((rows || header) && (waited_for || !resized)) {
+    RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | children);
+  }
   if (resized) {
-    redraw |= RDW_FRAME;
+    // All of it (again), from the message loop: a scroll bar that comes or goes takes Wine
+    // about 25 ms to draw, and the frame alone (WM_NCPAINT) left rows it moved unpainted.
+    RedrawWindow(list_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | children);
   } else {
     if ((after.shown & WS_HSCROLL) && !SameScrollBar(before.horizontal, after.horizontal)) {
       RedrawScrollBar(list_, SB_HORZ, after.horizontal);
@@ -189,14 +204,10 @@ void DataGrid::ChangeQuietly(Change change, bool rows) {
       RedrawScrollBar(list_, SB_VERT, after.vertical);
     }
   }
-  // Show the new rows now rather than after whatever else is queued.
-  if (redraw != 0) {
-    redraw |= (header ? RDW_ALLCHILDREN : RDW_NOCHILDREN) | RDW_UPDATENOW;
-    RedrawWindow(list_, nullptr, nullptr, redraw);
-  }
 }
 
 void DataGrid::DataChanged() {
+  count_due_ = false;
   std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
   // A virtual list view counts its items in an int.
   rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
@@ -205,8 +216,10 @@ void DataGrid::DataChanged() {
         ClearSelection();
         SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
         if (rows > 0) SelectRow(0);
+        // Fewer rows than a screen are few to print.
+        if (rows < visible_rows()) PrintOffScreen(list_);
       },
-      true);
+      true, true);
   if (source_ != nullptr && source_->fetching()) {
     // The first slice waits a moment: the thread goes idle and the rows reach the screen.
     SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
@@ -223,13 +236,26 @@ void DataGrid::RowsAdded() {
   ChangeQuietly(
       [&] {
         SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+        // A search whose first rows came after its first paint.
+        if (old == 0) SelectRow(0);
       },
-      old < top + visible_rows());
+      old < top + visible_rows(), false);
 }
 
+bool DataGrid::reading() const { return source_ != nullptr && (source_->fetching() || count_due_); }
+
 void DataGrid::FetchMore() {
-  if (source_ == nullptr || !source_->fetching() || !IsWindowVisible(hwnd())) {
+  if (!reading() || !IsWindowVisible(hwnd())) {
     KillTimer(hwnd(), kFetchTimer);
+    return;
+  }
+  // A slice and a new count (with a scroll bar drawn again, under Wine up to tens of
+  // milliseconds) each hold the window a while: they go in ticks of their own.
+  if (count_due_) {
+    count_due_ = false;
+    RowsAdded();
+    rows_added_at_ = GetTickCount64();
+    if (!reading()) KillTimer(hwnd(), kFetchTimer);
     return;
   }
   bool more = false;
@@ -239,19 +265,15 @@ void DataGrid::FetchMore() {
     DataChanged();  // empty before the error report shows
     throw;
   }
-  // Each new count redraws the scroll bar: not after every slice while the screen is full.
-  const ULONGLONG now = GetTickCount64();
-  if (!more || now - rows_added_at_ >= kRowsAddedEveryMs ||
-      static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) < visible_rows()) {
-    RowsAdded();
-    rows_added_at_ = now;
-  }
-  if (!more) KillTimer(hwnd(), kFetchTimer);
+  // Not after every slice while the screen is full.
+  count_due_ =
+      !more || GetTickCount64() - rows_added_at_ >= kRowsAddedEveryMs ||
+      static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) < visible_rows();
+  if (!reading()) KillTimer(hwnd(), kFetchTimer);
 }
 
 void DataGrid::ResumeFetching() {
-  if (source_ != nullptr && source_->fetching())
-    SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
+  if (reading()) SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 std::size_t DataGrid::visible_rows() const {
@@ -362,7 +384,15 @@ void DataGrid::OnGetDispInfo(NMLVDISPINFOW* info) {
   std::size_t row = static_cast<std::size_t>(item.iItem);
   // The source may have fewer rows than the control until DataChanged() catches up.
   if (column >= column_count_ || row >= source_->row_count()) return;
-  cell_ = source_->CellText(row, column);
+  try {
+    cell_ = source_->CellText(row, column);
+  } catch (...) {
+    if (!cell_error_) {
+      cell_error_ = std::current_exception();
+      PostMessageW(hwnd(), kMsgCellFailed, 0, 0);
+    }
+    return;
+  }
   lstrcpynW(item.pszText, cell_.c_str(), item.cchTextMax);
 }
 
@@ -389,7 +419,7 @@ LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
   switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
       // The end of the paint is told to this window too (CDDS_POSTPAINT), where a watcher
-      // hooked into the program (the lookup benchmark's) sees when rows reached the screen.
+      // put into the program (the lookup benchmark's) sees when rows reached the screen.
       return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPREPAINT:
       return CDRF_NOTIFYPOSTPAINT;
@@ -468,6 +498,15 @@ LRESULT DataGrid::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lp));
+    case kMsgCellFailed: {
+      std::exception_ptr error = std::exchange(cell_error_, nullptr);
+      if (list_ != nullptr && static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) !=
+                                  std::min<std::size_t>(source_ != nullptr ? source_->row_count() : 0, 0x7FFFFFFF)) {
+        DataChanged();
+      }
+      if (error) std::rethrow_exception(error);
+      return 0;
+    }
     case WM_TIMER:
       if (wp == kFetchTimer) {
         FetchMore();
@@ -475,19 +514,19 @@ LRESULT DataGrid::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_NCDESTROY:
-      if (list_ != nullptr) RemoveWindowSubclass(list_, &DataGrid::ListProc, kListSubclassId);
+      list_procedure_.Restore();
       list_ = nullptr;
       break;
   }
   return Window::OnMessage(msg, wp, lp);
 }
 
-LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                    DWORD_PTR data) {
-  auto* self = reinterpret_cast<DataGrid*>(data);
+LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = OwnProcedure::Data<DataGrid>(hwnd);
+  if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
   switch (msg) {
     case WM_GETDLGCODE: {
-      LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
+      LRESULT code = self->list_procedure_.CallPrevious(hwnd, msg, wp, lp);
       // Tab moves between cells, except where it would leave the last (or first) cell.
       auto* m = reinterpret_cast<MSG*>(lp);
       if (m != nullptr && m->message == WM_KEYDOWN && m->wParam == VK_TAB && !KeyDown(VK_CONTROL)) {
@@ -516,9 +555,14 @@ LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
       self->InvalidateRow(self->current_row());
       break;
     case kGridMessageFetching:
-      return self->source_ != nullptr && self->source_->fetching() ? 1 : 0;
+      return self->reading() ? 1 : 0;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    LRESULT result = self->list_procedure_.CallPrevious(hwnd, msg, wp, lp);
+    self->list_procedure_.Restore();
+    return result;
+  }
+  return self->list_procedure_.CallPrevious(hwnd, msg, wp, lp);
 }
 
 }  // namespace ui

@@ -8,9 +8,11 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "ui/win/own_procedure_win.h"
 #include "ui/win/window_win.h"
 
 namespace ui {
@@ -35,7 +37,8 @@ class GridSource {
   virtual bool FetchMore(int /*milliseconds*/) { return false; }
 };
 
-// Sent to the grid's list view: nonzero while the grid's source is still fetching rows.
+// Sent to the grid's list view: nonzero while the grid's source is still fetching rows, or
+// the grid has yet to show the last it fetched.
 inline constexpr UINT kGridMessageFetching = WM_APP + 0x2D2;
 
 class DataGrid : public Window {
@@ -77,8 +80,7 @@ class DataGrid : public Window {
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  static LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                   DWORD_PTR data);
+  static LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT OnNotify(NMHDR* header);
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
   void OnGetDispInfo(NMLVDISPINFOW* info);
@@ -87,12 +89,15 @@ class DataGrid : public Window {
   void ScrollColumnIntoView();
   void InvalidateRow(int row);
   // Runs `change` on the list view while it is marked hidden, then draws the scroll bars that
-  // changed and, when `rows` is set, the rows.
+  // changed and, when `rows` is set, the rows; those before a new frame when the user waits
+  // for them (`waited_for`).
   template <typename Change>
-  void ChangeQuietly(Change change, bool rows);
+  void ChangeQuietly(Change change, bool rows, bool waited_for);
   // The source has more rows at its end: the count follows, nothing else moves.
   void RowsAdded();
   void FetchMore();
+  // Fetching, or with rows fetched that the list view does not count yet.
+  bool reading() const;
   void ClearSelection();
   // Makes `row` the current and only selected row, and scrolls it into view.
   void SelectRow(int row);
@@ -100,12 +105,15 @@ class DataGrid : public Window {
   int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
 
   HWND list_ = nullptr;
+  OwnProcedure list_procedure_;
   HFONT font_ = nullptr;
   GridSource* source_ = nullptr;
   std::size_t column_count_ = 0;  // data columns
   int current_column_ = 0;
   std::wstring cell_;            // the text of the cell last asked for
+  std::exception_ptr cell_error_;  // of a cell, until it is reported
   ULONGLONG rows_added_at_ = 0;  // GetTickCount64 of the last count change while fetching
+  bool count_due_ = false;       // the next tick gives the list view the source's row count
 };
 
 }  // namespace ui
