@@ -75,6 +75,7 @@ std::vector<Case> Cases(bool cities) {
     };
   };
   cases.push_back({"operator-A-prefix", op({.operator_name = "ПАО \"М"})});
+  cases.push_back({"operator-A-МТС", op({.operator_name = "ПАО \"МТС"})});
   cases.push_back({"operator-A-operator-region", op({.operator_name = "ООО \"Т2", .region = "Камч"})});
   cases.push_back({"operator-B-def-number", op({.def = "916", .number = "1234567"})});
   cases.push_back({"operator-C-def", op({.def = "916"})});

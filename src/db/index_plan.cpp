@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "jet/index_text_key.h"
+
 namespace db {
 
-std::vector<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds) {
+std::vector<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds,
+                                           const std::vector<TextPrefixBound>& prefixes) {
   // The bounds of one column together.
   auto bound_of = [&](std::size_t column) -> std::optional<IntegerBound> {
     std::optional<IntegerBound> joined;
@@ -55,6 +58,19 @@ std::vector<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::v
   }
   if (best) return {*best};
   if (every_first.size() >= 2) return every_first;
+  std::size_t best_codes = 0;
+  for (std::size_t i = 0; i < table.indexes().size(); ++i) {
+    const std::vector<jet::IndexColumn>& columns = table.indexes()[i].columns;
+    if (columns.empty() || !columns[0].text_keys) continue;
+    for (const TextPrefixBound& p : prefixes) {
+      if (p.column != columns[0].column) continue;
+      const std::size_t codes = jet::TextSeekPrefix(p.prefix).size();
+      if (codes <= best_codes) continue;
+      best = jet::IndexRange{.index = i, .equal = {}, .text_prefix = p.prefix};
+      best_codes = codes;
+    }
+  }
+  if (best) return {*best};
   return {};
 }
 

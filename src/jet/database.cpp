@@ -276,7 +276,16 @@ class TableImpl final : public Table {
     return std::make_unique<TableCursor>(store_, data_);
   }
   const std::vector<Index>& indexes() const override { return data_->indexes; }
-  std::unique_ptr<RowCursor> Seek(const IndexRange& range) const override { return Sought({range}, false); }
+  std::unique_ptr<RowCursor> Seek(const IndexRange& range) const override {
+    if (range.at_most != SIZE_MAX) {
+      IndexSeek count(store_->pages, data_->name, data_->def, range);
+      std::uint32_t pointer = 0;
+      for (std::size_t entries = 0; count.Next(pointer);) {
+        if (++entries > range.at_most) return nullptr;
+      }
+    }
+    return Sought({range}, false);
+  }
   std::unique_ptr<RowCursor> SeekCommon(const std::vector<IndexRange>& ranges) const override {
     return Sought(ranges, true);
   }

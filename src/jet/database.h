@@ -192,7 +192,8 @@ class Table {
   // A cursor over the rows whose keys in an index lie in `range`, in key order (equal keys in
   // the order of their rows' places). The index's pages are checked as they are read: a
   // damaged one fails the cursor with FormatError, as a damaged row fails a scan. Throws
-  // Error for a range the index cannot serve (see IndexRange).
+  // Error for a range the index cannot serve (see IndexRange); nullptr for a range of more
+  // entries than range.at_most.
   virtual std::unique_ptr<RowCursor> Seek(const IndexRange& /*range*/) const {
     throw Error("The table \"" + name() + "\" has no index to seek through");
   }

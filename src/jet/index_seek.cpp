@@ -4,8 +4,30 @@
 
 #include "jet/errors.h"
 #include "jet/index_key.h"
+#include "jet/index_text_key.h"
 
 namespace jet {
+namespace {
+
+bool TextKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexRange& range,
+                   std::vector<std::uint8_t>& low, std::vector<std::uint8_t>& high) {
+  if (!range.equal.empty() || range.low != INT64_MIN || range.high != INT64_MAX) {
+    throw Error("A seek on a text prefix takes no other key values");
+  }
+  const auto column = index.columns.empty() ? def.layouts.end()
+                                            : std::find_if(def.layouts.begin(), def.layouts.end(), [&](const ColumnLayout& l) {
+                                                return l.number == index.columns[0].number;
+                                              });
+  if (column == def.layouts.end() || !column->general_legacy || !index.columns[0].ascending) {
+    throw Error("A seek on a text prefix needs an index on an ascending text column in the General sort order");
+  }
+  low = TextSeekPrefix(range.text_prefix);
+  if (low.empty()) throw Error("A seek on a text prefix needs a prefix that begins with a letter, digit or space");
+  high = low;
+  return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -22,6 +44,7 @@ ColumnType KeyColumnType(const TableDef& def, const IndexColumnDef& key_column) 
 
 bool IndexKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexRange& range,
                     std::vector<std::uint8_t>& low, std::vector<std::uint8_t>& high) {
+  if (!range.text_prefix.empty()) return TextKeyBounds(def, index, range, low, high);
   const bool ranged = range.low != INT64_MIN || range.high != INT64_MAX;
   const std::size_t first = range.every_first ? 1 : 0;
   const std::size_t columns = first + range.equal.size() + (ranged ? 1 : 0);
@@ -229,7 +252,9 @@ std::vector<Index> DescribeIndexes(const TableDef& def) {
     const RealIndexDef& real = def.real_indexes[i];
     for (const IndexColumnDef& c : real.columns) {
       for (std::size_t k = 0; k < def.columns.size(); ++k) {
-        if (def.columns[k].number == c.number) out[i].columns.push_back({k, c.ascending});
+        if (def.columns[k].number == c.number) {
+          out[i].columns.push_back({k, c.ascending, def.layouts[k].general_legacy && c.ascending});
+        }
       }
     }
     out[i].unique = (real.flags & kIndexUnique) != 0;

@@ -19,22 +19,6 @@ namespace {
 
 using testing::BorrowedSource;
 
-// Every table of a file with its definition's page, system tables too.
-std::vector<std::pair<std::string, std::uint32_t>> TablesOf(Database& db) {
-  std::vector<std::pair<std::string, std::uint32_t>> tables;
-  auto catalog = db.OpenTable("MSysObjects");
-  const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));
-  const auto name = static_cast<std::size_t>(catalog->FindColumn("Name"));
-  const auto type = static_cast<std::size_t>(catalog->FindColumn("Type"));
-  auto rows = catalog->Rows();
-  while (rows->Next()) {
-    if ((std::get<std::int64_t>(rows->Get(type)) & 0x7F) != 1) continue;
-    tables.emplace_back(std::get<std::string>(rows->Get(name)),
-                        static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id)) & 0xFFFFFF));
-  }
-  return tables;
-}
-
 TEST(IndexKey, EncodesIntegersAsAccessDoes) {
   struct Case {
     ColumnType type;
@@ -77,7 +61,7 @@ void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
   } catch (const PasswordError&) {
     return;
   }
-  for (const auto& [name, page] : TablesOf(*db)) {
+  for (const auto& [name, page] : testing::TablesOf(*db)) {
     SCOPED_TRACE(name);
     auto table = db->OpenTable(name);
     for (std::size_t i = 0; i < table->indexes().size(); ++i) {
@@ -109,7 +93,7 @@ TEST(IndexRead, EveryIndexOfTheTestFilesIsSound) {
     if (entry.path().extension() == ".mdb") CheckEveryIndex(entry.path().string(), summary);
   }
   RecordProperty("indexes", std::to_string(summary.indexes));
-  RecordProperty("integer_keyed", std::to_string(summary.keyed));
+  RecordProperty("keyed", std::to_string(summary.keyed));
   RecordProperty("every_first", std::to_string(summary.every_first));
   RecordProperty("deepest", std::to_string(summary.deepest));
 }

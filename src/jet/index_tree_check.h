@@ -3,7 +3,8 @@
 // each node entry the last entry below it, the last child as tail), the leaves' entries
 // strictly ascending, the index's usage map equal to the tree's pages, one entry per live row
 // (ignore-nulls indexes: per row with a key column set), and, where every key column is an
-// integer, each key the encoding of its row's values.
+// integer or General-legacy text whose values we encode, each key the encoding of its row's
+// values.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "jet/header.h"
 #include "jet/index_key.h"
 #include "jet/index_page.h"
+#include "jet/index_text_key.h"
 #include "jet/pages.h"
 #include "jet/table_def.h"
 #include "jet/test_files.h"
@@ -25,11 +27,29 @@
 
 namespace jet::testing {
 
+// Every table of a file with its definition's page, system tables too.
+inline std::vector<std::pair<std::string, std::uint32_t>> TablesOf(Database& db) {
+  std::vector<std::pair<std::string, std::uint32_t>> tables;
+  auto catalog = db.OpenTable("MSysObjects");
+  const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));
+  const auto name = static_cast<std::size_t>(catalog->FindColumn("Name"));
+  const auto type = static_cast<std::size_t>(catalog->FindColumn("Type"));
+  auto rows = catalog->Rows();
+  while (rows->Next()) {
+    if ((std::get<std::int64_t>(rows->Get(type)) & 0x7F) != 1) continue;
+    tables.emplace_back(std::get<std::string>(rows->Get(name)),
+                        static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id)) & 0xFFFFFF));
+  }
+  return tables;
+}
+
 struct IndexTreeFacts {
   std::size_t levels = 0;
   std::size_t pages = 0;
   std::size_t entries = 0;
-  bool keys_checked = false;  // all key columns integers
+  bool keys_checked = false;  // all key columns integers or text we encode
+  // The leaf entries in tree order: key bytes, and the key columns' values of the row named.
+  std::vector<std::pair<std::vector<std::uint8_t>, std::vector<Value>>> keyed;
 };
 
 // Walks real index `index` of table `table` (its definition at `tdef_page`) of the file in
@@ -111,27 +131,35 @@ inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string
     for (std::size_t k = 0; k < def.columns.size(); ++k) {
       if (def.columns[k].number != c.number) continue;
       key_columns.push_back(k);
-      if (!IsIntegerType(def.columns[k].type)) facts.keys_checked = false;
+      if (!IsIntegerType(def.columns[k].type) && !def.layouts[k].general_legacy) facts.keys_checked = false;
     }
   }
   auto db = Database::Open(std::make_unique<BorrowedSource>(source.data(), source.size()), password);
   auto t = db->OpenTable(table);
   auto rows = t->Rows();
   std::map<std::uint32_t, std::vector<std::uint8_t>> keys;  // by row pointer
+  std::map<std::uint32_t, std::vector<Value>> values;     // by row pointer
   std::size_t left_out = 0;
   while (rows->Next()) {
     const std::uint64_t position = rows->Position();
     const std::uint32_t pointer = (data_pages.at(position >> 16) << 8) | (position & 0xFF);
     std::vector<std::uint8_t> key;
+    std::vector<Value>& row_values = values[pointer];
     bool all_null = true;
     for (std::size_t c = 0; c < key_columns.size(); ++c) {
       const Value v = rows->Get(key_columns[c]);
+      row_values.push_back(v);
       const bool ascending = real.columns[c].ascending;
       if (IsNull(v)) {
         AppendNullKey(ascending, key);
       } else {
         all_null = false;
-        if (facts.keys_checked) AppendIntegerKey(def.columns[key_columns[c]].type, std::get<std::int64_t>(v), ascending, key);
+        if (!facts.keys_checked) continue;
+        if (const auto* text = std::get_if<std::string>(&v)) {
+          if (!AppendTextKey(*text, ascending, key)) facts.keys_checked = false;  // a character we hold no code for
+        } else {
+          AppendIntegerKey(def.columns[key_columns[c]].type, std::get<std::int64_t>(v), ascending, key);
+        }
       }
     }
     if (all_null && (real.flags & kIndexIgnoreNulls)) {
@@ -149,8 +177,9 @@ inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string
       ADD_FAILURE() << where << ": entry " << i << " names " << leaf_rows[i] << ", no live row";
       continue;
     }
-    if (!facts.keys_checked) continue;
     const std::vector<std::uint8_t> key(leaf_entries[i].begin(), leaf_entries[i].end() - kEntryRowPointerSize);
+    facts.keyed.emplace_back(key, values[leaf_rows[i]]);
+    if (!facts.keys_checked) continue;
     EXPECT_EQ(key, row->second) << where << ": key of entry " << i;
   }
   return facts;

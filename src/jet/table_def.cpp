@@ -1,5 +1,7 @@
 #include "jet/table_def.h"
 
+#include "jet/index_text_key.h"
+
 #include <algorithm>
 #include <string>
 
@@ -189,6 +191,10 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
       if (c.raw_type == 0x10) {
         c.precision = r.U8(d + 11);
         c.scale = r.U8(d + 12);
+      }
+      if (c.raw_type == static_cast<std::uint8_t>(ColumnType::kText) ||
+          c.raw_type == static_cast<std::uint8_t>(ColumnType::kMemo)) {
+        l.general_legacy = r.U16(d + 11) == kGeneralLegacySortOrder && r.U8(d + 14) == kGeneralLegacySortVersion;
       }
       l.flags = r.U8(d + 15);
       l.fixed_offset = r.U16(d + 21);

@@ -14,6 +14,7 @@
 #include "jet/catalog_format.h"
 #include "jet/header.h"
 #include "jet/index_key.h"
+#include "jet/index_text_key.h"
 #include "jet/pages.h"
 #include "jet/text.h"
 #include "jet/writer_encoding.h"
@@ -238,6 +239,7 @@ struct IndexState {
   IndexDef def;
   std::vector<std::size_t> columns;  // into the table's columns, in key order
   IndexEntries entries;  // until the tree is written
+  std::optional<std::string> unencodable;  // the first value without a key: no tree then
   IndexTree tree;
   std::uint32_t distinct_keys = 0;
   std::size_t map = 0;
@@ -503,6 +505,7 @@ class DatabaseWriter::Impl {
 
     const std::uint32_t row_pointer = PutDataRow(t, row);
     for (IndexState& index : t.indexes) {
+      if (index.unencodable) continue;
       std::vector<std::uint8_t> key;
       for (const std::size_t c : index.columns) {
         const ColumnLayout& column = t.columns[c];
@@ -511,15 +514,23 @@ class DatabaseWriter::Impl {
           AppendIntegerKey(column.def.type, autonumber_given, true, key);
         } else if (IsNull(v)) {
           AppendNullKey(true, key);
+        } else if (const auto* text = std::get_if<std::string>(&v)) {
+          if (!AppendTextKey(*text, true, key)) index.unencodable = *text;
         } else {
           AppendIntegerKey(column.def.type, std::get<std::int64_t>(v), true, key);
         }
       }
-      index.entries.Add(key, row_pointer);
+      if (index.unencodable) {
+        index.entries = IndexEntries();
+      } else {
+        index.entries.Add(key, row_pointer);
+      }
     }
     t.last_autonumber = autonumber;
     ++t.row_count;
   }
+
+  const std::vector<LeftOutIndex>& left_out() const { return left_out_; }
 
   void Finish() {
     if (finished_) throw Error("the database is already finished");
@@ -737,8 +748,8 @@ class DatabaseWriter::Impl {
         if (c == t.columns.end()) {
           throw Error("index \"" + def.name + "\" names the column \"" + name + "\", which table \"" + t.name + "\" lacks");
         }
-        if (!IsIntegerType(c->def.type)) {
-          throw Error("index \"" + def.name + "\": column \"" + name + "\" is no Byte, Integer or Long Integer column");
+        if (!IsIntegerType(c->def.type) && c->def.type != ColumnType::kText) {
+          throw Error("index \"" + def.name + "\": column \"" + name + "\" is no Byte, Integer, Long Integer or Text column");
         }
         index.columns.push_back(static_cast<std::size_t>(c - t.columns.begin()));
       }
@@ -748,6 +759,11 @@ class DatabaseWriter::Impl {
 
   // Writes the trees of the open table's indexes, once its rows are all placed.
   void WriteIndexTrees(TableState& t) {
+    std::erase_if(t.indexes, [&](const IndexState& index) {
+      if (!index.unencodable) return false;
+      left_out_.push_back({t.name, index.def.name, *index.unencodable});
+      return true;
+    });
     for (IndexState& index : t.indexes) {
       index.entries.Sort();
       index.tree = WriteIndexTree(
@@ -1074,6 +1090,7 @@ class DatabaseWriter::Impl {
   std::vector<std::uint8_t> password_ucs2_;
   PageFile file_;
   std::vector<TableState> tables_;
+  std::vector<LeftOutIndex> left_out_;
   std::set<std::string> table_names_;
   std::size_t catalog_ = 0;
   std::vector<std::vector<Value>> catalog_rows_;
@@ -1098,5 +1115,7 @@ void DatabaseWriter::BeginTable(const std::string& name, const std::vector<Colum
 void DatabaseWriter::AddRow(const std::vector<Value>& row) { impl_->AddRow(row); }
 
 void DatabaseWriter::Finish() { impl_->Finish(); }
+
+const std::vector<LeftOutIndex>& DatabaseWriter::LeftOutIndexes() const { return impl_->left_out(); }
 
 }  // namespace jet

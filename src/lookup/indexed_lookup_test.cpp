@@ -1,6 +1,6 @@
-// The operator lookups over a Table2 with its indexes (which they seek through), with one of
-// them, and over the same rows without any (which they scan) give the same rows, in the same
-// order.
+// The operator lookups over a Table2 with its indexes (which they seek through: by code and
+// number, or by the start of an operator's or region's name), with some of them, and over the
+// same rows without any (which they scan) give the same rows, in the same order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,8 +23,11 @@ namespace {
 using S = std::string;
 
 const std::vector<std::int64_t> kCodes{495, 812, 900, 901, 916, 999, 0};
-const std::vector<std::string> kOperators{"ПАО \"МТС\"", "ПАО \"Вымпел-Коммуникации\"", "ООО \"Т2 Мобайл\"", "МТС"};
-const std::vector<std::string> kRegions{"г. Москва", "Московская область", "г. Санкт-Петербург", "Мурманская область"};
+const std::vector<std::string> kOperators{"ПАО \"МТС\"", "ПАО \"Вымпел-Коммуникации\"", "ООО \"Т2 Мобайл\"", "МТС",
+                                          "ПАО \"МегаФон\"", "пао мтс", "ООО «Ёлка-Телеком»", "ООО «Елка»",
+                                          "ЗАО 'Связь'", "Ёж", "еж", "ООО \"Т2-Мобайл\""};
+const std::vector<std::string> kRegions{"г. Москва", "Московская область", "г. Санкт-Петербург", "Мурманская область",
+                                        "г. Орёл", "г. Орел", "Орловская обл."};
 
 struct Range {
   jet::Value code, first, last;
@@ -54,9 +57,12 @@ std::vector<Range> RandomRanges() {
   return ranges;
 }
 
-// Table2 as it is written, with one of its indexes, and with none.
-const std::vector<std::vector<jet::IndexDef>> kIndexSets{
-    refdata::OperatorTableIndexes(), {refdata::OperatorTableIndexes()[0]}, {refdata::OperatorTableIndexes()[1]}, {}};
+// Table2 as it is written, with one of its integer indexes, with its text ones, and with none.
+const std::vector<std::vector<jet::IndexDef>> kIndexSets{refdata::OperatorTableIndexes(),
+                                                        {refdata::OperatorTableIndexes()[0]},
+                                                        {refdata::OperatorTableIndexes()[1]},
+                                                        {refdata::OperatorTableIndexes()[2], refdata::OperatorTableIndexes()[3]},
+                                                        {}};
 
 // Every record of the lookup, each field as the grid shows it; or the input error's text.
 std::vector<std::string> Lookup(const jet::Database& database, const OperatorCriteria& criteria, bool in_steps) {
@@ -104,6 +110,14 @@ TEST(IndexedLookup, EveryOperatorCaseFindsWhatTheScanFinds) {
     }
     cases.push_back({.def = def, .region = "г. "});
   }
+  for (const std::string op : {"ПАО \"МТС", "пао \"мт", "ПАО \"Вымпел-", "ПАО \"Вымпел-К", "ООО «Ё", "ООО «Е", "ооо «е",
+                               "Ё", "ё", "е", "Е", "ЗАО '", "ЗАО 'С", "ООО \"Т2 М", "ООО \"Т2-", "пао", "П", "МТС\"", "-",
+                               "\"", " ", "x"}) {
+    for (const std::string region : {"", "г. ", "г. Орё", "г. Оре", "ОРЛ", "мурм"}) {
+      cases.push_back({.operator_name = op, .region = region});
+    }
+  }
+  for (const std::string region : {"г. Орё", "г. Оре", "ОРЛ", "мурм", "Г.", "г"}) cases.push_back({.region = region});
   std::size_t found = 0;
   for (const OperatorCriteria& c : cases) {
     SCOPED_TRACE("def \"" + c.def + "\" number \"" + c.number + "\" operator \"" + c.operator_name + "\"");
@@ -168,8 +182,13 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
       EXPECT_NE(std::string(e.what()).find("The file is damaged or truncated: index \"КодНомер1\" of table \"Table2\", page "), std::string::npos) << e.what();
     }
   }
-  EXPECT_EQ(Lookup(*database, {.operator_name = "МТС"}, false).size(),
-            Lookup(*jet::Database::Open(path), {.operator_name = "МТС"}, false).size());
+  try {
+    Lookup(*database, {.operator_name = "ПАО"}, false);
+    ADD_FAILURE() << "the damaged index was read";
+  } catch (const jet::FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("index \"Оператор\" of table \"Table2\", page "), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Lookup(*database, {}, false).size(), Lookup(*jet::Database::Open(path), {}, false).size());
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ std::vector<jet::ColumnDef> OperatorTableColumns() {
 }
 
 std::vector<jet::IndexDef> OperatorTableIndexes() {
-  // Both ends of a range: a number alone is sought through the two together.
-  return {{"КодНомер1", {"Код", "Номер1"}}, {"КодНомер2", {"Код", "Номер2"}}};
+  // Both ends of a range: a number alone is sought through the two together. The names: a
+  // prefix of an operator's or a region's.
+  return {{"КодНомер1", {"Код", "Номер1"}}, {"КодНомер2", {"Код", "Номер2"}}, {"Оператор", {"Оператор"}}, {"Регион", {"Регион"}}};
 }
 
 std::vector<jet::ColumnDef> RegistryWordsColumns() {
@@ -208,6 +209,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   summary.skipped_lines = issues.skipped_lines();
   summary.warnings = issues.warnings();
   writer.Finish();
+  for (const jet::LeftOutIndex& left_out : writer.LeftOutIndexes()) {
+    log << left_out.table << ": index \"" << left_out.index << "\" not written: the key of \"" << left_out.value
+        << "\" is not known\n";
+  }
   return summary;
 }
 

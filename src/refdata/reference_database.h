@@ -37,7 +37,8 @@ struct BuildSummary {
 // Округ, Оператор, Регион, Код, Номер1, Номер2, Дата), in this order, as they are written.
 std::vector<jet::ColumnDef> CityTableColumns();
 std::vector<jet::ColumnDef> OperatorTableColumns();
-// Table2's index: a number's operator is found by DEF code and the range's first number.
+// Table2's indexes: a number's operator is found by DEF code and the range's first number;
+// the operator window's search by the start of an operator's or a region's name.
 std::vector<jet::IndexDef> OperatorTableIndexes();
 // The registry's own words, which the builder writes after Table2's columns and the program
 // does not read: Регион_реестра, Территория_ГАР, ИНН.
