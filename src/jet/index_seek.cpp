@@ -101,6 +101,12 @@ void IndexSeek::Descend() {
   // A descent ends: each step goes a level down.
   std::uint32_t number = root_;
   std::uint8_t level = 0;
+  // What the entries of the page reached must lie between, by the parents' entries: above
+  // the last entry of the child before, not above the page's own (empty: no bound). A page
+  // entered from above is not compared with the leaf before it, so this is what catches an
+  // entry out of order there.
+  lower_.clear();
+  upper_.clear();
   for (std::size_t depth = 0;; ++depth) {
     if (depth == nodes_.size() || nodes_[depth].number() != number) {
       nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(depth), nodes_.end());
@@ -114,12 +120,14 @@ void IndexSeek::Descend() {
           KeepLast();
           leaf_.emplace(std::move(*page));
         }
+        CheckWithinParents(*leaf_);
         entry_ = FirstNotBelow(*leaf_);
         return;
       }
       nodes_.push_back(std::move(*page));
     }
     const IndexPage& node = nodes_[depth];
+    CheckWithinParents(node);
     std::size_t below = 0, above = node.size();
     while (below < above) {
       const std::size_t middle = below + (above - below) / 2;
@@ -130,6 +138,14 @@ void IndexSeek::Descend() {
     if (child == 0) {  // a node of one child names it by an entry; past it nothing is left
       done_ = true;
       return;
+    }
+    if (below > 0) {
+      const std::span<const std::uint8_t> before = node.Sorted(below - 1);
+      lower_.assign(before.begin(), before.end());
+    }
+    if (below < node.size()) {
+      const std::span<const std::uint8_t> own = node.Sorted(below);
+      upper_.assign(own.begin(), own.end());
     }
     level = node.level();
     number = child;
@@ -211,6 +227,14 @@ bool IndexSeek::Next(std::uint32_t& row_pointer) {
     returned_ = entry_;
     row_pointer = leaf_->RowPointer(entry_++);
     return true;
+  }
+}
+
+void IndexSeek::CheckWithinParents(const IndexPage& page) const {
+  if (page.size() == 0) return;
+  if ((!lower_.empty() && CompareBytes(page.Sorted(0), lower_) <= 0) ||
+      (!upper_.empty() && CompareBytes(page.Sorted(page.size() - 1), upper_) > 0)) {
+    ThrowDamagedIndex(place_, page.number(), "its entries are out of order");
   }
 }
 

@@ -38,6 +38,8 @@ class IndexSeek {
   bool NextGroup();
   void KeepLast();
   std::size_t FirstNotBelow(const IndexPage& leaf) const;
+  // Throws FormatError when `page` holds an entry outside lower_..upper_.
+  void CheckWithinParents(const IndexPage& page) const;
 
   const Pages& pages_;
   std::uint32_t owner_;
@@ -46,6 +48,8 @@ class IndexSeek {
   std::vector<std::uint8_t> low_;
   std::vector<std::uint8_t> high_;
   std::vector<IndexPage> nodes_;  // of the last descent, from the root
+  std::vector<std::uint8_t> lower_;  // of the descent: see Descend
+  std::vector<std::uint8_t> upper_;
   std::optional<IndexPage> leaf_;
   bool descend_ = false;  // to low_ anew, from the root
   std::size_t entry_ = 0;

@@ -290,8 +290,9 @@ TEST(WrittenIndex, SeeksUnderEveryFirstValueFindWhatScansFind) {
 
 // Damaged copies of a written file: a whole seek through each fails with a FormatError that
 // names the table, never crashes, hangs or reads a wrong row as sound.
-TEST(WrittenIndex, DamagedIndexPagesAreReported) {
-  const fs::path file = WriteRandomTable("damage.mdb", 3000, 2);
+void CheckDamagedCopies(unsigned seed) {
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  const fs::path file = WriteRandomTable("damage-" + std::to_string(seed) + ".mdb", 3000, seed);
   const std::vector<std::uint8_t> sound = ReadBytes(file);
   std::vector<std::uint32_t> leaves;
   std::vector<std::uint32_t> nodes;
@@ -344,12 +345,25 @@ TEST(WrittenIndex, DamagedIndexPagesAreReported) {
     while (rows->Next()) out.push_back(rows->Position());
     return out;
   };
-  std::vector<std::uint64_t> sound_every, sound_both;
+  // And the key the last leaf's first entry holds (a whole entry, with no prefix shared):
+  // a descent lands on that leaf without passing the one before it.
+  const std::uint8_t* first = sound.data() + std::size_t{leaves.back()} * 4096 + 480;
+  ASSERT_EQ(first[0], 0x7F);
+  ASSERT_EQ(first[5], 0x7F);
+  auto long_key = [](const std::uint8_t* at) {
+    const std::uint32_t v = (std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3]) ^ 0x80000000u;
+    return std::int64_t{static_cast<std::int32_t>(v)};
+  };
+  const std::int64_t number = long_key(first + 6);
+  const IndexRange exact{.index = 0, .equal = {long_key(first + 1)}, .low = number, .high = number};
+  std::vector<std::uint64_t> sound_every, sound_both, sound_exact;
   {
     auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
     sound_every = positions(db->OpenTable("Коды")->Seek(every));
     sound_both = positions(db->OpenTable("Коды")->SeekCommon(both));
+    sound_exact = positions(db->OpenTable("Коды")->Seek(exact));
   }
+  ASSERT_FALSE(sound_exact.empty());
   auto expect_damage = [](const FormatError& e, const char* what) {
     const std::string text = e.what();
     EXPECT_EQ(text.rfind("The file is damaged or truncated: ", 0), 0u) << what << ": " << text;
@@ -380,7 +394,18 @@ TEST(WrittenIndex, DamagedIndexPagesAreReported) {
     } catch (const FormatError& e) {
       expect_damage(e, d.what);
     }
+    try {
+      EXPECT_EQ(positions(table->Seek(exact)), sound_exact) << d.what;
+    } catch (const FormatError& e) {
+      expect_damage(e, d.what);
+    }
   }
+}
+
+// Several tables: what a damaged entry hides depends on the values (each table's last leaf
+// begins with a key of two values, which the exact seek looks for).
+TEST(WrittenIndex, DamagedIndexPagesAreReported) {
+  for (unsigned seed : {2u, 3u, 4u}) CheckDamagedCopies(seed);
 }
 
 }  // namespace
