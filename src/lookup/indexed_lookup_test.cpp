@@ -57,11 +57,21 @@ std::vector<Range> RandomRanges() {
   return ranges;
 }
 
-// Table2 as it is written, with one of its integer indexes, with its text ones, and with none.
-const std::vector<std::vector<jet::IndexDef>> kIndexSets{refdata::OperatorTableIndexes(),
+// Indexes on the name columns, as another writer may give Table2.
+const std::vector<jet::IndexDef> kTextIndexes{{"Оператор", {"Оператор"}}, {"Регион", {"Регион"}}};
+
+std::vector<jet::IndexDef> EveryIndex() {
+  std::vector<jet::IndexDef> all = refdata::OperatorTableIndexes();
+  all.insert(all.end(), kTextIndexes.begin(), kTextIndexes.end());
+  return all;
+}
+
+// Table2 with every index, with one of its integer indexes, with the text ones alone, and
+// with none.
+const std::vector<std::vector<jet::IndexDef>> kIndexSets{EveryIndex(),
                                                         {refdata::OperatorTableIndexes()[0]},
                                                         {refdata::OperatorTableIndexes()[1]},
-                                                        {refdata::OperatorTableIndexes()[2], refdata::OperatorTableIndexes()[3]},
+                                                        kTextIndexes,
                                                         {}};
 
 // Every record of the lookup, each field as the grid shows it; or the input error's text.
@@ -167,7 +177,7 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
   const auto dir = testing_support::TempTestPath("damaged-index");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "indexed.mdb").string();
-  WriteTable2(path, refdata::OperatorTableIndexes(), RandomRanges());
+  WriteTable2(path, EveryIndex(), RandomRanges());
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (std::size_t page = 0; page < bytes.size(); page += 4096) {

@@ -89,9 +89,11 @@ std::vector<jet::ColumnDef> OperatorTableColumns() {
 }
 
 std::vector<jet::IndexDef> OperatorTableIndexes() {
-  // Both ends of a range: a number alone is sought through the two together. The names: a
-  // prefix of an operator's or a region's.
-  return {{"КодНомер1", {"Код", "Номер1"}}, {"КодНомер2", {"Код", "Номер2"}}, {"Оператор", {"Оператор"}}, {"Регион", {"Регион"}}};
+  // Both ends of a range: a number alone is sought through the two together. No index on
+  // the names: the full registry's hold characters whose key is not known (so it would not
+  // be written there), and where it can be, a prefix whose rows lie all over the table reads
+  // them a page each, which under Wine stalls the window far longer than the scan.
+  return {{"КодНомер1", {"Код", "Номер1"}}, {"КодНомер2", {"Код", "Номер2"}}};
 }
 
 std::vector<jet::ColumnDef> RegistryWordsColumns() {
