@@ -290,6 +290,13 @@ void Query::Close() {
   result_.reset();
 }
 
+void Query::CloseKeepingRows() {
+  active_ = false;
+  closed_rows_ = std::move(result_);
+}
+
+void Query::FreeClosedRows() { closed_rows_.reset(); }
+
 const Query::Result& Query::RequireOpen() const {
   if (!active_) throw std::logic_error(name_ + ": the query is closed");
   return *result_;

@@ -79,6 +79,11 @@ class Query {
   // The same over a given database.
   void Open(const jet::Database& database);
   void Close();
+  // Closes the query as Close() does, but keeps its rows until FreeClosedRows(): the rows of
+  // a large result take milliseconds to free, which a window would rather spend after it has
+  // shown the next search's rows.
+  void CloseKeepingRows();
+  void FreeClosedRows();
   bool active() const { return active_; }
 
   // As Open(), except that the table is read only until `first_rows` rows matched, or
@@ -130,6 +135,7 @@ class Query {
   CalcFieldsHandler calc_handler_;
   bool active_ = false;
   std::unique_ptr<Result> result_;
+  std::unique_ptr<Result> closed_rows_;  // see CloseKeepingRows
 };
 
 // The current row as a calc handler sees it: field values read by name, calculated fields set

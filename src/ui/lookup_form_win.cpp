@@ -90,6 +90,7 @@ void LookupForm::PlaceGrid() {
 
 void LookupForm::ShowSearch(const std::function<bool()>& compose) {
   ADOQuery1.set_connection(&connection_);
+  ADOQuery1.CloseKeepingRows();  // freed once the new rows are on screen
   try {
     // The first screenful at once; the grid reads the rest as it shows them.
     if (compose()) {
@@ -103,9 +104,11 @@ void LookupForm::ShowSearch(const std::function<bool()>& compose) {
     }
   } catch (...) {
     DBGrid1.DataChanged();
+    ADOQuery1.FreeClosedRows();
     throw;
   }
   DBGrid1.DataChanged();
+  ADOQuery1.FreeClosedRows();
 }
 
 void LookupForm::OnShow() { DBGrid1.ResumeFetching(); }
