@@ -384,21 +384,17 @@ void CheckDamagedCopies(unsigned seed) {
         expect_damage(e, d.what);
       }
     }
-    try {
-      EXPECT_EQ(positions(table->Seek(every)), sound_every) << d.what;
-    } catch (const FormatError& e) {
-      expect_damage(e, d.what);
-    }
-    try {
-      EXPECT_EQ(positions(table->SeekCommon(both)), sound_both) << d.what;
-    } catch (const FormatError& e) {
-      expect_damage(e, d.what);
-    }
-    try {
-      EXPECT_EQ(positions(table->Seek(exact)), sound_exact) << d.what;
-    } catch (const FormatError& e) {
-      expect_damage(e, d.what);
-    }
+    // The sound file's rows, or the damage reported.
+    auto sound_or_damage = [&](auto seek, const std::vector<std::uint64_t>& sound_rows) {
+      try {
+        EXPECT_EQ(positions(seek()), sound_rows) << d.what;
+      } catch (const FormatError& e) {
+        expect_damage(e, d.what);
+      }
+    };
+    sound_or_damage([&] { return table->Seek(every); }, sound_every);
+    sound_or_damage([&] { return table->SeekCommon(both); }, sound_both);
+    sound_or_damage([&] { return table->Seek(exact); }, sound_exact);
   }
 }
 
