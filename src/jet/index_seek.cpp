@@ -27,10 +27,6 @@ bool TextKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexRa
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 ColumnType KeyColumnType(const TableDef& def, const IndexColumnDef& key_column) {
   const auto column = std::find_if(def.layouts.begin(), def.layouts.end(),
                                    [&](const ColumnLayout& l) { return l.number == key_column.number; });
@@ -40,8 +36,11 @@ ColumnType KeyColumnType(const TableDef& def, const IndexColumnDef& key_column) 
   return column->type;
 }
 
-}  // namespace
-
+// The encoded keys between which `range` lies on `index`: entries from the first not below
+// `low` to the last whose key, cut to the length of `high`, is not above it (with
+// `every_first`, the keys of the columns after the first). False when no key can lie in the
+// range. Throws Error for a range the index cannot serve (too many values, a column of
+// another type, a text prefix without key codes).
 bool IndexKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexRange& range,
                     std::vector<std::uint8_t>& low, std::vector<std::uint8_t>& high) {
   if (!range.text_prefix.empty()) return TextKeyBounds(def, index, range, low, high);
@@ -67,6 +66,8 @@ bool IndexKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexR
   }
   return true;
 }
+
+}  // namespace
 
 IndexSeek::IndexSeek(const Pages& pages, const std::string& table, const TableDef& def, const IndexRange& range)
     : pages_(pages), owner_(def.page) {

@@ -15,18 +15,11 @@
 
 namespace jet {
 
-// The encoded keys between which `range` lies on `index`: entries from the first not below
-// `low` to the last whose key, cut to the length of `high`, is not above it (with
-// `every_first`, the keys of the columns after the first). False when no key can lie in the
-// range. Throws Error for a range the index cannot serve (too many values, a column of
-// another type, a text prefix without key codes).
-bool IndexKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexRange& range,
-                    std::vector<std::uint8_t>& low, std::vector<std::uint8_t>& high);
-
 class IndexSeek {
  public:
   // The entries of `range` in an index of the table `table` defined by `def` (an empty range:
-  // every entry). Throws Error as IndexKeyBounds does, and for an index the table lacks.
+  // every entry). Throws Error for a range the index cannot serve (too many values, a column
+  // of another type, a text prefix without key codes) and for an index the table lacks.
   IndexSeek(const Pages& pages, const std::string& table, const TableDef& def, const IndexRange& range);
 
   // The next entry's row pointer; false at the end. Throws FormatError for a damaged tree.
