@@ -3,22 +3,12 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "ui/win/controls_win.h"
 #include "ui/win/key_up_win.h"
 #include "ui/win/tooltips_win.h"
 
 namespace ui {
-namespace {
-
-// What a search may read before its first paint, in steps of so many table rows: one whose
-// first screen needs a long scan shows what it has then and reads on in the grid's slices,
-// the window answering meanwhile.
-constexpr std::size_t kFirstScanRows = 4096;
-constexpr auto kFirstScreenTime = std::chrono::milliseconds(4);
-
-}  // namespace
 
 LookupForm::LookupForm(const wchar_t* class_name, const std::wstring& caption,
                        db::Connection& connection)
@@ -93,15 +83,7 @@ void LookupForm::ShowSearch(const std::function<bool()>& compose) {
   ADOQuery1.CloseKeepingRows();  // freed once the new rows are on screen
   try {
     // The first screenful at once; the grid reads the rest as it shows them.
-    if (compose()) {
-      const std::size_t screen = DBGrid1.visible_rows();
-      const auto until = std::chrono::steady_clock::now() + kFirstScreenTime;
-      ADOQuery1.OpenFirst(screen, kFirstScanRows);
-      while (ADOQuery1.fetching() && ADOQuery1.record_count() < screen &&
-             std::chrono::steady_clock::now() < until) {
-        ADOQuery1.FetchMore(kFirstScanRows);
-      }
-    }
+    if (compose()) DataSource1->OpenFirst(DBGrid1.visible_rows());
   } catch (...) {
     DBGrid1.DataChanged();
     ADOQuery1.FreeClosedRows();

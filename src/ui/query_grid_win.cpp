@@ -6,6 +6,14 @@
 #include "win/text_win.h"
 
 namespace ui {
+namespace {
+
+// A few thousand table rows take about a millisecond.
+constexpr std::size_t kTableRowsAStep = 4096;
+// What a search may read before its first paint.
+constexpr auto kFirstScreenTime = std::chrono::milliseconds(4);
+
+}  // namespace
 
 QueryGridSource::QueryGridSource(db::Query& query) : query_(query) {
   const auto& fields = query_.fields();
@@ -46,10 +54,20 @@ std::wstring QueryGridSource::CellText(std::size_t row, std::size_t column) cons
 bool QueryGridSource::fetching() const { return query_.fetching(); }
 
 bool QueryGridSource::FetchMore(int milliseconds) {
-  // Not GetTickCount64: under Wine it is coarse, and slices of 25 ms took 37-38. A few
-  // thousand table rows take about a millisecond.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (query_.FetchMore(4096) && std::chrono::steady_clock::now() < end) {
+  return ReadUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds),
+                   static_cast<std::size_t>(-1));
+}
+
+void QueryGridSource::OpenFirst(std::size_t rows) {
+  const auto end = std::chrono::steady_clock::now() + kFirstScreenTime;
+  query_.OpenFirst(rows, kTableRowsAStep);
+  ReadUntil(end, rows);
+}
+
+bool QueryGridSource::ReadUntil(std::chrono::steady_clock::time_point end, std::size_t rows) {
+  // Not GetTickCount64: under Wine it is coarse, and slices of 25 ms took 37-38.
+  while (query_.fetching() && query_.record_count() < rows && std::chrono::steady_clock::now() < end) {
+    query_.FetchMore(kTableRowsAStep);
   }
   return query_.fetching();
 }

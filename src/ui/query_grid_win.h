@@ -2,6 +2,7 @@
 // dataset: headers and widths from the field objects, cells read per shown row.
 #pragma once
 
+#include <chrono>
 #include <vector>
 
 #include "db/query.h"
@@ -22,8 +23,15 @@ class QueryGridSource : public GridSource {
   // While the query has part of its table to read (opened with OpenFirst).
   bool fetching() const override;
   bool FetchMore(int milliseconds) override;
+  // Opens the query and reads until `rows` rows matched or a few milliseconds passed: a
+  // search's first screen at once, even where it needs a long scan, which FetchMore then
+  // reads on in the grid's slices, the window answering meanwhile.
+  void OpenFirst(std::size_t rows);
 
  private:
+  // Reads on in steps until `end`, or until `rows` rows matched; returns fetching().
+  bool ReadUntil(std::chrono::steady_clock::time_point end, std::size_t rows);
+
   db::Query& query_;
   std::vector<std::size_t> shown_;  // field index of each column
 
