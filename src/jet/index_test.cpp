@@ -55,12 +55,8 @@ void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const BorrowedSource source(bytes.data(), bytes.size());
-  std::unique_ptr<Database> db;
-  try {
-    db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
-  } catch (const PasswordError&) {
-    return;
-  }
+  const std::unique_ptr<Database> db = testing::OpenTestBytes(bytes);
+  if (!db) return;
   for (const auto& [name, page] : testing::TablesOf(*db)) {
     SCOPED_TRACE(name);
     auto table = db->OpenTable(name);

@@ -31,12 +31,8 @@ TEST(IndexTextKey, EveryTextKeyOfTheTestFilesIsOurEncoding) {
     const std::vector<std::uint8_t> bytes = testing::ReadTestFile(file);
     if (ReadHeader(bytes.data(), bytes.size()).version != Version::kJet4) continue;
     const BorrowedSource source(bytes.data(), bytes.size());
-    std::unique_ptr<Database> db;
-    try {
-      db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
-    } catch (const PasswordError&) {
-      continue;
-    }
+    const std::unique_ptr<Database> db = testing::OpenTestBytes(bytes);
+    if (!db) continue;
     for (const auto& [table_name, tdef] : testing::TablesOf(*db)) {
       auto table = db->OpenTable(table_name);
       for (std::size_t i = 0; i < table->indexes().size(); ++i) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "jet/database.h"
+#include "jet/errors.h"
 
 namespace jet::testing {
 
@@ -49,6 +50,16 @@ class BorrowedSource final : public FileSource {
   const std::uint8_t* data_;
   std::size_t size_;
 };
+
+// The database in `bytes`, which the caller keeps, opened with the test files' password;
+// nullptr for a file that has another.
+inline std::unique_ptr<Database> OpenTestBytes(const std::vector<std::uint8_t>& bytes) {
+  try {
+    return Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
+  } catch (const PasswordError&) {
+    return nullptr;
+  }
+}
 
 // Every value of every row of `table`, in cursor order.
 inline std::vector<std::vector<Value>> ReadAll(const Table& table) {
