@@ -9,16 +9,20 @@
 namespace jet {
 namespace {
 
+// The layout of the table column a key column names; nullptr for none.
+const ColumnLayout* LayoutOf(const TableDef& def, const IndexColumnDef& key_column) {
+  const auto column = std::find_if(def.layouts.begin(), def.layouts.end(),
+                                   [&](const ColumnLayout& l) { return l.number == key_column.number; });
+  return column == def.layouts.end() ? nullptr : &*column;
+}
+
 bool TextKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexRange& range,
                    std::vector<std::uint8_t>& low, std::vector<std::uint8_t>& high) {
   if (!range.equal.empty() || range.low != INT64_MIN || range.high != INT64_MAX) {
     throw Error("A seek on a text prefix takes no other key values");
   }
-  const auto column = index.columns.empty() ? def.layouts.end()
-                                            : std::find_if(def.layouts.begin(), def.layouts.end(), [&](const ColumnLayout& l) {
-                                                return l.number == index.columns[0].number;
-                                              });
-  if (column == def.layouts.end() || !column->general_legacy || !index.columns[0].ascending) {
+  const ColumnLayout* column = index.columns.empty() ? nullptr : LayoutOf(def, index.columns[0]);
+  if (column == nullptr || !column->general_legacy || !index.columns[0].ascending) {
     throw Error("A seek on a text prefix needs an index on an ascending text column in the General sort order");
   }
   low = TextSeekPrefix(range.text_prefix);
@@ -28,9 +32,8 @@ bool TextKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexRa
 }
 
 ColumnType KeyColumnType(const TableDef& def, const IndexColumnDef& key_column) {
-  const auto column = std::find_if(def.layouts.begin(), def.layouts.end(),
-                                   [&](const ColumnLayout& l) { return l.number == key_column.number; });
-  if (column == def.layouts.end() || !column->known_type || !IsIntegerType(column->type)) {
+  const ColumnLayout* column = LayoutOf(def, key_column);
+  if (column == nullptr || !column->known_type || !IsIntegerType(column->type)) {
     throw Error("A seek needs an index on integer columns");
   }
   return column->type;

@@ -1,12 +1,11 @@
 #include "jet/table_def.h"
 
-#include "jet/index_text_key.h"
-
 #include <algorithm>
 #include <string>
 
 #include "jet/byte_reader.h"
 #include "jet/errors.h"
+#include "jet/index_text_key.h"
 #include "jet/text.h"
 
 namespace jet {
