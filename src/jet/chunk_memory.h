@@ -6,15 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace jet {
 
 class ChunkMemory {
  public:
-  // Reserves `size` bytes (at least one page) with nothing committed. Throws IoError naming
-  // `path` when the address space cannot be had.
-  ChunkMemory(std::size_t size, std::string path);
+  // Reserves `size` bytes (at least one page) with nothing committed. Throws IoError when
+  // the address space cannot be had.
+  ChunkMemory(std::size_t size);
   ~ChunkMemory();
   ChunkMemory(const ChunkMemory&) = delete;
   ChunkMemory& operator=(const ChunkMemory&) = delete;
@@ -28,7 +27,6 @@ class ChunkMemory {
  private:
   std::uint8_t* base_ = nullptr;
   std::size_t size_;
-  std::string path_;
 };
 
 }  // namespace jet

@@ -15,7 +15,6 @@
 #include "jet/index_seek.h"
 #include "jet/pages.h"
 #include "jet/page_prefetch.h"
-#include "jet/read_ahead.h"
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
 #include "jet/text.h"
@@ -28,15 +27,21 @@ constexpr std::size_t kHeaderBytes = 4096;  // page 0 in either format; the head
 // An overflow row points at its data; a longer chain than this is a damaged page.
 constexpr int kMaxOverflowHops = 16;
 
-// The file's bytes and what every table of it needs.
+// The file, its pages and what every table of it needs.
 struct Store {
-  Store(std::unique_ptr<FileSource> s, const Header& h)
-      : source(std::move(s)), header(h), pages(*source, header),
-        code_page(TextCodePage(header)) {}
+  Store(std::unique_ptr<FileSource> s, const Header& h, std::string path, std::size_t cache_limit)
+      : source(std::move(s)), header(h), pages(*source, header, cache_limit),
+        code_page(TextCodePage(header)), path(std::move(path)) {}
+  // Throws IoError when the file on disk may differ from the one read: called when a scan
+  // ends, so that its rows are known to be of the file as it is.
+  void CheckUnchanged() const {
+    if (source->Changed()) throw FileChangedError(path);
+  }
   std::unique_ptr<FileSource> source;
   Header header;
   Pages pages;
   std::uint16_t code_page;
+  std::string path;  // for error texts
 };
 
 // A table's definition and the pages its usage map names.
@@ -67,23 +72,21 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   return data;
 }
 
-// Cursors of one table may be read on several threads (Table::PartRows): each on cache lines of
-// its own, as a cursor changes its state at every value.
-class alignas(64) TableCursor final : public RowCursor {
+// Whether the end of a scan checks that the file did not change under it (the catalog, read
+// right after the file's state was taken, leaves that to later scans).
+enum class EndCheck { kFile, kNone };
+
+class TableCursor final : public RowCursor {
  public:
-  // `check_at_end`: whether the end of the scan checks that the file did not change under
-  // it (the catalog, read right after the file's state was taken, leaves that to later scans).
-  // The cursor reads the mapped pages from `first_page` up to `end_page` only.
   TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table,
-              bool check_at_end = true, std::size_t first_page = 0, std::size_t end_page = SIZE_MAX)
-      : store_(std::move(store)), table_(std::move(table)), next_page_(first_page),
-        end_page_(std::min(end_page, table_->mapped_pages.size())), check_at_end_(check_at_end) {}
+              EndCheck end_check = EndCheck::kFile)
+      : store_(std::move(store)), table_(std::move(table)), end_check_(end_check) {}
 
   bool Next() override {
     try {
       return Advance();
     } catch (const FormatError&) {
-      store_->source->CheckUnchanged();  // damage that another program's write explains
+      store_->CheckUnchanged();  // damage that another program's write explains
       throw;
     }
   }
@@ -103,14 +106,13 @@ class alignas(64) TableCursor final : public RowCursor {
   // Makes the next data page of the table current; false at the end.
   bool NextPage() {
     const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-    if (next_page_ >= end_page_) {
-      if (check_at_end_) store_->source->CheckUnchanged();
+    if (next_page_ >= pages.size()) {
+      if (end_check_ == EndCheck::kFile) store_->CheckUnchanged();
       return false;
     }
-    ReadAhead(*store_->source, store_->pages.page_size(), pages, next_page_, end_page_);
     OpenPage(pages[next_page_++]);
     next_row_ = 0;
-    if (next_page_ < end_page_) {
+    if (next_page_ < pages.size()) {
       PrefetchPage(store_->pages.Page(pages[next_page_]), store_->pages.page_size());
     }
     return true;
@@ -170,23 +172,16 @@ class alignas(64) TableCursor final : public RowCursor {
  private:
   enum class Found { kNull, kTrue, kFalse, kBytes };
 
-  // As a cursor leaves a page, nothing it read from the source is in use: the place where
-  // the source may let go of bytes (Trim). Between calls a cursor keeps pointers into its
-  // page and its row's page only, and holds them until it leaves them.
+  // Between calls a cursor keeps pointers into its page and its row's page only, and holds
+  // them until it leaves them.
   void OpenPage(std::uint32_t number) {
     on_row_ = false;
     page_.reset();
     page_hold_.Drop();
     row_hold_.Drop();
-    store_->source->Trim();
     CheckOwnedPage(store_->pages, number, table_->def.page, table_->name);
     page_.emplace(store_->pages, number);
-    page_hold_ = HoldPage(number);
-  }
-
-  RangeHold HoldPage(std::uint32_t number) const {
-    const std::size_t size = store_->pages.page_size();
-    return RangeHold(*store_->source, std::size_t{number} * size, size);
+    page_hold_ = PageHold(store_->pages, number);
   }
 
   // Makes row `index` of the current page current; false for a deleted row or an overflow
@@ -220,7 +215,7 @@ class alignas(64) TableCursor final : public RowCursor {
       flags = (row.flags & kRowDeleted) ? 0 : row.flags;
     }
     if (deleted) return false;
-    if (page != page_->number()) row_hold_ = HoldPage(page);
+    if (page != page_->number()) row_hold_ = PageHold(store_->pages, page);
     return true;
   }
 
@@ -248,13 +243,12 @@ class alignas(64) TableCursor final : public RowCursor {
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> table_;
   std::size_t next_page_ = 0;
-  std::size_t end_page_;
   std::optional<DataPage> page_;
-  RangeHold page_hold_;
-  RangeHold row_hold_;  // an overflow row's page
+  PageHold page_hold_;
+  PageHold row_hold_;  // an overflow row's page
   std::uint16_t next_row_ = 0;
   bool on_row_ = false;
-  bool check_at_end_;
+  EndCheck end_check_;
   RowReader reader_;
 };
 
@@ -289,18 +283,6 @@ class TableImpl final : public Table {
   std::unique_ptr<RowCursor> SeekCommon(const std::vector<IndexRange>& ranges) const override {
     return Sought(ranges, true);
   }
-  std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t pages) const override {
-    std::vector<std::unique_ptr<RowCursor>> parts;
-    // A cursor reads nothing but the file's bytes and the table's definition, which do not
-    // change: safe to share unless reading them fills a cache.
-    if (!store_->source->InMemory() || store_->pages.encrypted()) return parts;
-    pages = std::max<std::size_t>(pages, 1);
-    for (std::size_t first = 0; first < data_->mapped_pages.size(); first += pages) {
-      parts.push_back(std::make_unique<TableCursor>(store_, data_, true, first, first + pages));
-    }
-    return parts;
-  }
-
  private:
   std::unique_ptr<RowCursor> Sought(const std::vector<IndexRange>& ranges, bool common) const {
     std::vector<std::unique_ptr<IndexSeek>> seeks;
@@ -337,15 +319,17 @@ std::int64_t IntegerOf(const Value& v) {
   return 0;
 }
 
-Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view password) {
-  const std::size_t head = std::min<std::size_t>(source->size(), kHeaderBytes);
-  Header header = ReadHeader(source->Range(0, head), head);
+Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view password, const std::string& path,
+                      std::size_t cache_limit) {
+  std::vector<std::uint8_t> head(std::min<std::size_t>(source->size(), kHeaderBytes));
+  source->ReadAt(0, head.data(), head.size());
+  Header header = ReadHeader(head.data(), head.size());
   if (!header.password.empty() && header.password != password) {
     throw PasswordError(password.empty() ? "The database is protected by a password"
                                          : "The database password is wrong");
   }
   Snapshot snap;
-  auto store = std::make_shared<const Store>(std::move(source), header);
+  auto store = std::make_shared<const Store>(std::move(source), header, path, cache_limit);
   snap.store = store;
 
   auto catalog = LoadTable(*store, "MSysObjects", kCatalogPage);
@@ -357,7 +341,7 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
   if (id_col < 0 || name_col < 0 || type_col < 0) {
     throw FormatError("The catalog (MSysObjects) lacks its Id, Name or Type column");
   }
-  auto rows = std::make_unique<TableCursor>(store, catalog, false);
+  auto rows = std::make_unique<TableCursor>(store, catalog, EndCheck::kNone);
   while (rows->Next()) {
     int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & 0x7F);
     if (type != kObjectTypeTable) continue;
@@ -404,7 +388,7 @@ class DatabaseImpl final : public Database {
 
   bool Refresh() override {
     if (path_.empty() || !snap_.store->source->Changed()) return false;
-    Snapshot fresh = ReadSnapshot(OpenFileSource(path_), password_);
+    Snapshot fresh = ReadSnapshot(OpenFileSource(path_), password_, path_, 0);
     snap_ = std::move(fresh);
     cache_.clear();
     return true;
@@ -420,14 +404,14 @@ class DatabaseImpl final : public Database {
 }  // namespace
 
 std::unique_ptr<Database> Database::Open(const std::string& path, std::string_view password) {
-  Snapshot snap = ReadSnapshot(OpenFileSource(path), password);
+  Snapshot snap = ReadSnapshot(OpenFileSource(path), password, path, 0);
   return std::make_unique<DatabaseImpl>(path, std::string(password), std::move(snap));
 }
 
-std::unique_ptr<Database> Database::Open(std::unique_ptr<FileSource> source,
-                                         std::string_view password) {
+std::unique_ptr<Database> Database::Open(std::unique_ptr<FileSource> source, std::string_view password,
+                                         std::size_t cache_limit) {
   if (source == nullptr) throw IoError("No database file was given");
-  Snapshot snap = ReadSnapshot(std::move(source), password);
+  Snapshot snap = ReadSnapshot(std::move(source), password, "", cache_limit);
   return std::make_unique<DatabaseImpl>(std::string(), std::string(password), std::move(snap));
 }
 

@@ -54,7 +54,7 @@ struct IndexTreeFacts {
 
 // Walks real index `index` of table `table` (its definition at `tdef_page`) of the file in
 // `source`. Failures are reported through gtest, naming the table and index.
-inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string& table, std::uint32_t tdef_page,
+inline IndexTreeFacts CheckIndexTree(const BorrowedSource& source, const std::string& table, std::uint32_t tdef_page,
                                      std::size_t index, const std::string& password = {}) {
   const Header header = ReadHeader(source.data(), source.size());
   const Pages pages(source, header);

@@ -7,34 +7,107 @@
 #include <vector>
 
 #include "jet/byte_reader.h"
+#include "jet/chunk_memory.h"
 #include "jet/database.h"
 #include "jet/header.h"
 
 namespace jet {
 
-// The file's pages, decrypted on first use when the file uses page encryption.
+// The page cache: the file's pages as the engine reads them. Pages are read from the source
+// in runs (a scan's reads grow as it goes on), decrypted as they are read when the file uses
+// page encryption, and kept up to about a limit: as more are read, those not used longest and
+// not held are given back, and read again when needed again. A file no larger than the limit
+// and kWholeFileUpTo is read whole at the first need.
 class Pages {
  public:
-  // `source` must outlive the pages.
-  Pages(const FileSource& source, const Header& header);
+  // Keeps the index leaves of the largest seek of a lookup (a number alone: about 4.4 MiB of
+  // them on the full reference database) beside a scan's read-ahead.
+  static constexpr std::size_t kDefaultLimit = 12 * 1024 * 1024;
+
+  // `source` must outlive the pages; `limit` 0 means kDefaultLimit. Throws FormatError for a
+  // file that is not a whole number of pages, IoError when the memory cannot be had.
+  Pages(const FileSource& source, const Header& header, std::size_t limit = 0);
 
   std::size_t page_size() const { return page_size_; }
   std::uint32_t count() const { return count_; }
   Version version() const { return version_; }
-  // Encrypted pages are decrypted into a cache on first use.
   bool encrypted() const { return key_ != 0; }
-  // Page `number`; throws FormatError for a page beyond the end of the file.
-  const std::uint8_t* Page(std::uint32_t number) const;
+  // Page `number`, read (and decrypted) if it is not in memory. Its bytes stay valid until
+  // the next call, and past it while a PageHold covers the page. Throws FormatError for a
+  // page beyond the end of the file and IoError when the file cannot be read or has changed.
+  const std::uint8_t* Page(std::uint32_t number) const {
+    const std::size_t chunk = static_cast<std::size_t>(number) * page_size_ / kChunk;
+    if (number < count_ && used_[chunk] != 0) {
+      used_[chunk] = ++clock_;
+      return memory_.base() + static_cast<std::size_t>(number) * page_size_;
+    }
+    return Load(number);
+  }
+
+  // Bytes in memory now, the most there were at once, and the longest single read.
+  std::size_t resident() const { return resident_chunks_ * kChunk; }
+  std::size_t peak_resident() const { return peak_chunks_ * kChunk; }
+  std::size_t longest_read() const { return longest_read_chunks_ * kChunk; }
 
  private:
+  friend class PageHold;
+  // Pages are kept in chunks of a few; a scan that goes on reads ahead, each read as long as
+  // the run already read before it, up to a quarter of the limit: every read may cost a fresh
+  // open of the file, which is slow on Windows.
+  static constexpr std::size_t kChunk = 16 * 1024;
+  static constexpr std::size_t kReadAheadChunks = 256;
+  static constexpr std::size_t kWholeFileUpTo = 4 * 1024 * 1024;
+
+  const std::uint8_t* Load(std::uint32_t number) const;
+  void Read(std::size_t first_chunk, std::size_t end_chunk) const;
+  // Gives back chunks not held, oldest first, so that with `incoming` more three quarters of
+  // the limit are in memory.
+  void Shrink(std::size_t incoming) const;
+  void Hold(std::uint32_t number) const { ++holds_[static_cast<std::size_t>(number) * page_size_ / kChunk]; }
+  void Release(std::uint32_t number) const { --holds_[static_cast<std::size_t>(number) * page_size_ / kChunk]; }
+
   const FileSource& source_;
   std::size_t page_size_;
   std::uint32_t count_;
   Version version_;
   std::uint32_t key_;
-  // Only for encrypted files: the decrypted pages and which of them are done.
-  mutable std::unique_ptr<std::uint8_t[]> plain_;
-  mutable std::vector<bool> decrypted_;
+  std::size_t size_;
+  std::size_t limit_chunks_;
+  std::size_t run_chunks_;
+  mutable ChunkMemory memory_;
+  // Per chunk: when it was used last (0 while it is not in memory), and how many holds it has.
+  mutable std::vector<std::uint64_t> used_;
+  mutable std::vector<std::uint32_t> holds_;
+  mutable std::uint64_t clock_ = 0;
+  mutable std::size_t resident_chunks_ = 0;
+  mutable std::size_t peak_chunks_ = 0;
+  mutable std::size_t longest_read_chunks_ = 0;
+};
+
+// Keeps one page of a Pages in memory while it lives: a cursor holds the pages it points into.
+class PageHold {
+ public:
+  PageHold() = default;
+  PageHold(const Pages& pages, std::uint32_t number) : pages_(&pages), number_(number) { pages.Hold(number); }
+  ~PageHold() { Drop(); }
+  PageHold(PageHold&& o) noexcept : pages_(o.pages_), number_(o.number_) { o.pages_ = nullptr; }
+  PageHold& operator=(PageHold&& o) noexcept {
+    if (this != &o) {
+      Drop();
+      pages_ = o.pages_;
+      number_ = o.number_;
+      o.pages_ = nullptr;
+    }
+    return *this;
+  }
+  void Drop() {
+    if (pages_ != nullptr) pages_->Release(number_);
+    pages_ = nullptr;
+  }
+
+ private:
+  const Pages* pages_ = nullptr;
+  std::uint32_t number_ = 0;
 };
 
 // Row-slot flags of a data page's row offset table.

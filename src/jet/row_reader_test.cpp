@@ -39,7 +39,7 @@ struct MemoryFile {
       end = start;
     }
   }
-  // Pages over the bytes themselves, so that later changes to them show.
+  // Pages over the bytes as they are now (a page once read is kept).
   Pages MakePages() const { return Pages(source, header); }
 
   std::size_t page_size;
@@ -49,8 +49,11 @@ struct MemoryFile {
  private:
   struct Borrowed final : FileSource {
     explicit Borrowed(const ByteList& b) : bytes(b) {}
-    const std::uint8_t* data() const override { return bytes.data(); }
     std::size_t size() const override { return bytes.size(); }
+    void ReadAt(std::size_t offset, std::uint8_t* into, std::size_t length) const override {
+      std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                bytes.begin() + static_cast<std::ptrdiff_t>(offset + length), into);
+    }
     const ByteList& bytes;
   } source{bytes};
 };
@@ -253,7 +256,7 @@ TEST(UsageMapTest, OwnedPagesAreDataPagesOfTheTable) {
   for (std::uint32_t page : {3, 4, 5}) EXPECT_NO_THROW(CheckOwnedPage(pages, page, 2, "T"));
   EXPECT_THROW(CheckOwnedPage(pages, 3, 9, "T"), FormatError);  // another table's page
   file.Page(4)[0] = 0x00;
-  EXPECT_THROW(CheckOwnedPage(pages, 4, 2, "T"), FormatError);  // no data page
+  EXPECT_THROW(CheckOwnedPage(file.MakePages(), 4, 2, "T"), FormatError);  // no data page
 }
 
 TEST(PagesTest, APartPageAtTheEndIsDamage) {
@@ -280,10 +283,10 @@ TEST(DataPageTest, RowBoundsAndFlags) {
   // An offset into the row table, or a row count that does not fit the page.
   file.Page(2)[0x0E] = 0x05;
   file.Page(2)[0x0F] = 0x00;
-  EXPECT_THROW(DataPage(pages, 2).Row(0), FormatError);
+  EXPECT_THROW(DataPage(file.MakePages(), 2).Row(0), FormatError);
   file.Page(2)[0x0C] = 0xFF;
   file.Page(2)[0x0D] = 0x0F;
-  EXPECT_THROW(DataPage(pages, 2), FormatError);
+  EXPECT_THROW(DataPage(file.MakePages(), 2), FormatError);
   EXPECT_THROW(DataPage(pages, 1), FormatError);  // not a data page
   EXPECT_THROW(DataPage(pages, 3), FormatError);  // beyond the file
 }
