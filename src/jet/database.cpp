@@ -44,12 +44,12 @@ struct Store {
   std::string path;  // for error texts
 };
 
-// A table's definition and the pages its usage map names.
+// A table's definition and the map of its pages.
 struct TableData {
   std::string name;
   TableDef def;
-  // Each checked to be a data page of the table when a cursor comes to it.
-  std::vector<std::uint32_t> mapped_pages;
+  // Each page checked to be a data page of the table when a cursor comes to it.
+  UsageMap map;
   std::vector<Index> indexes;
 };
 
@@ -58,7 +58,8 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   data->name = std::move(name);
   try {
     data->def = ReadTableDef(store.pages, page, store.code_page);
-    data->mapped_pages = ReadUsageMap(store.pages, data->def.owned_pages_map);
+    const RowSpan map = RowAtPointer(store.pages, data->def.owned_pages_map);
+    data->map = UsageMap(map.data, map.length);
   } catch (const FormatError& e) {
     throw FormatError(std::string(e.what()) + " (table \"" + data->name + "\")");
   }
@@ -105,16 +106,14 @@ class TableCursor final : public RowCursor {
 
   // Makes the next data page of the table current; false at the end.
   bool NextPage() {
-    const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-    if (next_page_ >= pages.size()) {
+    const std::uint32_t page = Upcoming();
+    if (page == UsageMap::kEnd) {
       if (end_check_ == EndCheck::kFile) store_->CheckUnchanged();
       return false;
     }
-    OpenPage(pages[next_page_++]);
+    OpenPage(page);
     next_row_ = 0;
-    if (next_page_ < pages.size()) {
-      PrefetchPage(store_->pages.Page(pages[next_page_]), store_->pages.page_size());
-    }
+    if (Upcoming() != UsageMap::kEnd) PrefetchPage(store_->pages.Page(upcoming_), store_->pages.page_size());
     return true;
   }
 
@@ -150,21 +149,20 @@ class TableCursor final : public RowCursor {
     return prefix.Test(data, length);
   }
 
+  // The page number above the row's index on it (see SoughtRows).
   std::uint64_t Position() const override {
     if (!on_row_) return kNoPosition;
-    return (static_cast<std::uint64_t>(next_page_ - 1) << 16) | (next_row_ - 1u);
+    return (std::uint64_t{page_->number()} << 16) | (next_row_ - 1u);
   }
 
   void Seek(std::uint64_t position) override {
     on_row_ = false;
-    const std::uint64_t page_index = position >> 16;
+    const std::uint64_t page = position >> 16;
     const auto row = static_cast<std::uint16_t>(position & 0xFFFF);
-    const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-    if (page_index >= pages.size()) throw Error("No such row position in the table");
-    if (!page_ || next_page_ != page_index + 1) {
-      OpenPage(pages[page_index]);
-      next_page_ = static_cast<std::size_t>(page_index) + 1;
+    if (page > UINT32_MAX || !table_->map.Contains(store_->pages, static_cast<std::uint32_t>(page))) {
+      throw Error("No such row position in the table");
     }
+    if (!page_ || page_->number() != page) OpenPage(static_cast<std::uint32_t>(page));
     next_row_ = static_cast<std::uint16_t>(row + 1);
     if (row >= page_->row_count() || !Load(row)) throw Error("No such row position in the table");
   }
@@ -182,6 +180,17 @@ class TableCursor final : public RowCursor {
     CheckOwnedPage(store_->pages, number, table_->def.page, table_->name);
     page_.emplace(store_->pages, number);
     page_hold_ = PageHold(store_->pages, number);
+    next_from_ = std::uint64_t{number} + 1;
+    upcoming_known_ = false;
+  }
+
+  // The page after the current one in the map (from the first, before any), or kEnd.
+  std::uint32_t Upcoming() {
+    if (!upcoming_known_) {
+      upcoming_ = table_->map.Next(store_->pages, next_from_);
+      upcoming_known_ = true;
+    }
+    return upcoming_;
   }
 
   // Makes row `index` of the current page current; false for a deleted row or an overflow
@@ -242,7 +251,9 @@ class TableCursor final : public RowCursor {
 
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> table_;
-  std::size_t next_page_ = 0;
+  std::uint64_t next_from_ = 0;
+  std::uint32_t upcoming_ = 0;
+  bool upcoming_known_ = false;
   std::optional<DataPage> page_;
   PageHold page_hold_;
   PageHold row_hold_;  // an overflow row's page
@@ -289,9 +300,8 @@ class TableImpl final : public Table {
     for (const IndexRange& range : ranges) {
       seeks.push_back(std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range));
     }
-    return std::make_unique<SoughtRows>(Rows(), std::move(seeks),
-                                        std::shared_ptr<const std::vector<std::uint32_t>>(data_, &data_->mapped_pages),
-                                        data_->name, common);
+    return std::make_unique<SoughtRows>(Rows(), std::move(seeks), std::shared_ptr<const UsageMap>(data_, &data_->map),
+                                        store_->pages, data_->name, common);
   }
 
   std::shared_ptr<const Store> store_;

@@ -8,10 +8,11 @@
 namespace jet {
 
 SoughtRows::SoughtRows(std::unique_ptr<RowCursor> rows, std::vector<std::unique_ptr<IndexSeek>> seeks,
-                       std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages, std::string table, bool common)
+                       std::shared_ptr<const UsageMap> map, const Pages& pages, std::string table, bool common)
     : rows_(std::move(rows)),
       seeks_(std::move(seeks)),
-      mapped_pages_(std::move(mapped_pages)),
+      map_(std::move(map)),
+      pages_(pages),
       table_(std::move(table)),
       common_order_(common) {
   if (seeks_.empty() || (!common && seeks_.size() > 1)) throw Error("A seek needs one range, or several in common");
@@ -23,13 +24,12 @@ void SoughtRows::ThrowNoRow(std::uint32_t pointer) const {
 }
 
 // The rows every seek names, from their entries alone: a bit for each row slot of the
-// table's pages, kept while each seek in turn names it; read off in table order.
+// file's pages (a row pointer), kept while each seek in turn names it; read off in table
+// order.
 void SoughtRows::Intersect() {
   intersected_ = true;
-  const std::vector<std::uint32_t>& mapped = *mapped_pages_;
-  std::vector<std::uint32_t> index_of(mapped.empty() ? 0 : mapped.back() + 1, UINT32_MAX);
-  for (std::size_t i = 0; i < mapped.size(); ++i) index_of[mapped[i]] = static_cast<std::uint32_t>(i);
-  const std::size_t words = mapped.size() * 256 / 64;
+  const std::vector<std::uint64_t> table_pages = map_->Bits(pages_);
+  const std::size_t words = std::size_t{pages_.count()} * 256 / 64;
   std::vector<std::uint64_t> named(words, ~std::uint64_t{0});
   std::vector<std::uint64_t> kept;
   for (const std::unique_ptr<IndexSeek>& seek : seeks_) {
@@ -37,9 +37,8 @@ void SoughtRows::Intersect() {
     std::uint32_t pointer = 0;
     while (seek->Next(pointer)) {
       const std::uint32_t page = pointer >> 8;
-      if (page >= index_of.size() || index_of[page] == UINT32_MAX) ThrowNoRow(pointer);
-      const std::size_t slot = (std::size_t{index_of[page]} << 8) | (pointer & 0xFF);
-      kept[slot / 64] |= named[slot / 64] & (std::uint64_t{1} << (slot % 64));
+      if (page >= pages_.count() || !((table_pages[page / 64] >> (page % 64)) & 1)) ThrowNoRow(pointer);
+      kept[pointer / 64] |= named[pointer / 64] & (std::uint64_t{1} << (pointer % 64));
     }
     named.swap(kept);
   }
@@ -56,16 +55,12 @@ bool SoughtRows::Next() {
   std::uint32_t pointer = 0;
   if (!common_order_) {
     if (!seeks_[0]->Next(pointer)) return false;
-    // A cursor's positions count the mapped pages.
-    const std::vector<std::uint32_t>& pages = *mapped_pages_;
-    const auto at = std::lower_bound(pages.begin(), pages.end(), pointer >> 8);
-    if (at == pages.end() || *at != pointer >> 8) ThrowNoRow(pointer);
-    position = (static_cast<std::uint64_t>(at - pages.begin()) << 16) | (pointer & 0xFF);
+    position = (static_cast<std::uint64_t>(pointer >> 8) << 16) | (pointer & 0xFF);
   } else {
     if (!intersected_) Intersect();
     if (next_common_ == common_.size()) return false;
     position = common_[next_common_++];
-    pointer = (*mapped_pages_)[position >> 16] << 8 | static_cast<std::uint32_t>(position & 0xFF);
+    pointer = static_cast<std::uint32_t>(((position >> 16) << 8) | (position & 0xFF));
   }
   try {
     rows_->Seek(position);

@@ -9,16 +9,17 @@
 
 #include "jet/database.h"
 #include "jet/index_seek.h"
+#include "jet/usage_map.h"
 
 namespace jet {
 
 class SoughtRows final : public RowCursor {
  public:
-  // `mapped_pages` are the pages of the table in order, as `rows` counts them in its
-  // positions. With `common`, the rows every seek names, in table order; else those of the
-  // one seek.
+  // `map` names the table's pages in `pages`; a position of `rows` is the page number above
+  // the row's index on it. With `common`, the rows every seek names, in table order; else
+  // those of the one seek.
   SoughtRows(std::unique_ptr<RowCursor> rows, std::vector<std::unique_ptr<IndexSeek>> seeks,
-             std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages, std::string table, bool common);
+             std::shared_ptr<const UsageMap> map, const Pages& pages, std::string table, bool common);
 
   // Throws FormatError for a damaged index: its pages, or an entry naming no live row.
   bool Next() override;
@@ -36,7 +37,8 @@ class SoughtRows final : public RowCursor {
 
   std::unique_ptr<RowCursor> rows_;
   std::vector<std::unique_ptr<IndexSeek>> seeks_;
-  std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages_;
+  std::shared_ptr<const UsageMap> map_;
+  const Pages& pages_;
   std::string table_;
   std::vector<std::uint64_t> common_;  // of several seeks: the positions all name, in order
   std::size_t next_common_ = 0;

@@ -220,6 +220,36 @@ TEST(UsageMapTest, InlineAndReferenceMaps) {
   EXPECT_THROW(ReadUsageMap(pages, 0x103), FormatError);  // no such row
 }
 
+// A map is read as far as it is walked: a bitmap that the walk has not reached yet is not
+// looked at, and is damage when it is.
+TEST(UsageMapTest, WalkedFromAnyPageAndAskedOfOne) {
+  MemoryFile file(8);
+  std::uint8_t* bitmap = file.Page(6);
+  bitmap[0] = 0x05;
+  bitmap[4] = (1 << 3) | (1 << 5);
+  Pages pages = file.MakePages();
+  const ByteList inline_row = {0x00, 2, 0, 0, 0, 0b00010101};  // pages 2, 4, 6
+  const ByteList reference_row = {0x01, 6, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0x0E};  // 3, 5; a broken second bitmap
+  const UsageMap inline_map(inline_row.data(), inline_row.size());
+  const UsageMap reference(reference_row.data(), reference_row.size());
+  struct Case {
+    const UsageMap* map;
+    std::uint64_t from;
+    std::uint32_t next;
+  } cases[] = {
+      {&inline_map, 0, 2}, {&inline_map, 3, 4}, {&inline_map, 4, 4}, {&inline_map, 7, UsageMap::kEnd},
+      {&reference, 0, 3},  {&reference, 4, 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.map->Next(pages, c.from), c.next) << c.from;
+  EXPECT_THROW(reference.Next(pages, 6), FormatError);
+  for (std::uint32_t page = 0; page < 8; ++page) {
+    EXPECT_EQ(inline_map.Contains(pages, page), page == 2 || page == 4 || page == 6) << page;
+    EXPECT_EQ(reference.Contains(pages, page), page == 3 || page == 5) << page;
+  }
+  EXPECT_FALSE(inline_map.Contains(pages, 100));
+  EXPECT_EQ(inline_map.Bits(pages), std::vector<std::uint64_t>{0b1010100});
+}
+
 // A map that names what the file does not have is damage, never a shorter list of pages.
 TEST(UsageMapTest, MapsNamingMissingPagesFail) {
   struct Case {
