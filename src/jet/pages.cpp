@@ -16,16 +16,21 @@ Pages::Pages(const FileSource& source, const Header& header, std::size_t limit)
       count_(static_cast<std::uint32_t>(std::min<std::size_t>(source.size() / header.page_size, 0xFFFFFFFFu))),
       version_(header.version),
       key_(header.database_key),
-      size_(static_cast<std::size_t>(count_) * page_size_),
-      limit_chunks_(std::max<std::size_t>(1, ((limit == 0 ? kDefaultLimit : limit) + kChunk - 1) / kChunk)),
-      run_chunks_(std::clamp<std::size_t>(limit_chunks_ / 4, 1, kReadAheadChunks)),
-      memory_(size_) {
+      size_(static_cast<std::size_t>(count_) * page_size_) {
   if (source.size() % page_size_ != 0) {
     throw DamagedFileError("its size (" + std::to_string(source.size()) + " bytes) is not a whole number of " +
                            std::to_string(page_size_) + "-byte pages");
   }
-  used_.assign((size_ + kChunk - 1) / kChunk, 0);
-  holds_.assign(used_.size(), 0);
+  const std::size_t chunks = (size_ + kChunk - 1) / kChunk;
+  // A few slots at least: a page stays valid until the next is asked for.
+  const std::size_t limit_chunks = std::max<std::size_t>(4, ((limit == 0 ? kDefaultLimit : limit) + kChunk - 1) / kChunk);
+  slots_ = size_ <= std::min(kWholeFileUpTo, limit_chunks * kChunk) ? chunks : std::min(chunks, limit_chunks);
+  run_chunks_ = std::clamp<std::size_t>(limit_chunks / 4, 1, kReadAheadChunks);
+  memory_.reset(new std::uint8_t[std::max<std::size_t>(slots_, 1) * kChunk]);
+  used_.assign(chunks, 0);
+  holds_.assign(chunks, 0);
+  slot_of_.assign(chunks, kNoSlot);
+  chunk_in_.assign(slots_, kNoSlot);
 }
 
 const std::uint8_t* Pages::Load(std::uint32_t number) const {
@@ -33,8 +38,9 @@ const std::uint8_t* Pages::Load(std::uint32_t number) const {
     throw DamagedFileError("page " + std::to_string(number) + " lies beyond the end of the file, which has " +
                            std::to_string(count_) + " pages");
   }
-  const std::size_t chunk = static_cast<std::size_t>(number) * page_size_ / kChunk;
-  if (size_ <= std::min(kWholeFileUpTo, limit_chunks_ * kChunk)) {
+  const std::size_t offset = static_cast<std::size_t>(number) * page_size_;
+  const std::size_t chunk = offset / kChunk;
+  if (slots_ == used_.size()) {
     // Any lookup reads most of a small file: one read for each run still missing.
     for (std::size_t first = 0; first < used_.size();) {
       std::size_t end = first;
@@ -52,62 +58,81 @@ const std::uint8_t* Pages::Load(std::uint32_t number) const {
     Read(chunk, end);
   }
   used_[chunk] = ++clock_;
-  return memory_.base() + static_cast<std::size_t>(number) * page_size_;
+  return memory_.get() + std::size_t{slot_of_[chunk]} * kChunk + offset % kChunk;
 }
 
-void Pages::Read(std::size_t first_chunk, std::size_t end_chunk) const {
-  const std::size_t chunks = end_chunk - first_chunk;
-  if (resident_chunks_ + chunks > limit_chunks_) Shrink(chunks);
-  const std::size_t from = first_chunk * kChunk;
-  const std::size_t to = std::min(size_, end_chunk * kChunk);
-  std::uint8_t* into = memory_.base() + from;
-  memory_.Commit(from, to - from);
-  try {
-    source_.ReadAt(from, into, to - from);
-  } catch (...) {
-    memory_.Decommit(from, to - from);
-    throw;
+void Pages::Read(std::size_t first, std::size_t end) const {
+  const std::size_t free = slots_ - resident_chunks_;
+  if (free < end - first && !FreeSlots(end - first)) {
+    // Slots are held: a shorter run, down to the one chunk asked for.
+    end = first + std::max<std::size_t>(1, slots_ - resident_chunks_);
+    if (slots_ == resident_chunks_) throw IoError("Too many pages of the database file are in use at once");
   }
-  if (key_ != 0) {
-    // Page 0, the header, is not encrypted; each other page has a key of its own.
-    for (std::size_t page = std::max<std::size_t>(from / page_size_, 1); page < to / page_size_; ++page) {
-      const std::uint32_t page_key = key_ ^ static_cast<std::uint32_t>(page);
-      const std::uint8_t key[4] = {static_cast<std::uint8_t>(page_key), static_cast<std::uint8_t>(page_key >> 8),
-                                   static_cast<std::uint8_t>(page_key >> 16),
-                                   static_cast<std::uint8_t>(page_key >> 24)};
-      Rc4Apply(key, sizeof key, memory_.base() + page * page_size_, page_size_);
-    }
-  }
+  const std::size_t count = end - first;
+  const std::size_t from = first * kChunk;
+  const std::size_t to = std::min(size_, end * kChunk);
+  const std::uint32_t run = FreeRun(count);
+  if (run == kNoSlot) staging_.resize(count * kChunk);
+  std::uint8_t* into = run != kNoSlot ? memory_.get() + std::size_t{run} * kChunk : staging_.data();
+  source_.ReadAt(from, into, to - from);
   ++clock_;
-  std::fill(used_.begin() + static_cast<std::ptrdiff_t>(first_chunk),
-            used_.begin() + static_cast<std::ptrdiff_t>(end_chunk), clock_);
-  resident_chunks_ += chunks;
+  std::uint32_t slot = run;
+  for (std::size_t chunk = first; chunk < end; ++chunk) {
+    if (run == kNoSlot) {
+      slot = FreeRun(1);
+      std::memcpy(memory_.get() + std::size_t{slot} * kChunk, staging_.data() + (chunk - first) * kChunk,
+                  std::min(kChunk, to - chunk * kChunk));
+    }
+    slot_of_[chunk] = slot;
+    chunk_in_[slot] = static_cast<std::uint32_t>(chunk);
+    used_[chunk] = clock_;
+    if (key_ != 0) {
+      // Page 0, the header, is not encrypted; each other page has a key of its own.
+      std::uint8_t* bytes = memory_.get() + std::size_t{slot} * kChunk;
+      for (std::size_t at = chunk * kChunk; at < std::min(to, (chunk + 1) * kChunk); at += page_size_) {
+        if (at == 0) continue;
+        const auto page_key = key_ ^ static_cast<std::uint32_t>(at / page_size_);
+        const std::uint8_t key[4] = {static_cast<std::uint8_t>(page_key), static_cast<std::uint8_t>(page_key >> 8),
+                                     static_cast<std::uint8_t>(page_key >> 16),
+                                     static_cast<std::uint8_t>(page_key >> 24)};
+        Rc4Apply(key, sizeof key, bytes + at % kChunk, page_size_);
+      }
+    }
+    ++slot;
+  }
+  resident_chunks_ += count;
   peak_chunks_ = std::max(peak_chunks_, resident_chunks_);
-  longest_read_chunks_ = std::max(longest_read_chunks_, chunks);
+  longest_read_chunks_ = std::max(longest_read_chunks_, count);
 }
 
-void Pages::Shrink(std::size_t incoming) const {
+bool Pages::FreeSlots(std::size_t wanted) const {
   std::vector<std::uint32_t> unheld;
-  for (std::size_t chunk = 0; chunk < used_.size(); ++chunk) {
-    if (used_[chunk] != 0 && holds_[chunk] == 0) unheld.push_back(static_cast<std::uint32_t>(chunk));
+  for (std::uint32_t chunk : chunk_in_) {
+    if (chunk != kNoSlot && holds_[chunk] == 0) unheld.push_back(chunk);
   }
-  const std::size_t keep = limit_chunks_ - limit_chunks_ / 4;
-  const std::size_t excess = resident_chunks_ + incoming - std::min(resident_chunks_ + incoming, keep);
-  const std::size_t give = std::min(unheld.size(), excess);
+  // A quarter of the slots at least, so that a scan frees slots once a run.
+  const std::size_t free = slots_ - resident_chunks_;
+  const std::size_t give = std::min(unheld.size(), std::max(wanted, slots_ / 4) - std::min(free, std::max(wanted, slots_ / 4)));
   auto older = [this](std::uint32_t a, std::uint32_t b) { return used_[a] < used_[b]; };
   if (give < unheld.size()) {
     std::nth_element(unheld.begin(), unheld.begin() + static_cast<std::ptrdiff_t>(give), unheld.end(), older);
   }
-  // In runs: a scan gives back chunks that lie together, one call for each run.
-  std::sort(unheld.begin(), unheld.begin() + static_cast<std::ptrdiff_t>(give));
-  for (std::size_t i = 0; i < give;) {
-    std::size_t end = i + 1;
-    while (end < give && unheld[end] == unheld[end - 1] + 1) ++end;
-    const std::size_t from = unheld[i] * kChunk;
-    memory_.Decommit(from, std::min(size_, (unheld[end - 1] + std::size_t{1}) * kChunk) - from);
-    for (; i < end; ++i) used_[unheld[i]] = 0;
+  for (std::size_t i = 0; i < give; ++i) {
+    const std::uint32_t chunk = unheld[i];
+    chunk_in_[slot_of_[chunk]] = kNoSlot;
+    slot_of_[chunk] = kNoSlot;
+    used_[chunk] = 0;
   }
   resident_chunks_ -= give;
+  return slots_ - resident_chunks_ >= wanted;
+}
+
+std::uint32_t Pages::FreeRun(std::size_t count) const {
+  for (std::size_t slot = 0, length = 0; slot < slots_; ++slot) {
+    length = chunk_in_[slot] == kNoSlot ? length + 1 : 0;
+    if (length == count) return static_cast<std::uint32_t>(slot + 1 - count);
+  }
+  return kNoSlot;
 }
 
 DataPage::DataPage(const Pages& pages, std::uint32_t number)

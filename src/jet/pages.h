@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "jet/byte_reader.h"
-#include "jet/chunk_memory.h"
 #include "jet/database.h"
 #include "jet/header.h"
 
@@ -15,9 +14,11 @@ namespace jet {
 
 // The page cache: the file's pages as the engine reads them. Pages are read from the source
 // in runs (a scan's reads grow as it goes on), decrypted as they are read when the file uses
-// page encryption, and kept up to about a limit: as more are read, those not used longest and
-// not held are given back, and read again when needed again. A file no larger than the limit
-// and kWholeFileUpTo is read whole at the first need.
+// page encryption, and kept in slots of memory up to about a limit: as more are read, the
+// slots of those not used longest and not held take the new ones, which are read again when
+// needed again. Slots are reused rather than given back, as fresh memory costs a fault for
+// each of its pages (on a scan of the full reference database, two thirds of its time). A
+// file no larger than the limit and kWholeFileUpTo is read whole at the first need.
 class Pages {
  public:
   // Keeps the index leaves of the largest seek of a lookup (a number alone: about 4.4 MiB of
@@ -25,7 +26,7 @@ class Pages {
   static constexpr std::size_t kDefaultLimit = 12 * 1024 * 1024;
 
   // `source` must outlive the pages; `limit` 0 means kDefaultLimit. Throws FormatError for a
-  // file that is not a whole number of pages, IoError when the memory cannot be had.
+  // file that is not a whole number of pages.
   Pages(const FileSource& source, const Header& header, std::size_t limit = 0);
 
   std::size_t page_size() const { return page_size_; }
@@ -36,10 +37,10 @@ class Pages {
   // the next call, and past it while a PageHold covers the page. Throws FormatError for a
   // page beyond the end of the file and IoError when the file cannot be read or has changed.
   const std::uint8_t* Page(std::uint32_t number) const {
-    const std::size_t chunk = static_cast<std::size_t>(number) * page_size_ / kChunk;
-    if (number < count_ && used_[chunk] != 0) {
-      used_[chunk] = ++clock_;
-      return memory_.base() + static_cast<std::size_t>(number) * page_size_;
+    const std::size_t offset = static_cast<std::size_t>(number) * page_size_;
+    if (number < count_ && used_[offset / kChunk] != 0) {
+      used_[offset / kChunk] = ++clock_;
+      return memory_.get() + std::size_t{slot_of_[offset / kChunk]} * kChunk + offset % kChunk;
     }
     return Load(number);
   }
@@ -57,12 +58,16 @@ class Pages {
   static constexpr std::size_t kChunk = 16 * 1024;
   static constexpr std::size_t kReadAheadChunks = 256;
   static constexpr std::size_t kWholeFileUpTo = 4 * 1024 * 1024;
+  static constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
 
   const std::uint8_t* Load(std::uint32_t number) const;
-  void Read(std::size_t first_chunk, std::size_t end_chunk) const;
-  // Gives back chunks not held, oldest first, so that with `incoming` more three quarters of
-  // the limit are in memory.
-  void Shrink(std::size_t incoming) const;
+  // Reads the chunks [first, end), none of them in memory.
+  void Read(std::size_t first, std::size_t end) const;
+  // Frees slots of chunks not held, oldest first, so that `wanted` of them are free; false
+  // when too many are held.
+  bool FreeSlots(std::size_t wanted) const;
+  // A run of `count` free slots side by side, or kNoSlot.
+  std::uint32_t FreeRun(std::size_t count) const;
   void Hold(std::uint32_t number) const { ++holds_[static_cast<std::size_t>(number) * page_size_ / kChunk]; }
   void Release(std::uint32_t number) const { --holds_[static_cast<std::size_t>(number) * page_size_ / kChunk]; }
 
@@ -72,12 +77,17 @@ class Pages {
   Version version_;
   std::uint32_t key_;
   std::size_t size_;
-  std::size_t limit_chunks_;
+  std::size_t slots_;
   std::size_t run_chunks_;
-  mutable ChunkMemory memory_;
-  // Per chunk: when it was used last (0 while it is not in memory), and how many holds it has.
+  // Slot memory, touched only as slots are first used.
+  std::unique_ptr<std::uint8_t[]> memory_;
+  // Per chunk of the file: when it was used last (0 while it is not in memory), how many
+  // holds it has, and its slot. Per slot: its chunk, or kNoSlot while free.
   mutable std::vector<std::uint64_t> used_;
   mutable std::vector<std::uint32_t> holds_;
+  mutable std::vector<std::uint32_t> slot_of_;
+  mutable std::vector<std::uint32_t> chunk_in_;
+  mutable std::vector<std::uint8_t> staging_;  // a run read for slots that do not lie together
   mutable std::uint64_t clock_ = 0;
   mutable std::size_t resident_chunks_ = 0;
   mutable std::size_t peak_chunks_ = 0;
