@@ -337,7 +337,7 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
 }
 
 // Another program may write the file while it is open: a scan then ends in IoError, never
-// in a mixture of old and new rows, a crash on a mapped page that is gone, or FormatError.
+// in a mixture of old and new rows, a crash, or FormatError.
 TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
   SKIP_WITHOUT_TEST_FILES();
   namespace fs = std::filesystem;

@@ -37,7 +37,7 @@ class IoError : public Error {
   using Error::Error;
 };
 
-// The file changed on disk while it was open (its size or time, or a mapped page cut off).
+// The file changed on disk while it was open (its size or time).
 inline IoError FileChangedError(const std::string& path) {
   return IoError("The database file \"" + path + "\" was changed by another program while open");
 }
