@@ -79,7 +79,7 @@ void Pages::Read(std::size_t first, std::size_t end) const {
   std::uint32_t slot = run;
   for (std::size_t chunk = first; chunk < end; ++chunk) {
     if (run == kNoSlot) {
-      slot = FreeRun(1);
+      slot = FreeSlot();
       std::memcpy(memory_.get() + std::size_t{slot} * kChunk, staging_.data() + (chunk - first) * kChunk,
                   std::min(kChunk, to - chunk * kChunk));
     }
@@ -127,7 +127,15 @@ bool Pages::FreeSlots(std::size_t wanted) const {
   return slots_ - resident_chunks_ >= wanted;
 }
 
+std::uint32_t Pages::FreeSlot() const {
+  for (std::size_t tried = 0; tried < slots_; ++tried, hint_ = (hint_ + 1) % slots_) {
+    if (chunk_in_[hint_] == kNoSlot) return static_cast<std::uint32_t>(hint_);
+  }
+  return kNoSlot;
+}
+
 std::uint32_t Pages::FreeRun(std::size_t count) const {
+  if (count == 1) return FreeSlot();
   for (std::size_t slot = 0, length = 0; slot < slots_; ++slot) {
     length = chunk_in_[slot] == kNoSlot ? length + 1 : 0;
     if (length == count) return static_cast<std::uint32_t>(slot + 1 - count);

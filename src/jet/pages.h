@@ -23,7 +23,7 @@ class Pages {
  public:
   // Keeps the index leaves of the largest seek of a lookup (a number alone: about 4.4 MiB of
   // them on the full reference database) beside a scan's read-ahead.
-  static constexpr std::size_t kDefaultLimit = 12 * 1024 * 1024;
+  static constexpr std::size_t kDefaultLimit = 8 * 1024 * 1024;
 
   // `source` must outlive the pages; `limit` 0 means kDefaultLimit. Throws FormatError for a
   // file that is not a whole number of pages.
@@ -66,8 +66,10 @@ class Pages {
   // Frees slots of chunks not held, oldest first, so that `wanted` of them are free; false
   // when too many are held.
   bool FreeSlots(std::size_t wanted) const;
-  // A run of `count` free slots side by side, or kNoSlot.
+  // A run of `count` free slots side by side, or kNoSlot; a free slot, from where the last
+  // was found.
   std::uint32_t FreeRun(std::size_t count) const;
+  std::uint32_t FreeSlot() const;
   void Hold(std::uint32_t number) const { ++holds_[static_cast<std::size_t>(number) * page_size_ / kChunk]; }
   void Release(std::uint32_t number) const { --holds_[static_cast<std::size_t>(number) * page_size_ / kChunk]; }
 
@@ -88,6 +90,7 @@ class Pages {
   mutable std::vector<std::uint32_t> slot_of_;
   mutable std::vector<std::uint32_t> chunk_in_;
   mutable std::vector<std::uint8_t> staging_;  // a run read for slots that do not lie together
+  mutable std::size_t hint_ = 0;
   mutable std::uint64_t clock_ = 0;
   mutable std::size_t resident_chunks_ = 0;
   mutable std::size_t peak_chunks_ = 0;
