@@ -148,9 +148,11 @@ class CountingSource final : public jet::FileSource {
   bool Changed() const override { return file_->Changed(); }
   void ReadAt(std::size_t offset, std::uint8_t* into, std::size_t length) const override {
     bytes_read += length;
+    ++reads;
     file_->ReadAt(offset, into, length);
   }
   mutable std::size_t bytes_read = 0;
+  mutable std::size_t reads = 0;
 
  private:
   std::unique_ptr<jet::FileSource> file_;
@@ -167,12 +169,14 @@ int Reads(const std::string& file, const std::string& name, const std::vector<st
       SetUp(c, query);
       std::size_t rows = 0;
       const std::size_t opened = counted.bytes_read;
+      const std::size_t opened_reads = counted.reads;
       TimeOnce(c, query, *database, rows);
       const std::size_t first = counted.bytes_read - opened;
+      const std::size_t first_reads = counted.reads - opened_reads;
       const double ms = TimeOnce(c, query, *database, rows);
-      std::printf("%s limit %.1f MiB: %zu rows; first run read %.2f MiB, second %.2f MiB (%.2f ms)\n", name.c_str(),
-                  std::stod(limit) / 1048576, rows, first / 1048576.0,
-                  (counted.bytes_read - opened - first) / 1048576.0, ms);
+      std::printf("%s limit %.1f MiB: %zu rows; first run read %.2f MiB in %zu reads, second %.2f MiB in %zu (%.2f ms)\n",
+                  name.c_str(), std::stod(limit) / 1048576, rows, first / 1048576.0, first_reads,
+                  (counted.bytes_read - opened - first) / 1048576.0, counted.reads - opened_reads - first_reads, ms);
     }
     return 0;
   }
