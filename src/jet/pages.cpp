@@ -16,21 +16,29 @@ Pages::Pages(const FileSource& source, const Header& header, std::size_t limit)
       count_(static_cast<std::uint32_t>(std::min<std::size_t>(source.size() / header.page_size, 0xFFFFFFFFu))),
       version_(header.version),
       key_(header.database_key),
-      size_(static_cast<std::size_t>(count_) * page_size_) {
+      size_(static_cast<std::size_t>(count_) * page_size_),
+      slots_(SlotCount(size_, limit)),
+      run_chunks_(std::clamp<std::size_t>(LimitChunks(limit) / 4, 1, kReadAheadChunks)),
+      memory_(std::max<std::size_t>(slots_, 1) * kChunk) {
   if (source.size() % page_size_ != 0) {
     throw DamagedFileError("its size (" + std::to_string(source.size()) + " bytes) is not a whole number of " +
                            std::to_string(page_size_) + "-byte pages");
   }
   const std::size_t chunks = (size_ + kChunk - 1) / kChunk;
-  // A few slots at least: a page stays valid until the next is asked for.
-  const std::size_t limit_chunks = std::max<std::size_t>(4, ((limit == 0 ? kDefaultLimit : limit) + kChunk - 1) / kChunk);
-  slots_ = size_ <= std::min(kWholeFileUpTo, limit_chunks * kChunk) ? chunks : std::min(chunks, limit_chunks);
-  run_chunks_ = std::clamp<std::size_t>(limit_chunks / 4, 1, kReadAheadChunks);
-  memory_.reset(new std::uint8_t[std::max<std::size_t>(slots_, 1) * kChunk]);
   used_.assign(chunks, 0);
   holds_.assign(chunks, 0);
   slot_of_.assign(chunks, kNoSlot);
   chunk_in_.assign(slots_, kNoSlot);
+}
+
+std::size_t Pages::LimitChunks(std::size_t limit) {
+  // A few slots at least: a page stays valid until the next is asked for.
+  return std::max<std::size_t>(4, ((limit == 0 ? kDefaultLimit : limit) + kChunk - 1) / kChunk);
+}
+
+std::size_t Pages::SlotCount(std::size_t size, std::size_t limit) {
+  const std::size_t chunks = (size + kChunk - 1) / kChunk;
+  return size <= std::min(kWholeFileUpTo, LimitChunks(limit) * kChunk) ? chunks : std::min(chunks, LimitChunks(limit));
 }
 
 const std::uint8_t* Pages::Load(std::uint32_t number) const {

@@ -9,6 +9,7 @@
 #include "jet/byte_reader.h"
 #include "jet/database.h"
 #include "jet/header.h"
+#include "jet/slot_memory.h"
 
 namespace jet {
 
@@ -60,6 +61,9 @@ class Pages {
   static constexpr std::size_t kWholeFileUpTo = 4 * 1024 * 1024;
   static constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
 
+  static std::size_t LimitChunks(std::size_t limit);
+  // One for each chunk of a file read whole, else one for each chunk of the limit.
+  static std::size_t SlotCount(std::size_t size, std::size_t limit);
   const std::uint8_t* Load(std::uint32_t number) const;
   // Reads the chunks [first, end), none of them in memory.
   void Read(std::size_t first, std::size_t end) const;
@@ -81,8 +85,7 @@ class Pages {
   std::size_t size_;
   std::size_t slots_;
   std::size_t run_chunks_;
-  // Slot memory, touched only as slots are first used.
-  std::unique_ptr<std::uint8_t[]> memory_;
+  SlotMemory memory_;
   // Per chunk of the file: when it was used last (0 while it is not in memory), how many
   // holds it has, and its slot. Per slot: its chunk, or kNoSlot while free.
   mutable std::vector<std::uint64_t> used_;
