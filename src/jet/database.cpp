@@ -14,7 +14,6 @@
 #include "jet/index_cursor.h"
 #include "jet/index_seek.h"
 #include "jet/pages.h"
-#include "jet/page_prefetch.h"
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
 #include "jet/usage_map.h"
@@ -106,14 +105,13 @@ class TableCursor final : public RowCursor {
 
   // Makes the next data page of the table current; false at the end.
   bool NextPage() {
-    const std::uint32_t page = Upcoming();
+    const std::uint32_t page = table_->map.Next(store_->pages, next_from_);
     if (page == UsageMap::kEnd) {
       if (end_check_ == EndCheck::kFile) store_->CheckUnchanged();
       return false;
     }
     OpenPage(page);
     next_row_ = 0;
-    if (Upcoming() != UsageMap::kEnd) PrefetchPage(store_->pages.Page(upcoming_), store_->pages.page_size());
     return true;
   }
 
@@ -181,16 +179,6 @@ class TableCursor final : public RowCursor {
     page_.emplace(store_->pages, number);
     page_hold_ = PageHold(store_->pages, number);
     next_from_ = std::uint64_t{number} + 1;
-    upcoming_known_ = false;
-  }
-
-  // The page after the current one in the map (from the first, before any), or kEnd.
-  std::uint32_t Upcoming() {
-    if (!upcoming_known_) {
-      upcoming_ = table_->map.Next(store_->pages, next_from_);
-      upcoming_known_ = true;
-    }
-    return upcoming_;
   }
 
   // Makes row `index` of the current page current; false for a deleted row or an overflow
@@ -251,9 +239,7 @@ class TableCursor final : public RowCursor {
 
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> table_;
-  std::uint64_t next_from_ = 0;
-  std::uint32_t upcoming_ = 0;
-  bool upcoming_known_ = false;
+  std::uint64_t next_from_ = 0;  // where the map is walked on from
   std::optional<DataPage> page_;
   PageHold page_hold_;
   PageHold row_hold_;  // an overflow row's page
