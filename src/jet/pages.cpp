@@ -50,11 +50,11 @@ const std::uint8_t* Pages::Load(std::uint32_t number) const {
   const std::size_t chunk = offset / kChunk;
   if (slots_ == used_.size()) {
     // Any lookup reads most of a small file: one read for each run still missing.
-    for (std::size_t first = 0; first < used_.size();) {
+    for (std::size_t first = 0; first < used_.size(); ++first) {
+      if (used_[first] != 0) continue;
       std::size_t end = first;
       while (end < used_.size() && used_[end] == 0) ++end;
-      if (end > first) Read(first, end);
-      first = end + 1;
+      Read(first, end);
     }
   } else {
     // As many chunks as lie read just before it: a scan's reads grow to run_chunks_.
@@ -76,21 +76,15 @@ void Pages::Read(std::size_t first, std::size_t end) const {
     end = first + std::max<std::size_t>(1, slots_ - resident_chunks_);
     if (slots_ == resident_chunks_) throw IoError("Too many pages of the database file are in use at once");
   }
-  const std::size_t count = end - first;
+  // Into free slots side by side: fewer chunks when no run of them is free.
+  std::size_t count = end - first;
+  std::uint32_t slot = FreeRun(count);
+  end = first + count;
   const std::size_t from = first * kChunk;
   const std::size_t to = std::min(size_, end * kChunk);
-  const std::uint32_t run = FreeRun(count);
-  if (run == kNoSlot) staging_.resize(count * kChunk);
-  std::uint8_t* into = run != kNoSlot ? memory_.get() + std::size_t{run} * kChunk : staging_.data();
-  source_.ReadAt(from, into, to - from);
+  source_.ReadAt(from, memory_.get() + std::size_t{slot} * kChunk, to - from);
   ++clock_;
-  std::uint32_t slot = run;
   for (std::size_t chunk = first; chunk < end; ++chunk) {
-    if (run == kNoSlot) {
-      slot = FreeSlot();
-      std::memcpy(memory_.get() + std::size_t{slot} * kChunk, staging_.data() + (chunk - first) * kChunk,
-                  std::min(kChunk, to - chunk * kChunk));
-    }
     slot_of_[chunk] = slot;
     chunk_in_[slot] = static_cast<std::uint32_t>(chunk);
     used_[chunk] = clock_;
@@ -142,13 +136,20 @@ std::uint32_t Pages::FreeSlot() const {
   return kNoSlot;
 }
 
-std::uint32_t Pages::FreeRun(std::size_t count) const {
+std::uint32_t Pages::FreeRun(std::size_t& count) const {
   if (count == 1) return FreeSlot();
+  std::size_t longest = 0;
+  std::size_t longest_end = 0;
   for (std::size_t slot = 0, length = 0; slot < slots_; ++slot) {
     length = chunk_in_[slot] == kNoSlot ? length + 1 : 0;
     if (length == count) return static_cast<std::uint32_t>(slot + 1 - count);
+    if (length > longest) {
+      longest = length;
+      longest_end = slot + 1;
+    }
   }
-  return kNoSlot;
+  count = longest;
+  return static_cast<std::uint32_t>(longest_end - longest);
 }
 
 DataPage::DataPage(const Pages& pages, std::uint32_t number)

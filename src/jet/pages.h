@@ -70,9 +70,9 @@ class Pages {
   // Frees slots of chunks not held, oldest first, so that `wanted` of them are free; false
   // when too many are held.
   bool FreeSlots(std::size_t wanted) const;
-  // A run of `count` free slots side by side, or kNoSlot; a free slot, from where the last
-  // was found.
-  std::uint32_t FreeRun(std::size_t count) const;
+  // The first of a run of `count` free slots side by side, or of the longest run there is
+  // (into `count`); at least one slot is free. FreeSlot: one, from where the last was found.
+  std::uint32_t FreeRun(std::size_t& count) const;
   std::uint32_t FreeSlot() const;
   void Hold(std::uint32_t number) const { ++holds_[static_cast<std::size_t>(number) * page_size_ / kChunk]; }
   void Release(std::uint32_t number) const { --holds_[static_cast<std::size_t>(number) * page_size_ / kChunk]; }
@@ -92,7 +92,6 @@ class Pages {
   mutable std::vector<std::uint32_t> holds_;
   mutable std::vector<std::uint32_t> slot_of_;
   mutable std::vector<std::uint32_t> chunk_in_;
-  mutable std::vector<std::uint8_t> staging_;  // a run read for slots that do not lie together
   mutable std::size_t hint_ = 0;
   mutable std::uint64_t clock_ = 0;
   mutable std::size_t resident_chunks_ = 0;
