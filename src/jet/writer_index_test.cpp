@@ -31,7 +31,7 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
 }
 
 // A table of `rows` random (Код, Номер1) rows, a few nulls among them, indexed on both, with
-// an index on its autonumber, one on a Byte and an Integer column and one on a text.
+// an index on its autonumber and one on a Byte and an Integer column; its text is not indexed.
 fs::path WriteRandomTable(const std::string& file_name, std::size_t rows, unsigned seed) {
   const fs::path file = testing_support::TempTestPath(file_name);
   DatabaseWriter w(file.string());
@@ -42,7 +42,7 @@ fs::path WriteRandomTable(const std::string& file_name, std::size_t rows, unsign
                 {"Байт", ColumnType::kByte},
                 {"Целое", ColumnType::kInteger},
                 {"Текст", ColumnType::kText, 20}},
-               {{"КодНомер", {"Код", "Номер1"}}, {"Ид", {"Ид"}}, {"БайтЦелое", {"Байт", "Целое"}}, {"Текст", {"Текст"}}});
+               {{"КодНомер", {"Код", "Номер1"}}, {"Ид", {"Ид"}}, {"БайтЦелое", {"Байт", "Целое"}}});
   const std::vector<std::string> words{"строка", "СТРОКА", "Ёлка", "елка", "ПАО \"МТС\"", "«Т2»", "Вымпел-Ком", "O'Neil", "café", ""};
   std::mt19937 random(seed);
   auto pick = [&](std::int64_t low, std::int64_t high) {
@@ -90,10 +90,9 @@ TEST(WrittenIndex, TreesOfOneTwoAndThreeLevelsAreSound) {
     auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
     const std::uint32_t page = TablePage(*db, "Коды");
     auto table = db->OpenTable("Коды");
-    ASSERT_EQ(table->indexes().size(), 4u);
+    ASSERT_EQ(table->indexes().size(), 3u);
     EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"КодНомер"});
-    EXPECT_TRUE(table->indexes()[3].columns.at(0).text_keys);
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
       const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, "Коды", page, i);
       EXPECT_EQ(facts.entries, c.rows);
       EXPECT_TRUE(facts.keys_checked);
@@ -112,7 +111,6 @@ TEST(WrittenIndex, MdbSchemaListsItAndMdbtoolsReadsTheTable) {
   EXPECT_NE(schema->find("CREATE INDEX \"коды_кодномер_idx\" ON \"коды\" (\"код\", \"номер1\");"), std::string::npos)
       << *schema;
   EXPECT_NE(schema->find("CREATE INDEX \"коды_байтцелое_idx\" ON \"коды\" (\"байт\", \"целое\");"), std::string::npos);
-  EXPECT_NE(schema->find("CREATE INDEX \"коды_текст_idx\" ON \"коды\" (\"текст\");"), std::string::npos);
   const auto lines = testing_support::ExportLines(file, "Коды");
   ASSERT_TRUE(lines);
   EXPECT_EQ(lines->size(), 1001u);
@@ -194,61 +192,26 @@ TEST(WrittenIndex, SeeksFindWhatScansFind) {
   while (sought->Next()) ids.push_back(std::get<std::int64_t>(sought->Get(0)));
   EXPECT_EQ(ids, (std::vector<std::int64_t>{100, 101, 102}));
   EXPECT_THROW(table->Seek({.index = 0, .equal = {1, 2, 3}}), Error);
-  EXPECT_THROW(table->Seek({.index = 4, .equal = {}}), Error);
-  // A text prefix: the rows whose text begins with "строка 1" in either case (no other word
-  // of the table has its codes).
-  auto texts = table->Seek({.index = 3, .equal = {}, .text_prefix = "Строка 1"});
-  std::size_t texts_sought = 0;
-  while (texts->Next()) {
-    const std::string text = std::get<std::string>(texts->Get(5));
-    EXPECT_TRUE(text.starts_with("строка 1") || text.starts_with("СТРОКА 1")) << text;
-    ++texts_sought;
-  }
-  std::size_t texts_scanned = 0;
-  auto rows = table->Rows();
-  while (rows->Next()) {
-    const Value v = rows->Get(5);
-    if (const auto* s = std::get_if<std::string>(&v)) texts_scanned += s->starts_with("строка 1") || s->starts_with("СТРОКА 1");
-  }
-  EXPECT_EQ(texts_sought, texts_scanned);
-  EXPECT_GT(texts_sought, 100u);
-  // A range of more entries than allowed gives no cursor.
-  EXPECT_EQ(table->Seek({.index = 3, .equal = {}, .text_prefix = "строка 1", .at_most = texts_sought - 1}), nullptr);
-  EXPECT_NE(table->Seek({.index = 3, .equal = {}, .text_prefix = "строка 1", .at_most = texts_sought}), nullptr);
-  EXPECT_THROW(table->Seek({.index = 3, .equal = {}, .text_prefix = "-"}), Error);
-  EXPECT_THROW(table->Seek({.index = 0, .equal = {}, .text_prefix = "a"}), Error);
-  EXPECT_THROW(table->Seek({.index = 3, .equal = {1}, .text_prefix = "a"}), Error);
+  EXPECT_THROW(table->Seek({.index = 3, .equal = {}}), Error);
 }
 
-// An index on a text with a character whose key we do not know is not written at all; the
-// table and its other indexes are.
-TEST(WrittenIndex, AnIndexOnTextWithoutKnownCodesIsLeftOut) {
-  const fs::path file = testing_support::TempTestPath("left-out.mdb");
+// The writer writes no index on text: such a table is refused whole, and the writer goes on.
+TEST(WrittenIndex, AnIndexOnTextIsRefused) {
+  const fs::path file = testing_support::TempTestPath("text-index.mdb");
   DatabaseWriter w(file.string());
-  w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Б", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}},
-               {{"А", {"А"}}, {"БН", {"Б", "Н"}}, {"Н", {"Н"}}});
-  EXPECT_TRUE(w.LeftOutIndexes().empty());
-  w.AddRow({std::string("Мир"), std::string("ПАО \"МТС\""), std::int64_t{1}});
-  w.AddRow({std::string("Κόσμος"), std::string("Ёлка"), std::int64_t{2}});
-  w.AddRow({std::string("x"), Null{}, Null{}});
-  w.Finish();
-  ASSERT_EQ(w.LeftOutIndexes().size(), 1u);
-  EXPECT_EQ(w.LeftOutIndexes()[0].table, "Т");
-  EXPECT_EQ(w.LeftOutIndexes()[0].index, "А");
-  EXPECT_EQ(w.LeftOutIndexes()[0].value, "Κόσμος");
-  const std::vector<std::uint8_t> bytes = ReadBytes(file);
-  const BorrowedSource source(bytes.data(), bytes.size());
-  auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
-  auto table = db->OpenTable("Т");
-  ASSERT_EQ(table->indexes().size(), 2u);
-  EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"БН"});
-  for (std::size_t i = 0; i < 2; ++i) {
-    const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, "Т", TablePage(*db, "Т"), i);
-    EXPECT_EQ(facts.entries, 3u);
-    EXPECT_TRUE(facts.keys_checked);
+  try {
+    w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}}, {{"Н", {"Н"}}, {"АН", {"А", "Н"}}});
+    ADD_FAILURE() << "an index on text was accepted";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("\"АН\""), std::string::npos) << e.what();
   }
-  const auto lines = testing_support::ExportLines(file, "Т");
-  if (lines) EXPECT_EQ(lines->size(), 4u);
+  w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}}, {{"Н", {"Н"}}});
+  w.AddRow({std::string("Мир"), std::int64_t{1}});
+  w.Finish();
+  auto db = Database::Open(file.string());
+  auto table = db->OpenTable("Т");
+  ASSERT_EQ(table->indexes().size(), 1u);
+  EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"Н"});
 }
 
 // A seek under every first value: one range of Номер1 under each Код, null Коды first.
