@@ -123,6 +123,10 @@ inline constexpr std::uint8_t kColumnGuidAutonumber = 0x40;
 // Jet 4 column descriptor: text stored in the one-byte form where shorter.
 inline constexpr std::uint8_t kColumnCompressed = 0x01;
 
+// Real index flags (u8).
+inline constexpr std::uint8_t kIndexUnique = 0x01;
+inline constexpr std::uint8_t kIndexIgnoreNulls = 0x02;
+
 // Logical index: its kind, and the cascade byte Access writes on one that is no foreign key.
 inline constexpr std::uint8_t kLogicalIndexPrimaryKey = 0x01;
 inline constexpr std::uint8_t kLogicalIndexNoCascade = 0x04;
