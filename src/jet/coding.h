@@ -64,7 +64,6 @@ inline void StoreF64(std::uint8_t* p, double v) {
 }
 
 // Little-endian appends, for structures built field after field.
-inline void AppendU8(std::vector<std::uint8_t>& out, std::uint32_t v) { out.push_back(static_cast<std::uint8_t>(v)); }
 inline void AppendU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 2; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }

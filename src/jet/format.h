@@ -115,6 +115,9 @@ inline constexpr int FixedSizeOf(std::uint8_t type) {
   }
 }
 
+// Jet 4 text in its compressed form starts with these two bytes.
+inline constexpr std::uint8_t kCompressedTextMarker[2] = {0xFF, 0xFE};
+
 // Column descriptor flags (u8).
 inline constexpr std::uint8_t kColumnFixed = 0x01;
 inline constexpr std::uint8_t kColumnCanBeNull = 0x02;

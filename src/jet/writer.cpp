@@ -30,6 +30,9 @@ namespace {
 namespace f = format;
 
 constexpr std::size_t kMaxPasswordCharacters = 20;
+// The file's code page and sort order (LCID 1033, English, whose order is "General").
+constexpr std::uint16_t kCodePage = 1252;
+constexpr std::uint32_t kSortOrderGeneral = 1033;
 constexpr std::size_t kChainChunkMax = 4072;  // data in one row of a long value's chain
 
 std::vector<std::uint8_t> PasswordBytes(const std::string& password) {
@@ -65,14 +68,14 @@ Page HeaderPage(double creation_date, const std::vector<std::uint8_t>& password_
   static constexpr std::uint8_t kMaskedStart[24] = {0, 1, 0, 0, 1, 1, 0, 0, 2, 0, 0, 0,
                                                     3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0};
   std::memcpy(h.data() + f::kHeaderMask, kMaskedStart, sizeof kMaskedStart);
-  StoreU16(h.data() + f::kHeaderCodePage, 1252);
+  StoreU16(h.data() + f::kHeaderCodePage, kCodePage);
   std::uint8_t date_mask[4];
   StoreU32(date_mask, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(creation_date))));
   for (std::size_t i = 0; i < kFormat.password_length; ++i) {
     const std::uint8_t plain = i < password_ucs2.size() ? password_ucs2[i] : 0;
     h[f::kHeaderPassword + i] = plain ^ date_mask[i % 4];
   }
-  StoreU32(h.data() + f::kHeaderSortOrderJet4, 0x0409);  // English (United States), "General"
+  StoreU32(h.data() + f::kHeaderSortOrderJet4, kSortOrderGeneral);
   StoreF64(h.data() + f::kHeaderCreationDate, creation_date);
   ApplyHeaderMask(Version::kJet4, h.data());
   static constexpr std::uint8_t kTail[8] = {0x54, 0x06, 0, 0, '4', '.', '0', 0};

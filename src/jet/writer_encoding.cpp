@@ -1,8 +1,10 @@
 #include "jet/writer_encoding.h"
 
+#include <iterator>
 #include <utility>
 
 #include "jet/errors.h"
+#include "jet/format.h"
 #include "jet/utf8.h"
 
 namespace jet::writer_detail {
@@ -36,9 +38,8 @@ void CompressText(std::vector<std::uint8_t>& ucs2) {
     if (ucs2[2 * i + 1] != 0 || ucs2[2 * i] == 0) return;
   }
   std::vector<std::uint8_t> out;
-  out.reserve(units + 2);
-  out.push_back(0xFF);
-  out.push_back(0xFE);
+  out.reserve(units + sizeof format::kCompressedTextMarker);
+  out.assign(std::begin(format::kCompressedTextMarker), std::end(format::kCompressedTextMarker));
   for (std::size_t i = 0; i < units; ++i) out.push_back(ucs2[2 * i]);
   ucs2 = std::move(out);
 }

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <tuple>
 
 #include "jet/database.h"
+#include "jet/format.h"
 #include "jet/index_tree_check.h"
 #include "jet/test_files.h"
 #include "jet/writer.h"
@@ -21,6 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::BorrowedSource;
+
+constexpr const format::JetFormat& kIndexPage = format::kJet4;
+constexpr std::size_t kFirstEntry = kIndexPage.index_mask + kIndexPage.index_mask_size;  // of an index page
 
 constexpr std::size_t kCode = 1;
 constexpr std::size_t kNumber = 2;
@@ -251,6 +256,57 @@ TEST(WrittenIndex, SeeksUnderEveryFirstValueFindWhatScansFind) {
   EXPECT_THROW(db->OpenTable("Пустая")->Seek({.index = 0, .every_first = true, .equal = {1}}), Error);
 }
 
+struct Damage {
+  const char* what;
+  std::function<void(std::uint8_t* file)> apply;
+};
+
+// The first index's pages of the table whose definition is at `owner`: its leaves, then its root.
+void FirstTreePages(const std::vector<std::uint8_t>& file, std::uint32_t owner, std::vector<std::uint32_t>& leaves,
+                    std::vector<std::uint32_t>& nodes) {
+  for (std::uint32_t p = 0; p < file.size() / 4096; ++p) {
+    const std::uint8_t* page = file.data() + std::size_t{p} * 4096;
+    std::uint32_t page_owner = 0;
+    std::memcpy(&page_owner, page + kIndexPage.index_owner, 4);
+    if (page_owner != owner) continue;
+    if (page[format::kPageType] == format::kPageIndexLeaf) leaves.push_back(p);
+    if (page[format::kPageType] == format::kPageIndexNode) nodes.push_back(p);
+  }
+  ASSERT_FALSE(nodes.empty());
+  std::erase_if(leaves, [&](std::uint32_t p) { return p > nodes[0]; });
+  ASSERT_GE(leaves.size(), 3u);
+}
+
+// Damage to the second leaf (and the last, and the first node) of a tree.
+std::vector<Damage> TreeDamages(const std::vector<std::uint32_t>& leaves, const std::vector<std::uint32_t>& nodes,
+                                std::uint32_t owner) {
+  auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
+  auto leaf = [=](std::uint8_t* file, std::size_t i) { return file + std::size_t{leaves[i]} * 4096; };
+  const std::uint32_t node = nodes[0];
+  const std::size_t last = leaves.size() - 1;
+  const std::uint32_t first_leaf = leaves[0];
+  const std::uint32_t second_leaf = leaves[1];
+  return {
+      {"a leaf made a data page", [=](std::uint8_t* f) { leaf(f, 1)[format::kPageType] = format::kPageData; }},
+      {"a leaf of another table", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_owner, owner + 1); }},
+      {"a leaf's level", [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_level] = 1; }},
+      {"a node's level", [=](std::uint8_t* f) { (f + std::size_t{node} * 4096)[kIndexPage.index_level] = 5; }},
+      {"leaves in a loop", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, first_leaf); }},
+      {"a leaf that names itself next", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, second_leaf); }},
+      {"a next page beyond the file", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, 0x7FFFFFFF); }},
+      {"entries swapped",
+       [=](std::uint8_t* f) { std::swap_ranges(leaf(f, 1) + kFirstEntry, leaf(f, 1) + kFirstEntry + 13, leaf(f, 1) + kFirstEntry + 13); }},
+      {"the last leaf's first entry below the leaf before",
+       [=](std::uint8_t* f) { std::memset(leaf(f, last) + kFirstEntry, 0, 5); }},
+      {"an entry past the page",
+       [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_mask + kIndexPage.index_mask_size - 1] = 0x80; }},
+      {"a prefix longer than the first entry", [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_prefix] = 200; }},
+      {"the free space", [=](std::uint8_t* f) { leaf(f, 1)[format::kIndexFreeSpace] ^= 1; }},
+      {"an entry naming a row past its page", [=](std::uint8_t* f) { leaf(f, 1)[kFirstEntry + 12] = 0xFE; }},
+      {"an entry naming a page of another kind", [=](std::uint8_t* f) { leaf(f, 1)[kFirstEntry + 11] = 1; }},
+  };
+}
+
 // Damaged copies of a written file: a whole seek through each fails with a FormatError that
 // names the table, never crashes, hangs or reads a wrong row as sound.
 void CheckDamagedCopies(unsigned seed) {
@@ -264,41 +320,9 @@ void CheckDamagedCopies(unsigned seed) {
     auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
     owner = TablePage(*db, "Коды");
   }
-  for (std::uint32_t p = 0; p < sound.size() / 4096; ++p) {
-    const std::uint8_t* page = sound.data() + std::size_t{p} * 4096;
-    std::uint32_t page_owner = 0;
-    std::memcpy(&page_owner, page + 4, 4);
-    if (page_owner != owner) continue;
-    if (page[0] == 0x04) leaves.push_back(p);
-    if (page[0] == 0x03) nodes.push_back(p);
-  }
-  // The first index's pages come first: its leaves, then its root.
-  ASSERT_FALSE(nodes.empty());
-  std::erase_if(leaves, [&](std::uint32_t p) { return p > nodes[0]; });
-  ASSERT_GE(leaves.size(), 3u);
-  auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
-  struct Damage {
-    const char* what;
-    std::function<void(std::uint8_t* file)> apply;
-  };
-  auto leaf = [&](std::uint8_t* file, std::size_t i) { return file + std::size_t{leaves[i]} * 4096; };
-  const std::vector<Damage> damages{
-      {"a leaf made a data page", [&](std::uint8_t* f) { leaf(f, 1)[0] = 0x01; }},
-      {"a leaf of another table", [&](std::uint8_t* f) { put32(leaf(f, 1) + 4, owner + 1); }},
-      {"a leaf's level", [&](std::uint8_t* f) { leaf(f, 1)[0x1A] = 1; }},
-      {"a node's level", [&](std::uint8_t* f) { (f + std::size_t{nodes[0]} * 4096)[0x1A] = 5; }},
-      {"leaves in a loop", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, leaves[0]); }},
-      {"a leaf that names itself next", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, leaves[1]); }},
-      {"a next page beyond the file", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, 0x7FFFFFFF); }},
-      {"entries swapped", [&](std::uint8_t* f) { std::swap_ranges(leaf(f, 1) + 480, leaf(f, 1) + 493, leaf(f, 1) + 493); }},
-      {"the last leaf's first entry below the leaf before",
-       [&](std::uint8_t* f) { std::memset(leaf(f, leaves.size() - 1) + 480, 0, 5); }},
-      {"an entry past the page", [&](std::uint8_t* f) { leaf(f, 1)[0x1B + 452] = 0x80; }},
-      {"a prefix longer than the first entry", [&](std::uint8_t* f) { leaf(f, 1)[0x18] = 200; }},
-      {"the free space", [&](std::uint8_t* f) { leaf(f, 1)[2] ^= 1; }},
-      {"an entry naming a row past its page", [&](std::uint8_t* f) { leaf(f, 1)[480 + 12] = 0xFE; }},
-      {"an entry naming a page of another kind", [&](std::uint8_t* f) { leaf(f, 1)[480 + 11] = 1; }},
-  };
+  FirstTreePages(sound, owner, leaves, nodes);
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::vector<Damage> damages = TreeDamages(leaves, nodes, owner);
   // A seek under every Код of a range of Номер1 (which need not pass the damaged page), and
   // the rows it and a seek of Ид name in common: the sound file's rows, or a FormatError.
   const IndexRange every{.index = 0, .every_first = true, .equal = {}, .high = 0};
@@ -310,7 +334,7 @@ void CheckDamagedCopies(unsigned seed) {
   };
   // And the key the last leaf's first entry holds (a whole entry, with no prefix shared):
   // a descent lands on that leaf without passing the one before it.
-  const std::uint8_t* first = sound.data() + std::size_t{leaves.back()} * 4096 + 480;
+  const std::uint8_t* first = sound.data() + std::size_t{leaves.back()} * 4096 + kFirstEntry;
   ASSERT_EQ(first[0], 0x7F);
   ASSERT_EQ(first[5], 0x7F);
   auto long_key = [](const std::uint8_t* at) {

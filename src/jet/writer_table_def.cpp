@@ -13,7 +13,7 @@ namespace {
 namespace f = format;
 namespace f4 = format::jet4;
 
-// Text sort order "General", as Access writes it on every column.
+// Text sort order "General" (LCID 1033), as Access writes it on every column.
 constexpr std::uint16_t kGeneralSortOrder = 1033;
 
 ColumnState LayOutColumn(const ColumnDef& def, std::uint16_t number, bool system) {
@@ -94,7 +94,7 @@ std::vector<std::uint8_t> DefinitionStart(const TableState& t, const std::vector
   StoreU32(p + f4::kDefinitionTag, f::kJet4DefinitionTag);
   StoreU32(p + kFormat.row_count, t.row_count);
   StoreU32(p + kFormat.autonumber, static_cast<std::uint32_t>(t.last_autonumber));
-  p[f4::kAutonumberStep] = 0x01;
+  p[f4::kAutonumberStep] = 1;
   p[f4::kTableType] = t.system ? f::kTableTypeSystem : f::kTableTypeUser;
   StoreU16(p + kFormat.max_columns, static_cast<std::uint32_t>(t.columns.size()));
   StoreU16(p + kFormat.var_columns, t.var_count);
@@ -122,7 +122,7 @@ void AppendColumnDescriptor(std::vector<std::uint8_t>& d, const ColumnState& c) 
   StoreU16(p + kFormat.column_sort_order, kGeneralSortOrder);
   p[kFormat.column_flags] = static_cast<std::uint8_t>(f::kColumnCanBeNull | (c.fixed ? f::kColumnFixed : 0) |
                                                       (c.def.autonumber ? f::kColumnAutonumber : 0));
-  p[f4::kColumnCompression] = c.compressible ? f::kColumnCompressed : 0x00;
+  p[f4::kColumnCompression] = c.compressible ? f::kColumnCompressed : 0;
   StoreU16(p + kFormat.column_fixed_offset, c.fixed_offset);
   StoreU16(p + kFormat.column_length, c.length);
   d.insert(d.end(), desc.begin(), desc.end());
@@ -137,7 +137,7 @@ void AppendRealIndex(std::vector<std::uint8_t>& d, const TableState& t, const In
     std::uint8_t* s = p + kFormat.real_slots + f::kIndexSlotSize * slot;
     const bool used = slot < index.columns.size();
     StoreU16(s, used ? t.columns[index.columns[slot]].number : f::kUnusedIndexSlot);
-    s[2] = used ? f::kIndexSlotAscending : 0x00;
+    s[2] = used ? f::kIndexSlotAscending : 0;
   }
   StoreU32(p + kFormat.real_usage_map, map_row);
   StoreU32(p + kFormat.real_root, index.tree.root);
