@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <set>
 
-#include "jet/calendar.h"
 #include "jet/catalog_format.h"
 #include "jet/coding.h"
 #include "jet/header.h"
 #include "jet/index_key.h"
-#include "jet/text.h"
+#include "core/calendar.h"
+#include "core/case_folding.h"
 #include "jet/writer_catalog.h"
 #include "jet/writer_encoding.h"
 #include "jet/writer_index.h"
@@ -55,7 +55,7 @@ std::vector<std::uint8_t> PasswordBytes(const std::string& password) {
 double NowAsJetDate() {
   using namespace std::chrono;
   const double seconds = duration<double>(system_clock::now().time_since_epoch()).count();
-  return seconds / 86400.0 + static_cast<double>(kJetDayOf1970);
+  return seconds / 86400.0 + static_cast<double>(core::kJetDayOf1970);
 }
 
 // Page 0 of a Jet 4 file, as Access 2000 writes it: the password is UCS-2 padded to its
@@ -114,14 +114,14 @@ class DatabaseWriter::Impl {
                   const std::vector<IndexDef>& indexes = {}, bool system = false) {
     if (finished_) throw Error("the database is already finished");
     CheckObjectName(name, "table");
-    if (table_names_.count(FoldCaseUtf8(name)) != 0) throw Error("table \"" + name + "\" exists already");
+    if (table_names_.count(core::FoldCaseUtf8(name)) != 0) throw Error("table \"" + name + "\" exists already");
     if (columns.empty() || columns.size() > 255) throw Error("table \"" + name + "\" must have 1 to 255 columns");
     TableState t = LayOutTable(name, columns, indexes, system);
     const std::size_t pages = DefinitionPageCount(t);
     EndTable();
     // The catalog is defined first, so its definition lands on the catalog page.
     for (std::size_t i = 0; i < pages; ++i) t.tdef_pages.push_back(file_.Allocate());
-    table_names_.insert(FoldCaseUtf8(name));
+    table_names_.insert(core::FoldCaseUtf8(name));
     tables_.push_back(std::move(t));
     open_ = true;
   }
@@ -335,7 +335,7 @@ DatabaseWriter::~DatabaseWriter() = default;
 
 void DatabaseWriter::BeginTable(const std::string& name, const std::vector<ColumnDef>& columns,
                                 const std::vector<IndexDef>& indexes) {
-  if (name.size() >= 4 && FoldCaseUtf8(name.substr(0, 4)) == FoldCaseUtf8("MSys")) {
+  if (name.size() >= 4 && core::FoldCaseUtf8(name.substr(0, 4)) == core::FoldCaseUtf8("MSys")) {
     throw Error("table names beginning with MSys are reserved for the system tables");
   }
   impl_->BeginTable(name, columns, indexes);

@@ -13,8 +13,8 @@
 
 #include "jet/database.h"
 #include "jet/format.h"
-#include "jet/index_tree_check.h"
-#include "jet/test_files.h"
+#include "testing/index_tree_check.h"
+#include "testing/test_files.h"
 #include "jet/writer.h"
 #include "testing/mdbtools.h"
 
@@ -22,7 +22,7 @@ namespace jet {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BorrowedSource;
+using testing_support::BorrowedSource;
 
 constexpr const format::JetFormat& kIndexPage = format::kJet4;
 constexpr std::size_t kFirstEntry = kIndexPage.index_mask + kIndexPage.index_mask_size;  // of an index page
@@ -98,14 +98,14 @@ TEST(WrittenIndex, TreesOfOneTwoAndThreeLevelsAreSound) {
     ASSERT_EQ(table->indexes().size(), 3u);
     EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"КодНомер"});
     for (std::size_t i = 0; i < 3; ++i) {
-      const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, "Коды", page, i);
+      const testing_support::IndexTreeFacts facts = testing_support::CheckIndexTree(source, "Коды", page, i);
       EXPECT_EQ(facts.entries, c.rows);
       EXPECT_TRUE(facts.keys_checked);
       if (i == 0) {
         EXPECT_EQ(facts.levels, c.levels);
       }
     }
-    testing::CheckIndexTree(source, "Пустая", TablePage(*db, "Пустая"), 0);
+    testing_support::CheckIndexTree(source, "Пустая", TablePage(*db, "Пустая"), 0);
   }
 }
 

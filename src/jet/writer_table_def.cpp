@@ -3,7 +3,7 @@
 #include <set>
 
 #include "jet/coding.h"
-#include "jet/text.h"
+#include "core/case_folding.h"
 #include "jet/writer_encoding.h"
 #include "jet/writer_table.h"
 
@@ -58,7 +58,7 @@ void AddIndexes(TableState& t, const std::vector<IndexDef>& indexes) {
   std::set<std::string> names;
   for (const IndexDef& def : indexes) {
     CheckObjectName(def.name, "index");
-    if (!names.insert(FoldCaseUtf8(def.name)).second) {
+    if (!names.insert(core::FoldCaseUtf8(def.name)).second) {
       throw Error("table \"" + t.name + "\" has two indexes named \"" + def.name + "\"");
     }
     if (def.columns.empty() || def.columns.size() > f::kIndexColumnSlots) {
@@ -68,7 +68,7 @@ void AddIndexes(TableState& t, const std::vector<IndexDef>& indexes) {
     index.def = def;
     for (const std::string& name : def.columns) {
       const auto c = std::find_if(t.columns.begin(), t.columns.end(),
-                                  [&](const ColumnState& l) { return EqualsIgnoreCase(l.def.name, name); });
+                                  [&](const ColumnState& l) { return core::EqualsIgnoreCase(l.def.name, name); });
       if (c == t.columns.end()) {
         throw Error("index \"" + def.name + "\" names the column \"" + name + "\", which table \"" + t.name + "\" lacks");
       }
@@ -166,7 +166,7 @@ void AppendIndexDefinitions(std::vector<std::uint8_t>& d, const TableState& t,
   std::vector<std::size_t> by_name(t.indexes.size());
   for (std::size_t i = 0; i < by_name.size(); ++i) by_name[i] = i;
   std::sort(by_name.begin(), by_name.end(), [&](std::size_t a, std::size_t b) {
-    return CompareIgnoringCase(t.indexes[a].def.name, t.indexes[b].def.name) < 0;
+    return core::CompareIgnoringCase(t.indexes[a].def.name, t.indexes[b].def.name) < 0;
   });
   for (const std::size_t i : by_name) AppendLogicalIndex(d, i);
   for (const std::size_t i : by_name) AppendName(d, t.indexes[i].def.name);
@@ -201,7 +201,7 @@ TableState LayOutTable(const std::string& name, const std::vector<ColumnDef>& co
   std::set<std::string> column_names;
   for (const ColumnDef& def : columns) {
     CheckObjectName(def.name, "column");
-    if (!column_names.insert(FoldCaseUtf8(def.name)).second) {
+    if (!column_names.insert(core::FoldCaseUtf8(def.name)).second) {
       throw Error("table \"" + name + "\" has two columns named \"" + def.name + "\"");
     }
     ColumnState c = LayOutColumn(def, static_cast<std::uint16_t>(t.columns.size()), system);
