@@ -54,6 +54,10 @@ inline constexpr std::size_t kMaxRowsPerPage = 255;  // a row pointer's row is o
 
 // A row pointer: the row's index on its page in bits 0-7, the page above.
 inline constexpr std::uint32_t RowPointer(std::uint32_t page, std::uint32_t row) { return (page << 8) | row; }
+inline constexpr std::uint32_t RowPointerPage(std::uint32_t pointer) { return pointer >> 8; }
+inline constexpr std::uint16_t RowPointerRow(std::uint32_t pointer) { return static_cast<std::uint16_t>(pointer & 0xFF); }
+// An overflow row (kRowOverflow) holds only the row pointer of its data.
+inline constexpr std::size_t kOverflowPointer = 0;
 
 // --- Usage map (a row of a data page) ---------------------------------------------------
 inline constexpr std::size_t kMapKind = 0;  // u8

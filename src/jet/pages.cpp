@@ -70,8 +70,8 @@ void DataPage::ThrowBrokenBounds(std::uint16_t index) const {
 }
 
 RowSpan RowAtPointer(const Pages& pages, std::uint32_t row_pointer) {
-  DataPage page(pages, row_pointer >> 8);
-  return page.Row(static_cast<std::uint16_t>(row_pointer & 0xFF));
+  DataPage page(pages, format::RowPointerPage(row_pointer));
+  return page.Row(format::RowPointerRow(row_pointer));
 }
 
 }  // namespace jet

@@ -89,7 +89,8 @@ Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t le
       if (pointer == 0) throw FormatError("A memo or OLE value's page chain ends early");
       if (!visited.insert(pointer).second) {
         throw DamagedFileError("a memo or OLE value's page chain comes back to row " +
-                               std::to_string(pointer & 0xFF) + " of page " + std::to_string(pointer >> 8));
+                               std::to_string(format::RowPointerRow(pointer)) + " of page " +
+                               std::to_string(format::RowPointerPage(pointer)));
       }
       RowSpan row = RowAtPointer(pages, pointer);
       constexpr std::size_t kLink = format::kChainHeaderSize;
