@@ -11,6 +11,7 @@
 #include <random>
 #include <tuple>
 
+#include "jet/catalog_format.h"
 #include "jet/database.h"
 #include "jet/format.h"
 #include "testing/index_tree_check.h"
@@ -73,7 +74,7 @@ std::uint32_t TablePage(Database& db, const std::string& name) {
   const auto id_column = static_cast<std::size_t>(catalog->FindColumn("Id"));
   while (rows->Next()) {
     if (rows->Get(name_column) == Value{name}) {
-      return static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id_column)) & 0xFFFFFF);
+      return static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id_column)) & kObjectIdPageMask);
     }
   }
   ADD_FAILURE() << "no table " << name;
