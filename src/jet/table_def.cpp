@@ -12,25 +12,24 @@
 namespace jet {
 namespace {
 
-namespace f = format;
-using f::kIndexColumnSlots;
-using f::kLongValueMapSize;
-using f::kUnusedIndexSlot;
-using TableDefFormat = f::JetFormat;
+using format::kIndexColumnSlots;
+using format::kLongValueMapSize;
+using format::kUnusedIndexSlot;
+using TableDefFormat = format::JetFormat;
 
 // The definition's pages joined: the first page whole, then each continuation after its
 // 8-byte header.
 std::vector<std::uint8_t> JoinDefinitionPages(const Pages& pages, std::uint32_t first) {
   const std::size_t page_size = pages.page_size();
   const std::uint8_t* page = pages.Page(first);
-  if (page[f::kPageType] != kPageTableDef) {
+  if (page[format::kPageType] != kPageTableDef) {
     throw FormatError("Page " + std::to_string(first) + " is not a table definition");
   }
-  std::uint32_t length = LoadU32(page + f::kTableDefLength);
+  std::uint32_t length = LoadU32(page + format::kTableDefLength);
   std::vector<std::uint8_t> out(page, page + page_size);
   std::vector<bool> seen(pages.count(), false);
   seen[first] = true;
-  std::uint32_t next = LoadU32(page + f::kTableDefNextPage);
+  std::uint32_t next = LoadU32(page + format::kTableDefNextPage);
   while (next != 0 && out.size() < length) {
     if (next >= pages.count() || seen[next]) {
       throw FormatError("The table definition at page " + std::to_string(first) +
@@ -38,12 +37,12 @@ std::vector<std::uint8_t> JoinDefinitionPages(const Pages& pages, std::uint32_t 
     }
     seen[next] = true;
     page = pages.Page(next);
-    if (page[f::kPageType] != kPageTableDef) {
+    if (page[format::kPageType] != kPageTableDef) {
       throw FormatError("The table definition at page " + std::to_string(first) +
                         " continues on a page of another kind");
     }
-    out.insert(out.end(), page + f::kTableDefContinuationHeader, page + page_size);
-    next = LoadU32(page + f::kTableDefNextPage);
+    out.insert(out.end(), page + format::kTableDefContinuationHeader, page + page_size);
+    next = LoadU32(page + format::kTableDefNextPage);
   }
   if (out.size() < length) {
     throw DamagedFileError("the table definition at page " + std::to_string(first) + " is " +
@@ -71,11 +70,11 @@ void ReadColumnDescriptor(ByteReader& r, std::size_t d, const TableDefFormat& f,
   if (jet3) {
     l.code_page = r.U16(d + f.column_sort_order);  // text; 0: the file's
   } else if (c.type == ColumnType::kNumeric) {
-    c.precision = r.U8(d + f::jet4::kColumnPrecision);
-    c.scale = r.U8(d + f::jet4::kColumnScale);
+    c.precision = r.U8(d + format::jet4::kColumnPrecision);
+    c.scale = r.U8(d + format::jet4::kColumnScale);
   } else if (c.type == ColumnType::kText || c.type == ColumnType::kMemo) {
     l.general_legacy = r.U16(d + f.column_sort_order) == kGeneralLegacySortOrder &&
-                       r.U8(d + f::jet4::kColumnSortVersion) == kGeneralLegacySortVersion;
+                       r.U8(d + format::jet4::kColumnSortVersion) == kGeneralLegacySortVersion;
   }
   l.flags = r.U8(d + f.column_flags);
   c.flags = l.flags;
@@ -84,7 +83,7 @@ void ReadColumnDescriptor(ByteReader& r, std::size_t d, const TableDefFormat& f,
   c.autonumber = (l.flags & (kColumnAutonumber | kColumnGuidAutonumber)) != 0;
   l.fixed_offset = r.U16(d + f.column_fixed_offset);  // fixed columns
   c.length = r.U16(d + f.column_length);              // bytes
-  const int fixed_size = f::FixedSizeOf(c.raw_type);
+  const int fixed_size = format::FixedSizeOf(c.raw_type);
   l.fixed_size = fixed_size >= 0 ? static_cast<std::uint16_t>(fixed_size) : c.length;
 }
 
@@ -98,7 +97,7 @@ void CheckDefinitionEnd(ByteReader& r, std::size_t names_end, const TableDefForm
     end += f.name_length_size + (jet3 ? r.U8(end) : r.U16(end));
   }
   end += long_value_columns * kLongValueMapSize;
-  if (end + 2 != r.size() || r.U16(end) != f::kTableDefTerminator) {
+  if (end + 2 != r.size() || r.U16(end) != format::kTableDefTerminator) {
     throw DamagedFileError("the columns and indexes of the table definition at page " + std::to_string(page) +
                            " do not end at its terminator (" + std::to_string(r.size()) + " bytes)");
   }
@@ -112,13 +111,13 @@ void ReadIndexDefinitions(ByteReader& r, const TableDefFormat& f, bool jet3, std
   const std::string where = "the table definition at page " + std::to_string(page);
   for (RealIndexDef& index : def.real_indexes) {
     for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
-      const std::size_t slot_at = at + f.real_slots + f::kIndexSlotSize * slot;
+      const std::size_t slot_at = at + f.real_slots + format::kIndexSlotSize * slot;
       const std::uint16_t number = r.U16(slot_at);
       if (number == kUnusedIndexSlot) break;
       if (std::none_of(def.columns.begin(), def.columns.end(), [&](const Column& c) { return c.number == number; })) {
         throw DamagedFileError(where + " has an index on column " + std::to_string(number) + ", which it lacks");
       }
-      index.columns.push_back({number, r.U8(slot_at + 2) == f::kIndexSlotAscending});
+      index.columns.push_back({number, r.U8(slot_at + 2) == format::kIndexSlotAscending});
     }
     index.usage_map = r.U32(at + f.real_usage_map);
     index.root_page = r.U32(at + f.real_root);
@@ -164,7 +163,7 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
   def.owned_pages_map = r.U32(f.owned_map);
 
   // The definition's own length bounds its sections (its pages may hold more).
-  const std::size_t length = r.U32(f::kTableDefLength);
+  const std::size_t length = r.U32(format::kTableDefLength);
   std::uint64_t pos = f.first_section + real_indexes * f.index_count_block_size;
   std::uint64_t names = pos + static_cast<std::uint64_t>(column_count) * f.descriptor_size;
   if (names > length) {

@@ -33,31 +33,31 @@ std::int64_t Integer(const ColumnState& c, const Value& v, std::int64_t min, std
 }
 
 // Encodes a value of a fixed-size column into its place in the fixed area.
-void EncodeFixed(const ColumnState& c, const Value& v, std::uint8_t* f) {
+void EncodeFixed(const ColumnState& c, const Value& v, std::uint8_t* at) {
   using Limits = std::numeric_limits<std::int32_t>;
   switch (c.def.type) {
     case ColumnType::kBoolean:
       Expect<bool>(c, v, "expects true or false");
       return;  // the value is the null-mask bit
-    case ColumnType::kByte: f[0] = static_cast<std::uint8_t>(Integer(c, v, 0, 255)); return;
-    case ColumnType::kInteger: StoreU16(f, static_cast<std::uint32_t>(Integer(c, v, -32768, 32767))); return;
+    case ColumnType::kByte: at[0] = static_cast<std::uint8_t>(Integer(c, v, 0, 255)); return;
+    case ColumnType::kInteger: StoreU16(at, static_cast<std::uint32_t>(Integer(c, v, -32768, 32767))); return;
     case ColumnType::kLongInteger:
-      StoreU32(f, static_cast<std::uint32_t>(Integer(c, v, Limits::min(), Limits::max())));
+      StoreU32(at, static_cast<std::uint32_t>(Integer(c, v, Limits::min(), Limits::max())));
       return;
     case ColumnType::kCurrency:
-      StoreU64(f, static_cast<std::uint64_t>(Expect<Currency>(c, v, "expects a currency value").scaled));
+      StoreU64(at, static_cast<std::uint64_t>(Expect<Currency>(c, v, "expects a currency value").scaled));
       return;
-    case ColumnType::kSingle: StoreF32(f, Expect<float>(c, v, "expects a single-precision number")); return;
-    case ColumnType::kDouble: StoreF64(f, Expect<double>(c, v, "expects a number")); return;
+    case ColumnType::kSingle: StoreF32(at, Expect<float>(c, v, "expects a single-precision number")); return;
+    case ColumnType::kDouble: StoreF64(at, Expect<double>(c, v, "expects a number")); return;
     case ColumnType::kDateTime: {
       const double days = Expect<DateTime>(c, v, "expects a date").days;
       if (!std::isfinite(days)) throw Error(ColumnError(c, "date is not a number"));
-      StoreF64(f, days);
+      StoreF64(at, days);
       return;
     }
     case ColumnType::kGuid: {
       const Guid& g = Expect<Guid>(c, v, "expects a GUID");
-      std::memcpy(f, g.bytes.data(), g.bytes.size());
+      std::memcpy(at, g.bytes.data(), g.bytes.size());
       return;
     }
     default: throw Error(ColumnError(c, "this column type cannot be written"));
