@@ -29,7 +29,7 @@ inline constexpr std::uint32_t kGlobalMapPage = 1;
 inline constexpr std::size_t kHeaderEngineName = 0x04;  // NUL-terminated, e.g. "Standard Jet DB"
 inline constexpr std::size_t kHeaderVersion = 0x14;     // u8: 0 Jet 3, 1 Jet 4, 2+ ACE
 inline constexpr std::uint8_t kHeaderVersionJet4 = 0x01;
-// An RC4-masked area from here on; the fields below up to its end are read unmasked.
+// An RC4-masked area from here on: the fields below lie in it, read once it is unmasked.
 inline constexpr std::size_t kHeaderMask = 0x18;
 inline constexpr std::size_t kHeaderSortOrderJet3 = 0x3A;  // u16
 inline constexpr std::size_t kHeaderCodePage = 0x3C;       // u16
@@ -121,6 +121,11 @@ inline constexpr int FixedSizeOf(std::uint8_t type) {
 
 // Jet 4 text in its compressed form starts with these two bytes.
 inline constexpr std::uint8_t kCompressedTextMarker[2] = {0xFF, 0xFE};
+
+// Text sort orders: an LCID, and in a Jet 4 column a version. 1033 (English) is "General";
+// with version 0, "General legacy", the order Access 2000 writes.
+inline constexpr std::uint16_t kSortOrderGeneral = 1033;
+inline constexpr std::uint8_t kSortVersionLegacy = 0;
 
 // Column descriptor flags (u8).
 inline constexpr std::uint8_t kColumnFixed = 0x01;

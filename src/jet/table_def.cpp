@@ -5,7 +5,6 @@
 
 #include "jet/byte_reader.h"
 #include "jet/errors.h"
-#include "jet/index_text_key.h"
 #include "jet/text.h"
 #include "core/code_pages.h"
 
@@ -73,8 +72,8 @@ void ReadColumnDescriptor(ByteReader& r, std::size_t d, const TableDefFormat& f,
     c.precision = r.U8(d + format::jet4::kColumnPrecision);
     c.scale = r.U8(d + format::jet4::kColumnScale);
   } else if (c.type == ColumnType::kText || c.type == ColumnType::kMemo) {
-    l.general_legacy = r.U16(d + f.column_sort_order) == kGeneralLegacySortOrder &&
-                       r.U8(d + format::jet4::kColumnSortVersion) == kGeneralLegacySortVersion;
+    l.general_legacy = r.U16(d + f.column_sort_order) == format::kSortOrderGeneral &&
+                       r.U8(d + format::jet4::kColumnSortVersion) == format::kSortVersionLegacy;
   }
   l.flags = r.U8(d + f.column_flags);
   c.flags = l.flags;

@@ -30,9 +30,7 @@ namespace {
 namespace f = format;
 
 constexpr std::size_t kMaxPasswordCharacters = 20;
-// The file's code page and sort order (LCID 1033, English, whose order is "General").
-constexpr std::uint16_t kCodePage = 1252;
-constexpr std::uint32_t kSortOrderGeneral = 1033;
+constexpr std::uint16_t kCodePage = 1252;  // of the file's sort order, English
 constexpr std::size_t kChainChunkMax = 4072;  // data in one row of a long value's chain
 
 std::vector<std::uint8_t> PasswordBytes(const std::string& password) {
@@ -75,7 +73,7 @@ Page HeaderPage(double creation_date, const std::vector<std::uint8_t>& password_
     const std::uint8_t plain = i < password_ucs2.size() ? password_ucs2[i] : 0;
     h[f::kHeaderPassword + i] = plain ^ date_mask[i % 4];
   }
-  StoreU32(h.data() + f::kHeaderSortOrderJet4, kSortOrderGeneral);
+  StoreU32(h.data() + f::kHeaderSortOrderJet4, f::kSortOrderGeneral);
   StoreF64(h.data() + f::kHeaderCreationDate, creation_date);
   ApplyHeaderMask(Version::kJet4, h.data());
   static constexpr std::uint8_t kTail[8] = {0x54, 0x06, 0, 0, '4', '.', '0', 0};

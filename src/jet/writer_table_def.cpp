@@ -13,9 +13,6 @@ namespace {
 namespace f = format;
 namespace f4 = format::jet4;
 
-// Text sort order "General" (LCID 1033), as Access writes it on every column.
-constexpr std::uint16_t kGeneralSortOrder = 1033;
-
 ColumnState LayOutColumn(const ColumnDef& def, std::uint16_t number, bool system) {
   ColumnState c;
   c.def = def;
@@ -119,7 +116,7 @@ void AppendColumnDescriptor(std::vector<std::uint8_t>& d, const ColumnState& c) 
   StoreU16(p + kFormat.column_number, c.number);
   StoreU16(p + kFormat.column_var_index, c.var_index);
   StoreU16(p + f4::kColumnAncestor, c.number);
-  StoreU16(p + kFormat.column_sort_order, kGeneralSortOrder);
+  StoreU16(p + kFormat.column_sort_order, f::kSortOrderGeneral);  // version 0: legacy
   p[kFormat.column_flags] = static_cast<std::uint8_t>(f::kColumnCanBeNull | (c.fixed ? f::kColumnFixed : 0) |
                                                       (c.def.autonumber ? f::kColumnAutonumber : 0));
   p[f4::kColumnCompression] = c.compressible ? f::kColumnCompressed : 0;
