@@ -7,12 +7,11 @@
 #include <filesystem>
 #include <set>
 
-#include "jet/catalog_format.h"
+#include "core/calendar.h"
+#include "core/case_folding.h"
 #include "jet/coding.h"
 #include "jet/header.h"
 #include "jet/index_key.h"
-#include "core/calendar.h"
-#include "core/case_folding.h"
 #include "jet/writer_catalog.h"
 #include "jet/writer_encoding.h"
 #include "jet/writer_index.h"

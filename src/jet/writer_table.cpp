@@ -1,11 +1,12 @@
+#include "jet/writer_table.h"
+
 #include <algorithm>
 #include <cstring>
 #include <set>
 
-#include "jet/coding.h"
 #include "core/case_folding.h"
+#include "jet/coding.h"
 #include "jet/writer_encoding.h"
-#include "jet/writer_table.h"
 
 namespace jet::writer_detail {
 namespace {
