@@ -16,6 +16,7 @@
 #include "refdata/numbering_registry.h"
 #include "refdata/operator_spellings.h"
 #include "refdata/range_region.h"
+#include "refdata/shared_city_names.h"
 #include "refdata/text_encoding.h"
 
 namespace refdata {
@@ -142,7 +143,6 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
       places;
   CityListSubjects city_list;
   auto add_place = [&](const std::string& file, const PlaceCode& p) {
-    if (!p.region.empty()) city_list.Add(p.region, p.city, p.city_code.value_or(""));
     std::vector<jet::Value> row = {jet::Null{}, p.country, p.city, TextOrNull(p.country_code),
                                    TextOrNull(p.city_code)};
     auto [at, added] = places.emplace(p.country, p.city, p.country_code, p.city_code);
@@ -165,10 +165,16 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
                                        sources.country_codes_file, ReadCountryCodes},
                                    {sources.city_codes_file, ReadCityCodes}}) {
     if (file.empty()) continue;
+    std::vector<PlaceCode> list;
     read(
-        ReadWholeFile(file), [&, &file = file](const PlaceCode& p) { add_place(file, p); },
+        ReadWholeFile(file), [&](const PlaceCode& p) { list.push_back(p); },
         [&, &file = file](const LineIssue& issue) { issues.Add(file, issue); },
         note_encoding(file));
+    for (const PlaceCode& p : list) {
+      if (!p.region.empty()) city_list.Add(p.region, p.city, p.city_code.value_or(""));
+    }
+    if (&file == &sources.city_codes_file) TellSharedCityNamesApart(list);
+    for (const PlaceCode& p : list) add_place(file, p);
   }
   places.clear();
   if (summary.merged_duplicates > 0) {
