@@ -3,8 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "refdata/region_names.h"
 
 namespace refdata {
 
@@ -33,9 +32,7 @@ const std::vector<std::vector<std::u32string>>& LegalForms() {
 
 std::u32string OperatorKey(std::string_view name) {
   std::vector<std::u32string> words(1);
-  for (std::size_t i = 0; i < name.size();) {
-    char32_t c = jet::FoldCase(jet::NextUtf8(name, i));
-    if (c == U'ё') c = U'е';
+  for (const char32_t c : FoldedName(name)) {
     const bool letter =
         (c >= U'а' && c <= U'я') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9');
     if (letter) {

@@ -12,16 +12,6 @@ namespace refdata {
 
 namespace {
 
-// Lower case, ё as е.
-std::u32string FoldCase(std::string_view utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = core::FoldCase(core::NextUtf8(utf8, i));
-    out.push_back(c == U'ё' ? U'е' : c);
-  }
-  return out;
-}
-
 // Words that say what kind of place follows ("г.", "р-н", "с."), not which.
 bool IsKindOfPlace(const std::u32string& w) {
   for (const char32_t* kind : {U"г", U"город", U"о", U"р", U"н", U"ны", U"район", U"п", U"пос",
@@ -83,8 +73,17 @@ std::size_t OrderOf(const Subject* s) {
 
 }  // namespace
 
+std::u32string FoldedName(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t c = core::FoldCase(core::NextUtf8(utf8, i));
+    out.push_back(c == U'ё' ? U'е' : c);
+  }
+  return out;
+}
+
 std::u32string NameKey(std::string_view name) {
-  std::u32string folded = FoldCase(name);
+  std::u32string folded = FoldedName(name);
   for (char32_t& c : folded) {
     if (!((c >= U'а' && c <= U'я') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'))) {
       c = U' ';

@@ -29,6 +29,9 @@ struct RegionReading {
 // each part.
 RegionReading ReadRegionText(std::string_view text);
 
+// The text in lower case, ё as е: names that differ only so are one name.
+std::u32string FoldedName(std::string_view utf8);
+
 // The key under which names are matched (exposed for the town index).
 std::u32string NameKey(std::string_view name);
 

@@ -4,23 +4,12 @@
 #include <set>
 #include <string>
 
-#include "jet/text.h"
-#include "jet/utf8.h"
 #include "refdata/region_names.h"
 #include "refdata/shared_code_towns.h"
 
 namespace refdata {
 
 namespace {
-
-std::u32string FoldedName(std::string_view utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = jet::FoldCase(jet::NextUtf8(utf8, i));
-    out.push_back(c == U'ё' ? U'е' : c);
-  }
-  return out;
-}
 
 // The subject the city lies in, by its official name; the region text as written where it
 // names none.
