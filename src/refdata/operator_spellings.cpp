@@ -33,9 +33,9 @@ const std::vector<std::vector<std::u32string>>& LegalForms() {
 std::u32string OperatorKey(std::string_view name) {
   std::vector<std::u32string> words(1);
   for (const char32_t c : FoldedName(name)) {
-    const bool letter =
-        (c >= U'а' && c <= U'я') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9');
-    if (letter) {
+    const bool apart = c == U' ' || c == U'\t' || c == U'\u00a0' || c == U'"' || c == U'\'' ||
+                       c == U'«' || c == U'»' || c == U'“' || c == U'”' || c == U'„' || c == U'`';
+    if (!apart) {
       words.back().push_back(c);
     } else if (!words.back().empty()) {
       words.emplace_back();

@@ -37,7 +37,8 @@ class OperatorSpellings {
 };
 
 // The operator's name with case, quotes and the legal form left out: `ОАО "МТС"`,
-// `ПАО «МТС»` and `Публичное акционерное общество "МТС"` give one key.
+// `ПАО «МТС»` and `Публичное акционерное общество "МТС"` give one key; any other
+// character counts (`К Телеком` is not `К-Телеком`).
 std::u32string OperatorKey(std::string_view name);
 
 }  // namespace refdata

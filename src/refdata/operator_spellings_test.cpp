@@ -57,7 +57,8 @@ TEST(OperatorSpellings, TheKeyLeavesOutCaseQuotesAndTheLegalForm) {
     EXPECT_EQ(OperatorKey(name), U"мтс") << name;
   }
   EXPECT_EQ(OperatorKey("ООО \"Т2 Мобайл\""), U"т2 мобайл");
-  EXPECT_EQ(OperatorKey("ЗАО \"Ёлка-Телеком\""), U"елка телеком");
+  EXPECT_EQ(OperatorKey("ЗАО \"Ёлка-Телеком\""), U"елка-телеком");
+  EXPECT_NE(OperatorKey("ООО \"К Телеком\""), OperatorKey("ООО \"К-ТЕЛЕКОМ\""));
 }
 
 }  // namespace
