@@ -4,6 +4,7 @@
 #include "app/main_menu_win.h"
 #include "db/database_path.h"
 #include "settings/program_folder.h"
+#include "ui/win/application_win.h"
 #include "settings/settings_file_win.h"
 #include "ui/About_win.h"
 #include "ui/DBconfig_win.h"
@@ -83,6 +84,7 @@ void TForm1::ConnectDatabase() {
   SpeedButton1.SetEnabled(false);
   SpeedButton2.SetEnabled(false);
   std::string resolved = db::ResolveDatabasePath(win::FromWide(path), win::FromWide(ProgramFolder));
+  ui::Application::set_database_path(resolved);
   std::string utf8_password = win::FromWide(password);
   win::Wipe(password);
   bool connected = false;

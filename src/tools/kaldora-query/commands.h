@@ -27,9 +27,15 @@ struct ParsedArguments {
 };
 // Any other word starting with "-" is a UsageError.
 ParsedArguments ParseArguments(const Arguments& args);
+// The first positional word ParseArguments met: the database file every command names
+// first, for the error report. Empty before.
+const std::string& DatabaseFileArgument();
 
 // Writes all of `text` to standard output.
 void WriteOut(std::string_view text);
+// Writes a message to standard error: UTF-8, or as wide text to a Windows console, whose
+// code page may hold no Cyrillic.
+void WriteError(std::string_view text);
 
 // Leaves `object` alive to the end of the process, which follows the output at once: the
 // system takes the memory back in one go, much sooner than thousands of values freed one
