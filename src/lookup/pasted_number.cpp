@@ -180,7 +180,9 @@ PastedNumber ReadPastedNumber(std::string_view utf8) {
   } else if (digits.size() > 12 && digits.compare(0, 3, "810") == 0) {
     out = International(digits.substr(3));
   } else if (digits.size() == 11 && (digits[0] == '7' || digits[0] == '8')) {
-    out = International("7" + digits.substr(1));
+    std::string zone7 = digits;
+    zone7[0] = '7';  // the trunk prefix 8 stands for the zone
+    out = International(zone7);
   } else if (digits.size() == 10) {
     out.kind = PastedNumber::Kind::kRussian;
     out.number = {digits.substr(0, 3), digits.substr(3)};
