@@ -9,7 +9,7 @@
 
 #include "csv_field.h"
 #include "db/memory_database.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 
 namespace query_tool {
 namespace {
