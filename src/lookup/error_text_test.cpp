@@ -13,7 +13,7 @@
 #include "db/query_error.h"
 #include "jet/database.h"
 #include "jet/errors.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 
 namespace lookup {
 namespace {
@@ -36,17 +36,17 @@ void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 // Each failure the engine reports on opening or reading a file reads in Russian, names the
 // file and the next step, and keeps the engine's own text below.
 TEST(ErrorTextTest, EngineErrorsSayWhatHappenedToWhichFileAndWhatToDo) {
-  if (!jet::testing::TestFilesPresent()) GTEST_SKIP() << "no test files";
+  if (!testing_support::TestFilesPresent()) GTEST_SKIP() << "no test files";
   const std::string dir = (std::filesystem::temp_directory_path() / "kaldora_error_text").string();
   std::filesystem::create_directories(dir);
   const std::string missing = dir + "/нет/codes.mdb";
   const std::string text_file = dir + "/cities.csv";
   Write(text_file, std::vector<std::uint8_t>(4096, 'x'));
   const std::string damaged = dir + "/damaged.mdb";
-  std::vector<std::uint8_t> bytes = jet::testing::ReadTestFile("jet4-512rows.mdb");
+  std::vector<std::uint8_t> bytes = testing_support::ReadTestFile("jet4-512rows.mdb");
   bytes.resize(4096 * 3);
   Write(damaged, bytes);
-  const std::string protected_file = jet::testing::TestFile("jet4-password-2000.mdb");
+  const std::string protected_file = testing_support::TestFile("jet4-password-2000.mdb");
   const auto open = [](const std::string& path, const std::string& password = "") {
     return [=] { jet::Database::Open(path, password)->OpenTable("Table1")->Rows()->Next(); };
   };
