@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstddef>
-#include <vector>
+#include <string>
 
 #include "jet/text.h"
 #include "jet/utf8.h"
@@ -18,7 +18,7 @@ bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 0x430 && c <=
 
 // The blanks, dashes and digit forms that copied text brings, as the plain ones.
 char32_t Plain(char32_t c) {
-  if (c == '\t' || c == '\r' || c == '\n' || c == 0xA0 || c == 0x202F || (c >= 0x2000 && c <= 0x200B) ||
+  if (c == '\t' || c == '\r' || c == '\n' || c == 0xA0 || c == 0x202F || (c >= 0x2000 && c <= 0x200A) ||
       c == 0x205F || c == 0x3000) {
     return ' ';
   }
@@ -34,7 +34,7 @@ Text Decoded(std::string_view utf8) {
   Text text;
   for (std::size_t pos = 0; pos < utf8.size();) {
     const char32_t c = Plain(jet::NextUtf8(utf8, pos));
-    if (c != 0x200B) text += c;  // zero-width space
+    if (c != 0x200B && c != 0x2060 && c != 0xFEFF) text += c;  // zero-width space, word joiner, BOM
   }
   return text;
 }
