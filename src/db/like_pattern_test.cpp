@@ -7,8 +7,8 @@
 
 #include "db/query_error.h"
 #include "jet/stored_prefix.h"
-#include "jet/text.h"
 #include "jet/writer_encoding.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -124,12 +124,12 @@ TEST(LikePatternTest, PrefixCharactersAreEveryUnitThatFoldsToThem) {
   const auto characters = pattern.PrefixCharacters();
   ASSERT_EQ(characters.size(), 13u);
   for (const auto& forms : characters) {
-    const char32_t folded = jet::FoldForSearch(forms[0]);
+    const char32_t folded = core::FoldForSearch(forms[0]);
     EXPECT_EQ(forms[0], folded);
     for (char32_t unit = 1; unit < 0x10000; ++unit) {
       if (unit >= 0xD800 && unit < 0xE000) continue;
       const bool listed = std::find(forms.begin(), forms.end(), unit) != forms.end();
-      EXPECT_EQ(jet::FoldForSearch(unit) == folded, listed)
+      EXPECT_EQ(core::FoldForSearch(unit) == folded, listed)
           << std::hex << static_cast<unsigned>(unit) << " " << static_cast<unsigned>(folded);
     }
   }

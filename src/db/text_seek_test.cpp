@@ -10,8 +10,8 @@
 #include "jet/pages.h"
 #include "jet/table_def.h"
 #include "testing/test_files.h"
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "core/utf8.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -86,9 +86,9 @@ std::vector<std::string> PrefixesOf(const std::vector<std::string>& values) {
   for (const std::string& value : values) {
     std::size_t pos = 0;
     for (int n = 0; n < 12 && pos < value.size(); ++n) {
-      jet::NextUtf8(value, pos);
+      core::NextUtf8(value, pos);
       const std::string prefix = value.substr(0, pos);
-      for (const std::string& p : {prefix, AsciiUpper(prefix), jet::FoldCaseUtf8(prefix)}) {
+      for (const std::string& p : {prefix, AsciiUpper(prefix), core::FoldCaseUtf8(prefix)}) {
         if (std::find(prefixes.begin(), prefixes.end(), p) == prefixes.end()) prefixes.push_back(p);
       }
     }

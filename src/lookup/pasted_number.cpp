@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "core/case_folding.h"
+#include "core/utf8.h"
 
 namespace lookup {
 namespace {
@@ -27,13 +27,13 @@ char32_t Plain(char32_t c) {
   if (c == 0xFF0B) return '+';
   if (c == 0xFF08) return '(';
   if (c == 0xFF09) return ')';
-  return jet::FoldForSearch(c);
+  return core::FoldForSearch(c);
 }
 
 Text Decoded(std::string_view utf8) {
   Text text;
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const char32_t c = Plain(jet::NextUtf8(utf8, pos));
+    const char32_t c = Plain(core::NextUtf8(utf8, pos));
     if (c != 0x200B && c != 0x2060 && c != 0xFEFF) text += c;  // zero-width space, word joiner, BOM
   }
   return text;

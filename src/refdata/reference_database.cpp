@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "jet/calendar.h"
+#include "core/calendar.h"
 #include "jet/writer.h"
 #include "refdata/city_list_subjects.h"
 #include "refdata/code_lists.h"
@@ -66,7 +66,7 @@ std::optional<jet::DateTime> ParseIsoDate(const std::string& text) {
   static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
-  return jet::DateTime{static_cast<double>(jet::DaysFromCivil(y, m, d) + jet::kJetDayOf1970)};
+  return jet::DateTime{static_cast<double>(core::DaysFromCivil(y, m, d) + core::kJetDayOf1970)};
 }
 
 std::vector<jet::ColumnDef> CityTableColumns() {

@@ -30,7 +30,7 @@ std::string Dump(const std::vector<std::uint8_t>& bytes, bool with_writer) {
     auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
     for (const std::string& name : db->TableNames()) {
       out += "[" + name + "]\n";
-      jet::CharBuffer lines;  // what was written, kept when a row fails half-way
+      core::CharBuffer lines;  // what was written, kept when a row fails half-way
       try {
         auto table = db->OpenTable(name);
         auto rows = table->Rows();
