@@ -29,18 +29,19 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return out;
 }
 
-void WriteError(std::string_view text) {
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+void WriteMessage(std::FILE* stream, std::string_view text) {
+  std::fflush(stream);
+  HANDLE console = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  if (err != INVALID_HANDLE_VALUE && GetConsoleMode(err, &mode)) {
+  if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
     const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
     if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
     DWORD written = 0;
-    WriteConsoleW(err, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
   }
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 }  // namespace query_tool

@@ -3,6 +3,7 @@
 // itself propagate as exceptions to main, which reports them.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,9 +34,9 @@ const std::string& DatabaseFileArgument();
 
 // Writes all of `text` to standard output.
 void WriteOut(std::string_view text);
-// Writes a message to standard error: UTF-8, or as wide text to a Windows console, whose
-// code page may hold no Cyrillic.
-void WriteError(std::string_view text);
+// Writes a message for a person (usage, errors) to `stream` (stdout or stderr): UTF-8, or as
+// wide text to a Windows console, whose code page may hold no Cyrillic.
+void WriteMessage(std::FILE* stream, std::string_view text);
 
 // Leaves `object` alive to the end of the process, which follows the output at once: the
 // system takes the memory back in one go, much sooner than thousands of values freed one

@@ -106,7 +106,7 @@ int RunOperators(const Arguments& args) {
   db::Query& query = KeptToExit(std::make_unique<db::Query>());
   lookup::SetUpOperatorQuery(query, lookup::IsoDate);
   if (const auto error = lookup::ComposeOperatorSearch(query, criteria)) {
-    WriteError(std::string(error->text) + "\n");
+    WriteMessage(stderr, std::string(error->text) + "\n");
     return 1;
   }
   query.Open(KeptToExit(jet::Database::Open(a.file, a.password)));

@@ -1,4 +1,5 @@
 // kaldora-query: reads a Jet database from the command line.
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -40,11 +41,11 @@ std::string Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args = query_tool::Utf8Arguments(argc, argv);
   if (args.size() < 2) {
-    query_tool::WriteError(Usage());
+    query_tool::WriteMessage(stderr, Usage());
     return 2;
   }
   if (args[1] == "--help" || args[1] == "-h") {
-    query_tool::WriteOut(Usage());
+    query_tool::WriteMessage(stdout, Usage());
     return 0;
   }
   for (const Command& command : kCommands) {
@@ -52,13 +53,13 @@ int main(int argc, char** argv) {
     try {
       return command.run(query_tool::Arguments(args.begin() + 2, args.end()));
     } catch (const query_tool::UsageError& e) {
-      query_tool::WriteError("kaldora-query: " + e.message + "\nЗапуск: kaldora-query " + command.usage + "\n");
+      query_tool::WriteMessage(stderr, "kaldora-query: " + e.message + "\nЗапуск: kaldora-query " + command.usage + "\n");
       return 2;
     } catch (const std::exception& e) {
-      query_tool::WriteError("kaldora-query: " + lookup::ErrorText(e, query_tool::DatabaseFileArgument()) + "\n");
+      query_tool::WriteMessage(stderr, "kaldora-query: " + lookup::ErrorText(e, query_tool::DatabaseFileArgument()) + "\n");
       return 1;
     }
   }
-  query_tool::WriteError("kaldora-query: неизвестная команда \"" + args[1] + "\"\n" + Usage());
+  query_tool::WriteMessage(stderr, "kaldora-query: неизвестная команда \"" + args[1] + "\"\n" + Usage());
   return 2;
 }
