@@ -55,21 +55,21 @@ void ApplyHeaderMask(Version version, std::uint8_t* page0) {
 Header ReadHeader(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kMinimum = kHeaderMaskOffset + kHeaderMaskLengthJet4;
   if (size < kMinimum) {
-    throw FormatError("The file is too short to be a Jet database (" + std::to_string(size) +
-                      " bytes)");
+    throw NotJetFileError("The file is too short to be a Jet database (" + std::to_string(size) +
+                          " bytes)");
   }
   std::uint8_t version_byte = data[f::kHeaderVersion];
-  if (data[f::kPageType] != 0x00) throw FormatError("The file is not a Jet database (.mdb) file");
+  if (data[f::kPageType] != 0x00) throw NotJetFileError("The file is not a Jet database (.mdb) file");
   if (EngineIs(data, "Standard ACE DB") || (EngineIs(data, "Standard Jet DB") && version_byte > f::kHeaderVersionJet4)) {
-    throw FormatError(
+    throw NotJetFileError(
         "The file is an Access 2007 or later database (.accdb); only Access 97 to 2003 "
         "(.mdb) databases can be read");
   }
   if (EngineIs(data, "MSISAM Database")) {
-    throw FormatError("The file is a Microsoft Money (MSISAM) database, which cannot be read");
+    throw NotJetFileError("The file is a Microsoft Money (MSISAM) database, which cannot be read");
   }
   if (!EngineIs(data, "Standard Jet DB") || version_byte > f::kHeaderVersionJet4) {
-    throw FormatError("The file is not a Jet database (.mdb) file");
+    throw NotJetFileError("The file is not a Jet database (.mdb) file");
   }
 
   Header header;
