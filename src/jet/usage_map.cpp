@@ -5,14 +5,10 @@
 
 #include "jet/byte_reader.h"
 #include "jet/errors.h"
+#include "jet/format.h"
 
 namespace jet {
 namespace {
-
-constexpr std::uint8_t kInlineMap = 0x00;
-constexpr std::uint8_t kReferenceMap = 0x01;
-constexpr std::size_t kInlineMapHeader = 5;  // kind, first page
-constexpr std::size_t kBitmapPageHeader = 4;
 
 [[noreturn]] void ThrowBeyondTheEnd(std::uint64_t page, std::uint32_t page_count) {
   throw DamagedFileError("a usage map names page " + std::to_string(page) + ", beyond the end of the file (" +
@@ -23,35 +19,35 @@ constexpr std::size_t kBitmapPageHeader = 4;
 
 UsageMap::UsageMap(const std::uint8_t* row, std::size_t length) : row_(row, row + length) {
   if (length < 1) throw DamagedFileError("a usage map row is empty");
-  if (row[0] == kInlineMap) {
-    if (length < kInlineMapHeader) throw DamagedFileError("an inline usage map row is too short");
-  } else if (row[0] != kReferenceMap) {
-    throw DamagedFileError("a usage map has the unknown kind " + std::to_string(row[0]));
+  if (row[format::kMapKind] == format::kMapInline) {
+    if (length < format::kInlineMapBitmap) throw DamagedFileError("an inline usage map row is too short");
+  } else if (row[format::kMapKind] != format::kMapReference) {
+    throw DamagedFileError("a usage map has the unknown kind " + std::to_string(row[format::kMapKind]));
   }
-  inline_ = row[0] == kInlineMap;
+  inline_ = row[format::kMapKind] == format::kMapInline;
 }
 
 const std::uint8_t* UsageMap::Bitmap(const Pages& pages, std::size_t j, std::size_t& length,
                                      std::uint64_t& first) const {
   if (inline_) {
-    length = row_.size() - kInlineMapHeader;
-    first = LoadU32(row_.data() + 1);
-    return row_.data() + kInlineMapHeader;
+    length = row_.size() - format::kInlineMapBitmap;
+    first = LoadU32(row_.data() + format::kInlineMapStart);
+    return row_.data() + format::kInlineMapBitmap;
   }
   // Each pointer names a bitmap page covering the next (page_size - 4) * 8 pages, or is 0.
-  const std::uint32_t map_page = LoadU32(row_.data() + 1 + 4 * j);
+  const std::uint32_t map_page = LoadU32(row_.data() + format::kReferenceMapPages + 4 * j);
   if (map_page == 0) return nullptr;
   const std::uint8_t* page = map_page < pages.count() ? pages.Page(map_page) : nullptr;
-  if (page == nullptr || page[0] != kPageUsageBitmap) {
+  if (page == nullptr || page[format::kPageType] != kPageUsageBitmap) {
     throw DamagedFileError("a usage map points at page " + std::to_string(map_page) + ", which is no bitmap page");
   }
-  length = pages.page_size() - kBitmapPageHeader;
+  length = pages.page_size() - format::kBitmapPageBits;
   first = j * length * 8;
-  return page + kBitmapPageHeader;
+  return page + format::kBitmapPageBits;
 }
 
 std::uint32_t UsageMap::Next(const Pages& pages, std::uint64_t from) const {
-  const std::size_t span = inline_ ? 0 : (pages.page_size() - kBitmapPageHeader) * 8;
+  const std::size_t span = inline_ ? 0 : (pages.page_size() - format::kBitmapPageBits) * 8;
   for (std::size_t j = inline_ ? 0 : from / span; j < bitmaps(); ++j) {
     std::size_t length = 0;
     std::uint64_t first = 0;
@@ -83,7 +79,7 @@ std::vector<std::uint64_t> UsageMap::Bits(const Pages& pages) const {
 
 bool UsageMap::Contains(const Pages& pages, std::uint32_t page) const {
   if (page >= pages.count()) return false;
-  const std::size_t span = inline_ ? 0 : (pages.page_size() - kBitmapPageHeader) * 8;
+  const std::size_t span = inline_ ? 0 : (pages.page_size() - format::kBitmapPageBits) * 8;
   const std::size_t j = inline_ ? 0 : page / span;
   if (j >= bitmaps()) return false;
   std::size_t length = 0;
@@ -109,7 +105,7 @@ std::vector<std::uint32_t> ReadUsageMap(const Pages& pages, std::uint32_t row_po
 
 void CheckOwnedPage(const Pages& pages, std::uint32_t number, std::uint32_t owner, const std::string& table) {
   const std::uint8_t* page = pages.Page(number);
-  if (page[0] != kPageData || LoadU32(page + 4) != owner) {
+  if (page[format::kPageType] != kPageData || LoadU32(page + format::kPageOwner) != owner) {
     throw DamagedFileError("page " + std::to_string(number) + " in the map of the table at page " +
                            std::to_string(owner) + " is not one of its data pages (table \"" + table + "\")");
   }

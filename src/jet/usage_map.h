@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "jet/format.h"
 #include "jet/pages.h"
 
 namespace jet {
@@ -33,7 +34,7 @@ class UsageMap {
  private:
   // The bits of bitmap `j` (of the pages from j * span on), or nullptr for none.
   const std::uint8_t* Bitmap(const Pages& pages, std::size_t j, std::size_t& length, std::uint64_t& first) const;
-  std::size_t bitmaps() const { return inline_ ? 1 : (row_.size() - 1) / 4; }
+  std::size_t bitmaps() const { return inline_ ? 1 : (row_.size() - format::kReferenceMapPages) / 4; }
 
   std::vector<std::uint8_t> row_;
   bool inline_ = true;
