@@ -46,15 +46,13 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
     try {
       auto table = db->OpenTable(name);
       const std::size_t columns = table->columns().size();
-      // The rows as dump writes them, through the runs of pages it may give to threads.
+      // The rows as dump writes them.
       try {
         query_tool::CsvRowWriter writer(table->columns());
         jet::CharBuffer lines;
-        for (const auto& part : table->PartRows(2)) {
-          while (part->Next()) {
-            lines.clear();
-            writer.AppendRow(*part, lines);
-          }
+        for (auto dumped = table->Rows(); dumped->Next();) {
+          lines.clear();
+          writer.AppendRow(*dumped, lines);
         }
       } catch (const jet::Error&) {
         // The scan below meets the same error.

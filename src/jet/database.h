@@ -6,8 +6,7 @@
 // count taken from the file is checked: a malformed file raises FormatError, never reads
 // out of bounds. A file changed by another program after it was opened is not mixed with
 // what was read before: a scan over it raises IoError, until Refresh.
-// Not thread-safe: use one Database from one thread at a time (the cursors of
-// Table::PartRows excepted).
+// Not thread-safe: use one Database from one thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -202,15 +201,6 @@ class Table {
   // too. Checks and throws as Seek does.
   virtual std::unique_ptr<RowCursor> SeekCommon(const std::vector<IndexRange>& /*ranges*/) const {
     throw Error("The table \"" + name() + "\" has no index to seek through");
-  }
-  // Cursors over consecutive runs of `pages` of the pages the table's map names (the last
-  // run may be shorter): read one after another, their rows are those of Rows(), in the same
-  // order, with the same errors. Unlike the rest of a database, they may be read at the same
-  // time, each on its own thread, as long as nothing else of the database is used meanwhile.
-  // Empty when the file is not wholly in memory or its pages are encrypted (both are read
-  // into memory on first use), and for a table without pages: use Rows() then.
-  virtual std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t /*pages*/) const {
-    return {};
   }
 };
 
