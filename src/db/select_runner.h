@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/index_plan.h"
 #include "db/row_slots.h"
 #include "db/select_statement.h"
 #include "jet/database.h"
@@ -113,14 +114,13 @@ class SelectScan {
   // Reads on until `matches` more rows matched or `rows` more table rows were read, or to the
   // table's end. Returns false once the table is read to its end. Throws what Run throws;
   // the result then holds the rows found before. A condition an index seek serves (see
-  // PlanIndexSeek) finds every row in the first step, through the seek (unless a text
-  // prefix's seek names too many rows: then the scan runs).
+  // PlanIndexSeek) finds every row in the first step, through the seek.
   bool Step(std::size_t matches, std::size_t rows);
   bool done() const { return done_; }
 
  private:
   struct State;
-  bool SeekRows(std::vector<jet::IndexRange> ranges);
+  void SeekRows(const IndexSeekPlan& plan);
   const SelectRunner& runner_;
   ResultSet& result_;
   std::unique_ptr<State> state_;

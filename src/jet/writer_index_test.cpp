@@ -92,7 +92,6 @@ TEST(WrittenIndex, TreesOfOneTwoAndThreeLevelsAreSound) {
     auto table = db->OpenTable("Коды");
     ASSERT_EQ(table->indexes().size(), 4u);
     EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"КодНомер"});
-    EXPECT_TRUE(table->indexes()[3].columns.at(0).text_keys);
     for (std::size_t i = 0; i < 4; ++i) {
       const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, "Коды", page, i);
       EXPECT_EQ(facts.entries, c.rows);
@@ -146,6 +145,26 @@ std::vector<std::uint64_t> SeekFor(const Table& table, const IndexRange& range) 
   return positions;
 }
 
+// The entries of Номер1 in [low, high] under each Код in turn, as one cursor aimed again
+// and again finds them: under the null Код, then under the first Код from one above the last.
+std::vector<std::uint64_t> SeekUnderEveryCode(const Table& table, std::int64_t low, std::int64_t high) {
+  std::vector<std::uint64_t> positions;
+  auto rows = table.Seek({.index = 0});
+  auto under = [&](std::optional<std::int64_t> code) {
+    rows->Aim({.index = 0, .equal = {code}, .low = low, .high = high});
+    while (rows->Next()) positions.push_back(rows->Position());
+  };
+  under(std::nullopt);
+  for (std::int64_t from = INT64_MIN;;) {
+    rows->Aim({.index = 0, .low = from});
+    if (!rows->Next()) return positions;
+    const std::optional<std::int64_t> code = rows->LeadingValue();
+    if (!code || *code < from) throw std::logic_error("the codes do not ascend");
+    under(code);
+    from = *code + 1;
+  }
+}
+
 // The rows a scan finds with Номер1 in [low, high] under any Код, a null one too, as
 // positions in the order of the (Код, Номер1) index.
 std::vector<std::uint64_t> ScanUnderEveryCode(const Table& table, std::int64_t low, std::int64_t high) {
@@ -195,29 +214,9 @@ TEST(WrittenIndex, SeeksFindWhatScansFind) {
   EXPECT_EQ(ids, (std::vector<std::int64_t>{100, 101, 102}));
   EXPECT_THROW(table->Seek({.index = 0, .equal = {1, 2, 3}}), Error);
   EXPECT_THROW(table->Seek({.index = 4, .equal = {}}), Error);
-  // A text prefix: the rows whose text begins with "строка 1" in either case (no other word
-  // of the table has its codes).
-  auto texts = table->Seek({.index = 3, .equal = {}, .text_prefix = "Строка 1"});
-  std::size_t texts_sought = 0;
-  while (texts->Next()) {
-    const std::string text = std::get<std::string>(texts->Get(5));
-    EXPECT_TRUE(text.starts_with("строка 1") || text.starts_with("СТРОКА 1")) << text;
-    ++texts_sought;
-  }
-  std::size_t texts_scanned = 0;
-  auto rows = table->Rows();
-  while (rows->Next()) {
-    const Value v = rows->Get(5);
-    if (const auto* s = std::get_if<std::string>(&v)) texts_scanned += s->starts_with("строка 1") || s->starts_with("СТРОКА 1");
-  }
-  EXPECT_EQ(texts_sought, texts_scanned);
-  EXPECT_GT(texts_sought, 100u);
-  // A range of more entries than allowed gives no cursor.
-  EXPECT_EQ(table->Seek({.index = 3, .equal = {}, .text_prefix = "строка 1", .at_most = texts_sought - 1}), nullptr);
-  EXPECT_NE(table->Seek({.index = 3, .equal = {}, .text_prefix = "строка 1", .at_most = texts_sought}), nullptr);
-  EXPECT_THROW(table->Seek({.index = 3, .equal = {}, .text_prefix = "-"}), Error);
-  EXPECT_THROW(table->Seek({.index = 0, .equal = {}, .text_prefix = "a"}), Error);
-  EXPECT_THROW(table->Seek({.index = 3, .equal = {1}, .text_prefix = "a"}), Error);
+  // A text index is read whole; no range of it is sought.
+  EXPECT_EQ(SeekFor(*table, {.index = 3}).size(), 20000u);
+  EXPECT_THROW(table->Seek({.index = 3, .equal = {1}}), Error);
 }
 
 // An index on a text with a character whose key we do not know is not written at all; the
@@ -251,8 +250,9 @@ TEST(WrittenIndex, AnIndexOnTextWithoutKnownCodesIsLeftOut) {
   if (lines) EXPECT_EQ(lines->size(), 4u);
 }
 
-// A seek under every first value: one range of Номер1 under each Код, null Коды first.
-TEST(WrittenIndex, SeeksUnderEveryFirstValueFindWhatScansFind) {
+// A cursor aimed at one range after another: one range of Номер1 under each Код, null
+// Коды first.
+TEST(WrittenIndex, SeeksUnderEveryCodeFindWhatScansFind) {
   const fs::path file = WriteRandomTable("seek-every.mdb", 20000, 13);
   auto db = Database::Open(file.string());
   auto table = db->OpenTable("Коды");
@@ -264,28 +264,13 @@ TEST(WrittenIndex, SeeksUnderEveryFirstValueFindWhatScansFind) {
     ranges.emplace_back(low, low + std::uniform_int_distribution<std::int64_t>(-1000, 4000000)(random));
   }
   for (const auto& [low, high] : ranges) {
-    EXPECT_EQ(SeekFor(*table, {.index = 0, .every_first = true, .equal = {}, .low = low, .high = high}),
-              ScanUnderEveryCode(*table, low, high))
-        << low << ".." << high;
+    EXPECT_EQ(SeekUnderEveryCode(*table, low, high), ScanUnderEveryCode(*table, low, high)) << low << ".." << high;
   }
-  // With nothing bounded after the first column, every entry, nulls in the second too.
-  EXPECT_EQ(SeekFor(*table, {.index = 0, .every_first = true, .equal = {}}).size(), 20000u);
-  // The rows two seeks both name, in table order, from a seek under every Код and one of Ид.
-  auto common = table->SeekCommon({{.index = 0, .every_first = true, .equal = {}, .high = 0},
-                                   {.index = 1, .equal = {}, .low = 5000, .high = 15000}});
-  std::vector<std::uint64_t> sought;
-  while (common->Next()) sought.push_back(common->Position());
-  std::vector<std::uint64_t> scanned;
-  auto rows = table->Rows();
-  while (rows->Next()) {
-    const Value n = rows->Get(kNumber);
-    const std::int64_t id = std::get<std::int64_t>(rows->Get(0));
-    if (!IsNull(n) && std::get<std::int64_t>(n) <= 0 && id >= 5000 && id <= 15000) scanned.push_back(rows->Position());
-  }
-  EXPECT_EQ(sought, scanned);
-  EXPECT_GT(scanned.size(), 1000u);
-  EXPECT_THROW(table->Seek({.index = 2, .every_first = true, .equal = {1, 2}}), Error);  // more values than columns
-  EXPECT_THROW(db->OpenTable("Пустая")->Seek({.index = 0, .every_first = true, .equal = {1}}), Error);
+  auto rows = table->Seek({.index = 2});
+  EXPECT_THROW(rows->Aim({.index = 2, .equal = {1, 2, 3}}), Error);  // more values than columns
+  EXPECT_THROW(rows->Aim({.index = 0}), Error);  // another index
+  EXPECT_THROW(table->Seek({.index = 3})->LeadingValue(), Error);  // on no entry, of a text column
+  EXPECT_THROW(db->OpenTable("Пустая")->Seek({.index = 0, .equal = {1, 2}}), Error);
 }
 
 // Damaged copies of a written file: a whole seek through each fails with a FormatError that
@@ -336,10 +321,8 @@ void CheckDamagedCopies(unsigned seed) {
       {"an entry naming a row past its page", [&](std::uint8_t* f) { leaf(f, 1)[480 + 12] = 0xFE; }},
       {"an entry naming a page of another kind", [&](std::uint8_t* f) { leaf(f, 1)[480 + 11] = 1; }},
   };
-  // A seek under every Код of a range of Номер1 (which need not pass the damaged page), and
-  // the rows it and a seek of Ид name in common: the sound file's rows, or a FormatError.
-  const IndexRange every{.index = 0, .every_first = true, .equal = {}, .high = 0};
-  const std::vector<IndexRange> both{every, {.index = 1, .equal = {}, .low = 100, .high = 2900}};
+  // A seek under every Код of a range of Номер1 (which need not pass the damaged page): the
+  // sound file's rows, or a FormatError.
   auto positions = [](std::unique_ptr<RowCursor> rows) {
     std::vector<std::uint64_t> out;
     while (rows->Next()) out.push_back(rows->Position());
@@ -356,11 +339,10 @@ void CheckDamagedCopies(unsigned seed) {
   };
   const std::int64_t number = long_key(first + 6);
   const IndexRange exact{.index = 0, .equal = {long_key(first + 1)}, .low = number, .high = number};
-  std::vector<std::uint64_t> sound_every, sound_both, sound_exact;
+  std::vector<std::uint64_t> sound_every, sound_exact;
   {
     auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
-    sound_every = positions(db->OpenTable("Коды")->Seek(every));
-    sound_both = positions(db->OpenTable("Коды")->SeekCommon(both));
+    sound_every = SeekUnderEveryCode(*db->OpenTable("Коды"), INT64_MIN, 0);
     sound_exact = positions(db->OpenTable("Коды")->Seek(exact));
   }
   ASSERT_FALSE(sound_exact.empty());
@@ -376,9 +358,12 @@ void CheckDamagedCopies(unsigned seed) {
     auto table = db->OpenTable("Коды");
     for (const bool under_every_code : {false, true}) {
       try {
-        auto rows = table->Seek({.index = 0, .every_first = under_every_code, .equal = {}});
         std::size_t count = 0;
-        while (rows->Next()) ++count;
+        if (under_every_code) {
+          count = SeekUnderEveryCode(*table, INT64_MIN, INT64_MAX).size();
+        } else {
+          for (auto rows = table->Seek({.index = 0}); rows->Next();) ++count;
+        }
         ADD_FAILURE() << d.what << ": read " << count << " rows without an error";
       } catch (const FormatError& e) {
         expect_damage(e, d.what);
@@ -392,8 +377,11 @@ void CheckDamagedCopies(unsigned seed) {
         expect_damage(e, d.what);
       }
     };
-    sound_or_damage([&] { return table->Seek(every); }, sound_every);
-    sound_or_damage([&] { return table->SeekCommon(both); }, sound_both);
+    try {
+      EXPECT_EQ(SeekUnderEveryCode(*table, INT64_MIN, 0), sound_every) << d.what;
+    } catch (const FormatError& e) {
+      expect_damage(e, d.what);
+    }
     sound_or_damage([&] { return table->Seek(exact); }, sound_exact);
   }
 }

@@ -1,6 +1,6 @@
-// The operator lookups over a Table2 with its indexes (which they seek through: by code and
-// number, or by the start of an operator's or region's name), with some of them, and over the
-// same rows without any (which they scan) give the same rows, in the same order.
+// The operator lookups over a Table2 with its indexes (which they seek through, by code and
+// number), with one of them, and over the same rows without any (which they scan) give the
+// same rows, in the same order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,21 +57,10 @@ std::vector<Range> RandomRanges() {
   return ranges;
 }
 
-// Indexes on the name columns, as another writer may give Table2.
-const std::vector<jet::IndexDef> kTextIndexes{{"Оператор", {"Оператор"}}, {"Регион", {"Регион"}}};
-
-std::vector<jet::IndexDef> EveryIndex() {
-  std::vector<jet::IndexDef> all = refdata::OperatorTableIndexes();
-  all.insert(all.end(), kTextIndexes.begin(), kTextIndexes.end());
-  return all;
-}
-
-// Table2 with every index, with one of its integer indexes, with the text ones alone, and
-// with none.
-const std::vector<std::vector<jet::IndexDef>> kIndexSets{EveryIndex(),
+// Table2 with both of its indexes, with each alone, and with none.
+const std::vector<std::vector<jet::IndexDef>> kIndexSets{refdata::OperatorTableIndexes(),
                                                         {refdata::OperatorTableIndexes()[0]},
                                                         {refdata::OperatorTableIndexes()[1]},
-                                                        kTextIndexes,
                                                         {}};
 
 // Every record of the lookup, each field as the grid shows it; or the input error's text.
@@ -177,7 +166,7 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
   const auto dir = testing_support::TempTestPath("damaged-index");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "indexed.mdb").string();
-  WriteTable2(path, EveryIndex(), RandomRanges());
+  WriteTable2(path, refdata::OperatorTableIndexes(), RandomRanges());
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (std::size_t page = 0; page < bytes.size(); page += 4096) {
@@ -192,13 +181,9 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
       EXPECT_NE(std::string(e.what()).find("The file is damaged or truncated: index \"КодНомер1\" of table \"Table2\", page "), std::string::npos) << e.what();
     }
   }
-  try {
-    Lookup(*database, {.operator_name = "ПАО"}, false);
-    ADD_FAILURE() << "the damaged index was read";
-  } catch (const jet::FormatError& e) {
-    EXPECT_NE(std::string(e.what()).find("index \"Оператор\" of table \"Table2\", page "), std::string::npos) << e.what();
+  for (const OperatorCriteria& scanning : {OperatorCriteria{}, OperatorCriteria{.operator_name = "ПАО"}}) {
+    EXPECT_EQ(Lookup(*database, scanning, false), Lookup(*jet::Database::Open(path), scanning, false));
   }
-  EXPECT_EQ(Lookup(*database, {}, false).size(), Lookup(*jet::Database::Open(path), {}, false).size());
 }
 
 }  // namespace
