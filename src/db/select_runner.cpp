@@ -556,13 +556,9 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
     }
     if (!program.Matches(row)) continue;
     const std::uint64_t position = cursor.Position();
-    if (position != jet::RowCursor::kNoPosition && result.cells_.empty()) {
-      program.ReadAll(result_indexes, row);
-      result.positions_.push_back(position);
-    } else {
-      if (!result.positions_.empty()) throw jet::Error("A cursor stopped giving row positions");
-      for (std::size_t i : result_indexes) result.cells_.push_back(row.Get(i));
-    }
+    if (position == jet::RowCursor::kNoPosition) throw jet::Error("A table's cursor gave no row position");
+    program.ReadAll(result_indexes, row);
+    result.positions_.push_back(position);
     ++result.row_count;
   }
   if (!result.positions_.empty()) {
