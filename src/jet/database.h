@@ -186,6 +186,11 @@ class IndexCursor : public RowCursor {
   // The index's first key column's value in the current entry; nullopt for a null. Throws
   // Error when that column is no integer column.
   virtual std::optional<std::int64_t> LeadingValue() const = 0;
+  // Not virtual below: read for every entry of a long seek.
+  std::uint64_t Position() const final { return position_; }
+
+ protected:
+  std::uint64_t position_ = kNoPosition;  // of the current entry's row
 };
 
 class Table {

@@ -22,11 +22,20 @@ bool SoughtRows::Next() {
     position_ = kNoPosition;
     return false;
   }
-  // A cursor's positions count the mapped pages.
+  // A cursor's positions count the mapped pages. Entries in key order often name rows of
+  // one page, or of the page after it, in turn.
   const std::vector<std::uint32_t>& pages = *mapped_pages_;
-  const auto at = std::lower_bound(pages.begin(), pages.end(), pointer >> 8);
-  if (at == pages.end() || *at != pointer >> 8) ThrowNoRow(pointer);
-  position_ = (static_cast<std::uint64_t>(at - pages.begin()) << 16) | (pointer & 0xFF);
+  const std::uint32_t page = pointer >> 8;
+  if (place_ >= pages.size() || pages[place_] != page) {
+    if (place_ + 1 < pages.size() && pages[place_ + 1] == page) {
+      ++place_;
+    } else {
+      const auto at = std::lower_bound(pages.begin(), pages.end(), page);
+      if (at == pages.end() || *at != page) ThrowNoRow(pointer);
+      place_ = static_cast<std::size_t>(at - pages.begin());
+    }
+  }
+  position_ = (static_cast<std::uint64_t>(place_) << 16) | (pointer & 0xFF);
   return true;
 }
 

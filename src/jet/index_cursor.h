@@ -34,7 +34,6 @@ class SoughtRows final : public IndexCursor {
     ReadRow();
     return rows_->StartsWith(index, prefix);
   }
-  std::uint64_t Position() const override { return position_; }
   void Seek(std::uint64_t position) override;
   void Aim(const IndexRange& range) override;
   std::optional<std::int64_t> LeadingValue() const override { return seek_->LeadingValue(); }
@@ -49,7 +48,7 @@ class SoughtRows final : public IndexCursor {
   std::unique_ptr<IndexSeek> seek_;
   std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages_;
   std::string table_;
-  std::uint64_t position_ = kNoPosition;
+  std::size_t place_ = SIZE_MAX;  // among mapped_pages_, of the last entry's page
   bool row_read_ = false;
 };
 

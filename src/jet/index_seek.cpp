@@ -140,10 +140,15 @@ bool IndexSeek::Next(std::uint32_t& row_pointer) {
   if (done_) return false;
   if (descend_) {
     descend_ = false;
-    Descend();
-    if (done_) return false;
-    fresh_ = true;
     bounded_ = false;
+    if (leaf_ && leaf_->size() > 0 && CompareBytes(leaf_->Sorted(0), low_) < 0 &&
+        CompareBytes(leaf_->Sorted(leaf_->size() - 1), low_) >= 0) {
+      entry_ = FirstNotBelow(*leaf_);  // a range further on in the leaf it is on
+    } else {
+      Descend();
+      if (done_) return false;
+      fresh_ = true;
+    }
   }
   while (entry_ >= leaf_->size()) {
     const std::uint32_t next = leaf_->next();
