@@ -41,7 +41,8 @@ IndexSeekPlan PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBo
   IndexSeekPlan every_leading;
   for (std::size_t i = 0; i < table.indexes().size(); ++i) {
     const jet::Index& index = table.indexes()[i];
-    jet::IndexRange range{.index = i};
+    jet::IndexRange range;
+    range.index = i;
     const std::size_t columns = bind(index, 0, range);
     if (!range.equal.empty()) {
       if (columns > best_columns) {
@@ -54,7 +55,8 @@ IndexSeekPlan PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBo
         !jet::IsIntegerType(table.columns()[index.columns[0].column].type)) {
       continue;
     }
-    jet::IndexRange rest{.index = i};
+    jet::IndexRange rest;
+    rest.index = i;
     if (bind(index, 1, rest) > 0) every_leading.ranges.push_back(std::move(rest));
   }
   if (best.kind != IndexSeekPlan::Kind::kNone) return best;

@@ -21,8 +21,11 @@ void EveryLeadingValue(const std::string& table, jet::IndexCursor& cursor, const
     while (cursor.Next()) each(cursor.Position());
   };
   under(std::nullopt);
+  jet::IndexRange next;  // the first value not below `from`
+  next.index = rest.index;
   for (std::int64_t from = INT64_MIN;;) {
-    cursor.Aim({.index = rest.index, .low = from});
+    next.low = from;
+    cursor.Aim(next);
     if (!cursor.Next()) return;
     const std::optional<std::int64_t> value = cursor.LeadingValue();
     if (!value || *value < from) throw jet::DamagedFileError("an index of table \"" + table + "\" holds its keys out of order");
@@ -66,7 +69,9 @@ std::unique_ptr<jet::RowCursor> InCommon(const jet::Table& table, const std::vec
   std::vector<std::uint64_t> kept;
   std::unique_ptr<jet::IndexCursor> cursor;
   for (std::size_t r = 0; r < ranges.size(); ++r) {
-    cursor = table.Seek({.index = ranges[r].index});
+    jet::IndexRange whole;
+    whole.index = ranges[r].index;
+    cursor = table.Seek(whole);
     kept.assign(named.size(), 0);
     EveryLeadingValue(table.name(), *cursor, ranges[r], [&](std::uint64_t position) {
       const std::size_t slot = slot_of(position);

@@ -2,6 +2,8 @@
 // against scans, and damaged index pages.
 #include <gtest/gtest.h>
 
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>

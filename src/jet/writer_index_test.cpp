@@ -2,6 +2,8 @@
 // what scans find, and damaged index pages reported.
 #include <gtest/gtest.h>
 
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
