@@ -56,13 +56,16 @@ void IndexSeek::Aim(const IndexRange& range) {
     std::int64_t to = i < range.equal.size() ? *range.equal[i] : range.high.value_or(INT64_MAX);
     from = std::max(from, IntegerTypeMin(type));
     to = std::min(to, IntegerTypeMax(type));
-    if (from > to) done_ = true;
+    if (from > to) {
+      done_ = true;
+      break;
+    }
     if (!key.ascending) std::swap(from, to);
     AppendIntegerKey(type, from, key.ascending, low_);
     AppendIntegerKey(type, to, key.ascending, high_);
   }
   descend_ = true;
-  KeepLast();
+  returned_ = kNone;
   last_.clear();  // the order is checked within a range
   walked_ = 0;
 }
