@@ -16,8 +16,8 @@
 
 #include "csv_field.h"
 #include "csv_row_writer.h"
+#include "core/char_buffer.h"
 #include "db/sought_rows.h"
-#include "jet/char_buffer.h"
 #include "jet/database.h"
 
 namespace {
@@ -54,7 +54,7 @@ void SeekEveryIndex(const jet::Table& table) {
 }
 
 void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view password) {
-  jet::CharBuffer line;
+  core::CharBuffer line;
   auto db = jet::Database::Open(jet::MemorySource(std::vector<std::uint8_t>(data, data + size)),
                                 password);
   for (const std::string& name : db->TableNames()) {
@@ -64,7 +64,7 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
       // The rows as dump writes them.
       try {
         query_tool::CsvRowWriter writer(table->columns());
-        jet::CharBuffer lines;
+        core::CharBuffer lines;
         for (auto dumped = table->Rows(); dumped->Next();) {
           lines.clear();
           writer.AppendRow(*dumped, lines);
@@ -115,7 +115,7 @@ std::optional<Contents> ReadContents(const std::uint8_t* data, std::size_t size,
   for (const std::string& name : contents.names) {
     try {
       auto table = db->OpenTable(name);
-      jet::CharBuffer text;
+      core::CharBuffer text;
       auto rows = table->Rows();
       while (rows->Next()) {
         for (std::size_t i = 0; i < table->columns().size(); ++i) query_tool::AppendCsvField(text, rows->Get(i));

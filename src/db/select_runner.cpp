@@ -8,9 +8,9 @@
 
 #include "db/index_plan.h"
 #include "db/like_pattern.h"
-#include "db/sought_rows.h"
 #include "db/query_error.h"
-#include "jet/text.h"
+#include "db/sought_rows.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -272,7 +272,7 @@ Truth SelectRunner::Program::Compare(const Node& n, RowValues& row) const {
   if (ia && ib) {  // the number lookups' tests, run on every row
     order = *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
   } else if (ta && tb) {
-    order = jet::CompareIgnoringCase(*ta, *tb);
+    order = core::CompareIgnoringCase(*ta, *tb);
   } else {
     const auto na = ToNumber(a);
     const auto nb = ToNumber(b);
@@ -464,7 +464,7 @@ class Compiler {
       case Operand::Kind::kParameter: {
         const BoundParameter* found = nullptr;
         for (const auto& p : parameters_) {
-          if (jet::EqualsIgnoreCase(p.name, o.name)) found = &p;
+          if (core::EqualsIgnoreCase(p.name, o.name)) found = &p;
         }
         if (found == nullptr || jet::IsNull(found->value)) {
           throw ParameterError("Параметру :" + o.name + " не задано значение" + Where(o.position));

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "core/utf8.h"
+#include "core/case_folding.h"
 
 namespace jet {
 namespace {
@@ -354,7 +354,7 @@ bool AppendTextKey(std::string_view value, bool ascending, std::vector<std::uint
   std::size_t inline_characters = 0;
   bool expanded = false;  // a character of two inline codes so far
   for (std::size_t pos = 0; pos < value.size();) {
-    const TextCode* code = CodeOf(NextUtf8(value, pos));
+    const TextCode* code = CodeOf(core::NextUtf8(value, pos));
     if (!code || ++characters > kMaxCharacters) return false;
     if (code->units == 0) {
       // Placed by the count of inline characters before it; whether a character of two
