@@ -267,29 +267,12 @@ class TableImpl final : public Table {
     return std::make_unique<TableCursor>(store_, data_);
   }
   const std::vector<Index>& indexes() const override { return data_->indexes; }
-  std::unique_ptr<RowCursor> Seek(const IndexRange& range) const override {
-    if (range.at_most != SIZE_MAX) {
-      IndexSeek count(store_->pages, data_->name, data_->def, range);
-      std::uint32_t pointer = 0;
-      for (std::size_t entries = 0; count.Next(pointer);) {
-        if (++entries > range.at_most) return nullptr;
-      }
-    }
-    return Sought({range}, false);
-  }
-  std::unique_ptr<RowCursor> SeekCommon(const std::vector<IndexRange>& ranges) const override {
-    return Sought(ranges, true);
-  }
- private:
-  std::unique_ptr<RowCursor> Sought(const std::vector<IndexRange>& ranges, bool common) const {
-    std::vector<std::unique_ptr<IndexSeek>> seeks;
-    for (const IndexRange& range : ranges) {
-      seeks.push_back(std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range));
-    }
-    return std::make_unique<SoughtRows>(Rows(), std::move(seeks), std::shared_ptr<const UsageMap>(data_, &data_->map),
-                                        store_->pages, data_->name, common);
+  std::unique_ptr<IndexCursor> Seek(const IndexRange& range) const override {
+    return std::make_unique<SoughtRows>(Rows(), std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range),
+                                        std::shared_ptr<const UsageMap>(data_, &data_->map), store_->pages, data_->name);
   }
 
+ private:
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> data_;
 };
