@@ -23,8 +23,9 @@ namespace jet {
 // file no larger than the limit and kWholeFileUpTo is read whole at the first need.
 class Pages {
  public:
-  // Keeps the index leaves of the largest seek of a lookup (a number alone: about 4.4 MiB of
-  // them on the full reference database) beside a scan's read-ahead.
+  // Keeps what the largest seek of a lookup reads: a number alone over the full reference
+  // database reads 6.1 MiB, which a second run reads again under a limit of 4 or 6 MiB and not
+  // at all under 7 or 8 (kaldora_bench_lookups reads); within the memory goal.
   static constexpr std::size_t kDefaultLimit = 8 * 1024 * 1024;
 
   // `source` must outlive the pages; `limit` 0 means kDefaultLimit. Throws FormatError for a
