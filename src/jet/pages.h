@@ -160,17 +160,6 @@ class DataPage {
     if (!Bounds(index, entry, start, end)) ThrowBrokenBounds(index);
     return RowSpan{page_ + start, end - start, static_cast<std::uint16_t>(entry & ~kRowOffsetMask)};
   }
-  // Row `index` (< row_count()) when it is a row held here, neither deleted nor moved, with
-  // the bounds Row would accept; false for any other.
-  bool PlainRow(std::uint16_t index, const std::uint8_t*& row, std::size_t& length) const {
-    const std::uint16_t entry = Entry(index);
-    std::size_t start = 0;
-    std::size_t end = 0;
-    if ((entry & (kRowDeleted | kRowOverflow)) || !Bounds(index, entry, start, end)) return false;
-    row = page_ + start;
-    length = end - start;
-    return true;
-  }
 
  private:
   std::uint16_t Entry(std::uint16_t index) const { return LoadU16(page_ + table_offset_ + 2 * index); }
