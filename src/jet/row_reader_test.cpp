@@ -247,7 +247,6 @@ TEST(UsageMapTest, WalkedFromAnyPageAndAskedOfOne) {
     EXPECT_EQ(reference.Contains(pages, page), page == 3 || page == 5) << page;
   }
   EXPECT_FALSE(inline_map.Contains(pages, 100));
-  EXPECT_EQ(inline_map.Bits(pages), std::vector<std::uint64_t>{0b1010100});
 }
 
 // A map that names what the file does not have is damage, never a shorter list of pages.

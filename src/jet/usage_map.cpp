@@ -69,14 +69,6 @@ std::uint32_t UsageMap::Next(const Pages& pages, std::uint64_t from) const {
   return kEnd;
 }
 
-std::vector<std::uint64_t> UsageMap::Bits(const Pages& pages) const {
-  std::vector<std::uint64_t> bits((pages.count() + 63) / 64, 0);
-  for (std::uint64_t page = Next(pages, 0); page != kEnd; page = Next(pages, page + 1)) {
-    bits[page / 64] |= std::uint64_t{1} << (page % 64);
-  }
-  return bits;
-}
-
 bool UsageMap::Contains(const Pages& pages, std::uint32_t page) const {
   if (page >= pages.count()) return false;
   const std::size_t span = inline_ ? 0 : (pages.page_size() - format::kBitmapPageBits) * 8;

@@ -25,9 +25,6 @@ class UsageMap {
   // The first page the map names from `from` on, or kEnd. Throws FormatError for a page
   // beyond the end of the file, and for a reference to a page that is no bitmap page.
   std::uint32_t Next(const Pages& pages, std::uint64_t from) const;
-  // One bit for each page of the file (page n: bit n % 64 of word n / 64), set for the pages
-  // the map names; throws as Next does.
-  std::vector<std::uint64_t> Bits(const Pages& pages) const;
   // Whether the map names `page`; throws as Next does for the bitmap page it looks at.
   bool Contains(const Pages& pages, std::uint32_t page) const;
 
