@@ -81,14 +81,21 @@ void LookupForm::PlaceGrid() {
 void LookupForm::ShowSearch(const std::function<bool()>& compose) {
   ADOQuery1.set_connection(&connection_);
   ADOQuery1.CloseKeepingRows();  // freed once the new rows are on screen
+  // Said only of a search that ran: a stop or an error has a message box of its own.
+  bool opened = false;
   try {
     // The first screenful at once; the grid reads the rest as it shows them.
-    if (compose()) DataSource1->OpenFirst(DBGrid1.visible_rows());
+    if (compose()) {
+      DataSource1->OpenFirst(DBGrid1.visible_rows());
+      opened = true;
+    }
   } catch (...) {
+    DBGrid1.SetEmptyText(L"");
     DBGrid1.DataChanged();
     ADOQuery1.FreeClosedRows();
     throw;
   }
+  DBGrid1.SetEmptyText(opened ? L"Ничего не найдено" : L"");
   DBGrid1.DataChanged();
   ADOQuery1.FreeClosedRows();
 }

@@ -226,6 +226,44 @@ void DataGrid::DataChanged() {
   } else {
     KillTimer(hwnd(), kFetchTimer);
   }
+  ShowEmptyTextIfDue();
+}
+
+void DataGrid::SetEmptyText(std::wstring text) {
+  empty_text_ = std::move(text);
+  ShowEmptyTextIfDue();
+}
+
+void DataGrid::ShowEmptyTextIfDue() {
+  if (list_ == nullptr) return;
+  const bool empty = SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) == 0 && !reading();
+  const std::wstring& due = empty ? empty_text_ : std::wstring();
+  wchar_t shown[64] = {};
+  GetWindowTextW(list_, shown, 64);
+  if (due == shown) return;
+  SetWindowTextW(list_, due.c_str());
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
+void DataGrid::DrawEmptyText(HDC dc) {
+  if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) != 0) return;
+  wchar_t text[64] = {};
+  const int length = GetWindowTextW(list_, text, 64);
+  if (length == 0) return;
+  RECT area = {};
+  GetClientRect(list_, &area);
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  RECT header_rect = {};
+  if (header != nullptr && GetWindowRect(header, &header_rect)) {
+    area.top += header_rect.bottom - header_rect.top;
+  }
+  win::SelectedObject font(dc, win::FontOrDefault(font_));
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  area.top += metrics.tmHeight;  // a row's height below the titles
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextW(dc, text, length, &area, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void DataGrid::RowsAdded() {
@@ -256,6 +294,7 @@ void DataGrid::FetchMore() {
     RowsAdded();
     rows_added_at_ = GetTickCount64();
     if (!reading()) KillTimer(hwnd(), kFetchTimer);
+    ShowEmptyTextIfDue();
     return;
   }
   bool more = false;
@@ -421,6 +460,9 @@ LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
       // The end of the paint is told to this window too (CDDS_POSTPAINT), where a watcher
       // put into the program (the lookup benchmark's) sees when rows reached the screen.
       return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    case CDDS_POSTPAINT:
+      DrawEmptyText(draw->nmcd.hdc);
+      return CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT:
       return CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPOSTPAINT: {

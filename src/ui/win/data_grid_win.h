@@ -65,6 +65,9 @@ class DataGrid : public Window {
   void DataChanged();
   // Reads on if the source was left fetching while the grid was hidden.
   void ResumeFetching();
+  // Shown in the empty area while the grid has no rows and reads none ("" for nothing); the
+  // list view's window text is what is shown there.
+  void SetEmptyText(std::wstring text);
   // The rows a screen shows, the last one partly.
   std::size_t visible_rows() const;
 
@@ -103,6 +106,9 @@ class DataGrid : public Window {
   void SelectRow(int row);
   void DrawIndicator(HDC dc, int row, bool highlighted);
   int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
+  // The empty text, when due, as the list view's text.
+  void ShowEmptyTextIfDue();
+  void DrawEmptyText(HDC dc);
 
   HWND list_ = nullptr;
   OwnProcedure list_procedure_;
@@ -112,6 +118,7 @@ class DataGrid : public Window {
   int current_column_ = 0;
   std::wstring cell_;            // the text of the cell last asked for
   std::exception_ptr cell_error_;  // of a cell, until it is reported
+  std::wstring empty_text_;
   ULONGLONG rows_added_at_ = 0;  // GetTickCount64 of the last count change while fetching
   bool count_due_ = false;       // the next tick gives the list view the source's row count
 };
