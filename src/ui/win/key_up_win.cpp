@@ -14,7 +14,9 @@ LRESULT CALLBACK KeyUpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = OwnProcedure::Data<ForwardingControl>(hwnd);
   if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
   self->forwarder.See(hwnd, msg, wp);
+  if (msg == WM_CHAR && wp == L'\r') return 0;  // Enter is no character of a search field
   LRESULT result = self->procedure.CallPrevious(hwnd, msg, wp, lp);
+  if (msg == WM_GETDLGCODE) return KeyUpForwarder::WantingEnter(result, lp);
   if (msg == WM_NCDESTROY) delete self;  // its destructor gives the procedure back
   return result;
 }
@@ -40,6 +42,14 @@ void KeyUpForwarder::See(HWND control, UINT msg, WPARAM wp) {
       pressed_.reset();
       break;
   }
+}
+
+LRESULT KeyUpForwarder::WantingEnter(LRESULT code, LPARAM lp) {
+  const auto* message = reinterpret_cast<const MSG*>(lp);
+  if (message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_RETURN) {
+    code |= DLGC_WANTMESSAGE;
+  }
+  return code;
 }
 
 void ForwardKeyUps(HWND control) {

@@ -18,6 +18,9 @@ class KeyUpForwarder {
  public:
   // Called with each message of the control's procedure.
   void See(HWND control, UINT msg, WPARAM wp);
+  // The control's answer to WM_GETDLGCODE (`code`, for the message at `lp`) with Enter's press
+  // wanted too: the dialog navigation of a form would take it for its default button.
+  static LRESULT WantingEnter(LRESULT code, LPARAM lp);
 
  private:
   std::bitset<256> pressed_;

@@ -143,6 +143,8 @@ LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       KeepCaretWithinFilled();
       return result;
     }
+    case WM_GETDLGCODE:
+      return KeyUpForwarder::WantingEnter(CallEdit(msg, wp, lp), lp);
     case WM_CONTEXTMENU:
       // Its menu edits the text directly as well.
       return 0;
