@@ -20,7 +20,7 @@
 #include "list_view_reader_win.h"
 #include "paint_probe_win.h"
 #include "tests/e2e/harness_win.h"
-#include "ui/win/data_grid_win.h"
+#include "ui/win/grid_probe_win.h"
 
 namespace e2e {
 namespace {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/win/grid_probe_win.h"  // for the tests that include this header
+#include "ui/win/grid_redraw_win.h"
 #include "ui/win/own_procedure_win.h"
 #include "ui/win/window_win.h"
 
@@ -36,10 +38,6 @@ class GridSource {
   virtual bool fetching() const { return false; }
   virtual bool FetchMore(int /*milliseconds*/) { return false; }
 };
-
-// Sent to the grid's list view: nonzero while the grid's source is still fetching rows, or
-// the grid has yet to show the last it fetched.
-inline constexpr UINT kGridMessageFetching = WM_APP + 0x2D2;
 
 class DataGrid : public Window {
  public:
@@ -91,11 +89,6 @@ class DataGrid : public Window {
   bool MoveColumn(bool forward);
   void ScrollColumnIntoView();
   void InvalidateRow(int row);
-  // Runs `change` on the list view while it is marked hidden, then draws the scroll bars that
-  // changed and, when `rows` is set, the rows; those before a new frame when the user waits
-  // for them (`waited_for`).
-  template <typename Change>
-  void ChangeQuietly(Change change, bool rows, bool waited_for);
   // The source has more rows at its end: the count follows, nothing else moves.
   void RowsAdded();
   void FetchMore();
@@ -119,8 +112,8 @@ class DataGrid : public Window {
   std::wstring cell_;            // the text of the cell last asked for
   std::exception_ptr cell_error_;  // of a cell, until it is reported
   std::wstring empty_text_;
-  ULONGLONG rows_added_at_ = 0;  // GetTickCount64 of the last count change while fetching
-  bool count_due_ = false;       // the next tick gives the list view the source's row count
+  RowCountThrottle count_throttle_;
+  bool count_due_ = false;  // the next tick gives the list view the source's row count
 };
 
 }  // namespace ui
