@@ -74,9 +74,20 @@ void DataGrid::Create(const Args& args) {
 int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const {
   win::WindowDc dc(list_);
   HGDIOBJ cell_font = win::FontOrDefault(font);
-  win::SelectedObject cells(dc.dc(), cell_font);
+  // A character's width is measured on the font at its size at 96 dpi and scaled: the average
+  // width is whole pixels, 6 for the grid's font at 96 dpi but 10 at 144 and 13 at 192, so
+  // measured on the font as shown the columns grew faster than the window and its text.
+  LOGFONTW design = {};
+  GetObjectW(cell_font, sizeof design, &design);
+  design.lfHeight = MulDiv(design.lfHeight, 96, ScreenDpi());
+  design.lfWidth = MulDiv(design.lfWidth, 96, ScreenDpi());
+  win::UniqueHfont design_font(CreateFontIndirectW(&design));
   TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc.dc(), &metrics);
+  {
+    win::SelectedObject measured(dc.dc(), design_font ? design_font.get() : cell_font);
+    GetTextMetricsW(dc.dc(), &metrics);
+  }
+  win::SelectedObject cells(dc.dc(), cell_font);
   // The header may draw in a font of its own.
   HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
   auto header_font = reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0));
@@ -85,7 +96,7 @@ int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const
   GetTextExtentPoint32W(dc.dc(), column.title.c_str(), static_cast<int>(column.title.size()),
                         &title);
   // The list view keeps a margin on each side of a cell's text, the header a wider one.
-  return std::max(column.width_in_chars * static_cast<int>(metrics.tmAveCharWidth) + Scale(12),
+  return std::max(Scale(column.width_in_chars * static_cast<int>(metrics.tmAveCharWidth) + 12),
                   static_cast<int>(title.cx) + Scale(16));
 }
 
