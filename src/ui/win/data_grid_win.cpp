@@ -146,6 +146,7 @@ void DataGrid::DataChanged() {
         if (rows > 0) SelectRow(0);
         // Fewer rows than a screen are few to print.
         if (rows < visible_rows()) PrintOffScreen(list_);
+        ShowEmptyTextIfDue();  // drawn with the rows
       },
       RowsMoved::kYes, UserWaits::kYes);
   if (source_ != nullptr && source_->fetching()) {
@@ -154,30 +155,22 @@ void DataGrid::DataChanged() {
   } else {
     KillTimer(hwnd(), kFetchTimer);
   }
-  ShowEmptyTextIfDue();
 }
 
-void DataGrid::SetEmptyText(std::wstring text) {
-  empty_text_ = std::move(text);
-  ShowEmptyTextIfDue();
-}
+void DataGrid::SetEmptyText(std::wstring text) { empty_text_ = std::move(text); }
 
-void DataGrid::ShowEmptyTextIfDue() {
-  if (list_ == nullptr) return;
+bool DataGrid::ShowEmptyTextIfDue() {
+  if (list_ == nullptr) return false;
   const bool empty = SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) == 0 && !reading();
   const std::wstring& due = empty ? empty_text_ : std::wstring();
-  wchar_t shown[64] = {};
-  GetWindowTextW(list_, shown, 64);
-  if (due == shown) return;
+  if (due == shown_empty_text_) return false;
+  shown_empty_text_ = due;
   SetWindowTextW(list_, due.c_str());
-  InvalidateRect(list_, nullptr, TRUE);
+  return true;
 }
 
 void DataGrid::DrawEmptyText(HDC dc) {
-  if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) != 0) return;
-  wchar_t text[64] = {};
-  const int length = GetWindowTextW(list_, text, 64);
-  if (length == 0) return;
+  if (shown_empty_text_.empty() || SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) != 0) return;
   RECT area = {};
   GetClientRect(list_, &area);
   HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
@@ -191,7 +184,8 @@ void DataGrid::DrawEmptyText(HDC dc) {
   area.top += metrics.tmHeight;  // a row's height below the titles
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  DrawTextW(dc, text, length, &area, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, shown_empty_text_.c_str(), static_cast<int>(shown_empty_text_.size()), &area,
+            DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void DataGrid::RowsAdded() {
@@ -223,7 +217,8 @@ void DataGrid::FetchMore() {
     RowsAdded();
     count_throttle_.Counted();
     if (!reading()) KillTimer(hwnd(), kFetchTimer);
-    ShowEmptyTextIfDue();
+    // A search whose scan ended without a row.
+    if (ShowEmptyTextIfDue()) InvalidateRect(list_, nullptr, TRUE);
     return;
   }
   bool more = false;

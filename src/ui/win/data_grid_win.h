@@ -63,8 +63,8 @@ class DataGrid : public Window {
   void DataChanged();
   // Reads on if the source was left fetching while the grid was hidden.
   void ResumeFetching();
-  // Shown in the empty area while the grid has no rows and reads none ("" for nothing); the
-  // list view's window text is what is shown there.
+  // Shown in the empty area while the grid has no rows and reads none ("" for nothing), from
+  // the next DataChanged on; the list view's window text is what is shown there.
   void SetEmptyText(std::wstring text);
   // The rows a screen shows, the last one partly.
   std::size_t visible_rows() const;
@@ -99,8 +99,8 @@ class DataGrid : public Window {
   void SelectRow(int row);
   void DrawIndicator(HDC dc, int row, bool highlighted);
   int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
-  // The empty text, when due, as the list view's text.
-  void ShowEmptyTextIfDue();
+  // Makes the list view's text the empty text when due, or nothing; true when it changed.
+  bool ShowEmptyTextIfDue();
   void DrawEmptyText(HDC dc);
 
   HWND list_ = nullptr;
@@ -112,6 +112,7 @@ class DataGrid : public Window {
   std::wstring cell_;            // the text of the cell last asked for
   std::exception_ptr cell_error_;  // of a cell, until it is reported
   std::wstring empty_text_;
+  std::wstring shown_empty_text_;
   RowCountThrottle count_throttle_;
   bool count_due_ = false;  // the next tick gives the list view the source's row count
 };
