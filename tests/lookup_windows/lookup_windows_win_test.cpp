@@ -627,6 +627,17 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
       [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == 1; }));
   EXPECT_EQ(grid.Cell(0, 3), region(kRows - 1));
   EXPECT_EQ(grid.FocusedRow(), 0);
+
+  // A scan that finds nothing says so once it has read the whole table, not before.
+  Send(region_field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Нет такого"));
+  Key(region_field, VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return grid.row_count() == 0; }));
+  const std::wstring said = Text(list);  // read first: still fetching after means it was then
+  if (Send(list, ui::kGridMessageFetching) != 0) {
+    EXPECT_EQ(said, L"");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessageFetching) == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return Text(list) == L"Ничего не найдено"; }));
   EXPECT_TRUE(program.End(main));
 }
 
