@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/digit_mask.h"
+#include "ui/win/digit_mask.h"
 #include "ui/win/key_up_win.h"
 #include "ui/win/own_procedure_win.h"
 
