@@ -1,6 +1,7 @@
 #include "ui/Operator_win.h"
 
 #include <optional>
+#include <utility>
 
 #include "lookup/operator_search.h"
 #include "lookup/pasted_number.h"
@@ -47,15 +48,31 @@ void TForm3::FormCreate() {
 }
 
 bool TForm3::PasteWholeNumber(const std::wstring& text) {
-  auto number = SplitWholeNumber(win::FromWide(text));
-  if (!number) return false;
-  MaskEdit1.SetValue(number->def);
-  MaskEdit2.SetValue(number->number);
+  const lookup::PastedNumber pasted = ReadWholeNumber(win::FromWide(text));
+  if (pasted.kind == lookup::PastedNumber::Kind::kForeign) {
+    ShowForeignNumber(pasted.message);
+    return true;  // nothing typed: its digits would make a wrong DEF code
+  }
+  if (pasted.kind != lookup::PastedNumber::Kind::kRussian) return false;
+  MaskEdit1.SetValue(pasted.number.def);
+  MaskEdit2.SetValue(pasted.number.number);
   return true;
 }
 
-std::optional<lookup::MobileNumber> TForm3::SplitWholeNumber(const std::string& text) const {
-  return lookup::ParseMobileNumber(text);
+lookup::PastedNumber TForm3::ReadWholeNumber(const std::string& text) const {
+  return lookup::ReadPastedNumber(text);
+}
+
+std::optional<lookup::MobileNumber> TForm3::SplitTypedNumber(const std::string& digits) {
+  const lookup::PastedNumber typed = ReadWholeNumber(digits);
+  if (typed.kind == lookup::PastedNumber::Kind::kForeign) foreign_typed_ = typed.message;
+  if (typed.kind != lookup::PastedNumber::Kind::kRussian) return std::nullopt;
+  return typed.number;
+}
+
+void TForm3::ShowForeignNumber(const std::string& message) {
+  ui::ShowProgramMessage(win::ToWide(message).c_str(),
+                         win::ToWide(lookup::kInputErrorCaption).c_str());
 }
 
 bool TForm3::TypeDigit(ui::NumberField field, char digit, std::size_t start, std::size_t end) {
@@ -66,12 +83,18 @@ bool TForm3::TypeDigit(ui::NumberField field, char digit, std::size_t start, std
   now.focus = field;
   now.caret = start;
   ui::NumberEntry next;
+  foreign_typed_.clear();
   switch (whole_number_typing_.Type(digit, now, next)) {
     case ui::WholeNumberTyping::Outcome::kFilled:
       ShowEntry(next);
       return true;
     case ui::WholeNumberTyping::Outcome::kRefused:
-      MessageBeep(MB_OK);
+      // Typed whole, another country's number: said as for a pasted one.
+      if (!foreign_typed_.empty()) {
+        ShowForeignNumber(std::exchange(foreign_typed_, std::string()));
+      } else {
+        MessageBeep(MB_OK);
+      }
       return true;
     case ui::WholeNumberTyping::Outcome::kNotARun:
       break;

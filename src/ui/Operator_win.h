@@ -26,7 +26,11 @@ class TForm3 : public ui::LookupForm {
   void MaskEdit1KeyUp(WPARAM key);
   // A whole number pasted into either number field fills both.
   bool PasteWholeNumber(const std::wstring& text);
-  std::optional<lookup::MobileNumber> SplitWholeNumber(const std::string& text) const;
+  // The one reading of a whole number, pasted or typed.
+  lookup::PastedNumber ReadWholeNumber(const std::string& text) const;
+  // A run of typed digits as a whole Russian number; another country's is kept for its message.
+  std::optional<lookup::MobileNumber> SplitTypedNumber(const std::string& digits);
+  void ShowForeignNumber(const std::string& message);
   // A digit typed into `field`: a whole number typed into the empty DEF field fills both
   // fields, and one typed past the DEF code's end goes on into the number.
   bool TypeDigit(ui::NumberField field, char digit, std::size_t start, std::size_t end);
@@ -37,5 +41,6 @@ class TForm3 : public ui::LookupForm {
   ui::MaskEdit MaskEdit2{ui::DigitMask(7)};
   HWND Edit3 = nullptr, Edit2 = nullptr;
   ui::WholeNumberTyping whole_number_typing_{
-      [this](const std::string& digits) { return SplitWholeNumber(digits); }};
+      [this](const std::string& digits) { return SplitTypedNumber(digits); }};
+  std::string foreign_typed_;  // the message of the last typed run read as another country's
 };
