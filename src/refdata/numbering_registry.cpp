@@ -146,6 +146,11 @@ void ReadNumberingRegistry(std::string_view file_bytes,
       return;
     }
     if (is_first && (header = HeaderLayout(fields, on_issue, number))) return;
+    // The 2015 files end with the HTML trailer of the page they were saved from.
+    if (fields.size() < 6 && Trim(line).starts_with("</")) {
+      skip("HTML-разметка, а не строка реестра", Quoted(line));
+      return;
+    }
     // A trailing separator ends the line with an empty field.
     const std::size_t most = header ? std::max<std::size_t>(header->fields, 8) : 8;
     while (fields.size() > most && Trim(fields.back()).empty()) fields.pop_back();
@@ -171,13 +176,7 @@ void ReadNumberingRegistry(std::string_view file_bytes,
       }
     } else {
       if (fields.size() < 6 || fields.size() > 8) {
-        // The 2015 files end with the HTML trailer of the page they were saved from.
-        if (Trim(line).starts_with("</")) {
-          skip("HTML-разметка, а не строка реестра", Quoted(line));
-        } else {
-          skip("ожидалось 6, 7 или 8 полей через «;»",
-               "найдено " + std::to_string(fields.size()));
-        }
+        skip("ожидалось 6, 7 или 8 полей через «;»", "найдено " + std::to_string(fields.size()));
         return;
       }
       layout = PositionalLayout(fields.size());

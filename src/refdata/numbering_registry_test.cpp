@@ -72,6 +72,11 @@ TEST(NumberingRegistry, ReportsEveryLineItCannotUse) {
       {8, false}, {8, false}, {8, false}, {9, true}, {10, true}};
   EXPECT_EQ(issues, expected);
   EXPECT_EQ(p.issues[9].reason, "кавычка не закрыта");
+  EXPECT_EQ(p.issues[10].reason, "HTML-разметка, а не строка реестра");
+  // after a header too, as the 2015 files end
+  const Parsed trailer = Parse("АВС/ DEF;От;До;Емкость;Оператор;Регион\n</table></body></html>\n");
+  ASSERT_EQ(trailer.issues.size(), 1u);
+  EXPECT_EQ(trailer.issues[0].reason, "HTML-разметка, а не строка реестра");
 }
 
 // Cut from def-9xx-2020-11.cp1251.csv: without a header line, behind a mark, with CR line

@@ -373,9 +373,9 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
     }
     if (file_ranges == 0) {
       issues.Print(log);
-      throw ImportError(file + ": в файле нет ни одного диапазона номеров (" +
+      throw ImportError(file + ": в файле нет ни одного диапазона номеров (строк не прочитано: " +
                         std::to_string(issues.skipped_lines() - skipped_before) +
-                        " строк не прочитано); база не записана");
+                        "); база не записана");
     }
     const auto most = std::max_element(zones.begin(), zones.end(), [](const auto& a, const auto& b) {
       return a.second < b.second;
