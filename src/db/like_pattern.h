@@ -3,7 +3,7 @@
 // character of the list, [!list] one character not in it. A list holds characters and
 // ascending ranges (a-z); "-" is literal first or last; %, _, #, [ are literal inside a list;
 // "]" outside a list and "!" outside a list's start are literal; "[]" matches nothing (is
-// dropped). Letters match without regard to case (jet::FoldCase).
+// dropped). Letters match without regard to case (core::FoldCase).
 #pragma once
 
 #include <cstddef>

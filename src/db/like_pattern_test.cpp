@@ -6,8 +6,8 @@
 
 #include "db/query_error.h"
 #include "jet/stored_prefix.h"
-#include "jet/text.h"
 #include "jet/writer_encoding.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -114,10 +114,10 @@ TEST(LikePatternTest, PrefixCharactersAreEveryUnitThatFoldsToThem) {
   const auto characters = pattern.PrefixCharacters();
   ASSERT_EQ(characters.size(), 11u);
   for (const auto& [one, other] : characters) {
-    const char32_t folded = jet::FoldCase(one);
+    const char32_t folded = core::FoldCase(one);
     for (char32_t unit = 1; unit < 0x10000; ++unit) {
       if (unit >= 0xD800 && unit < 0xE000) continue;
-      EXPECT_EQ(jet::FoldCase(unit) == folded, unit == one || unit == other)
+      EXPECT_EQ(core::FoldCase(unit) == folded, unit == one || unit == other)
           << std::hex << static_cast<unsigned>(unit) << " " << static_cast<unsigned>(one);
     }
   }

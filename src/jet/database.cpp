@@ -9,7 +9,7 @@
 
 #include "jet/byte_reader.h"
 #include "jet/catalog_format.h"
-#include "jet/code_pages.h"
+#include "core/code_pages.h"
 #include "jet/header.h"
 #include "jet/index_cursor.h"
 #include "jet/index_seek.h"
@@ -18,8 +18,8 @@
 #include "jet/read_ahead.h"
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
-#include "jet/text.h"
 #include "jet/usage_map.h"
+#include "core/case_folding.h"
 
 namespace jet {
 namespace {
@@ -59,7 +59,7 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   }
   // Jet 3 text columns name their own code page; trust it when we have its table.
   for (ColumnLayout& layout : data->def.layouts) {
-    if (layout.code_page == 0 || CodePageHighHalf(layout.code_page) == nullptr) {
+    if (layout.code_page == 0 || core::CodePageHighHalf(layout.code_page) == nullptr) {
       layout.code_page = store.code_page;
     }
   }
@@ -267,7 +267,7 @@ class TableImpl final : public Table {
   int FindColumn(std::string_view name) const override {
     const auto& columns = data_->def.columns;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (EqualsIgnoreCase(columns[i].name, name)) return static_cast<int>(i);
+      if (core::EqualsIgnoreCase(columns[i].name, name)) return static_cast<int>(i);
     }
     return -1;
   }
@@ -366,7 +366,7 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
     if (text == nullptr || text->empty()) continue;
     CatalogEntry entry;
     entry.name = *text;
-    entry.folded_name = FoldCaseUtf8(*text);
+    entry.folded_name = core::FoldCaseUtf8(*text);
     entry.id = static_cast<std::uint32_t>(IntegerOf(rows->Get(static_cast<std::size_t>(id_col))));
     entry.type = type;
     if (flags_col >= 0) {
@@ -389,7 +389,7 @@ class DatabaseImpl final : public Database {
   std::vector<std::string> TableNames() const override { return snap_.user_tables; }
 
   std::unique_ptr<Table> OpenTable(std::string_view name) const override {
-    auto it = snap_.by_folded_name.find(FoldCaseUtf8(name));
+    auto it = snap_.by_folded_name.find(core::FoldCaseUtf8(name));
     if (it == snap_.by_folded_name.end()) {
       throw NotFoundError("The database has no table \"" + std::string(name) + "\"");
     }

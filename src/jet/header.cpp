@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "jet/byte_reader.h"
-#include "jet/code_pages.h"
+#include "core/code_pages.h"
 #include "jet/errors.h"
 #include "jet/rc4.h"
 #include "jet/text.h"
@@ -95,7 +95,7 @@ Header ReadHeader(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t* field = page0 + kPasswordOffset;
     std::size_t length = 0;
     while (length < kPasswordLengthJet3 && field[length] != 0) ++length;
-    header.password = DecodeCodePageText(field, length, TextCodePage(header));
+    header.password = core::DecodeCodePageText(field, length, TextCodePage(header));
   } else {
     header.sort_order = r.U16(kSortOrderOffsetJet4);
     header.creation_date = r.F64(kCreationDateOffset);
@@ -105,8 +105,8 @@ Header ReadHeader(const std::uint8_t* data, std::size_t size) {
 }
 
 std::uint16_t TextCodePage(const Header& header) {
-  if (CodePageHighHalf(header.code_page) != nullptr) return header.code_page;
-  return CodePageForLocale(header.sort_order);
+  if (core::CodePageHighHalf(header.code_page) != nullptr) return header.code_page;
+  return core::CodePageForLocale(header.sort_order);
 }
 
 }  // namespace jet

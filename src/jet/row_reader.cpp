@@ -7,6 +7,7 @@
 #include "jet/byte_reader.h"
 #include "jet/errors.h"
 #include "jet/text.h"
+#include "core/code_pages.h"
 
 namespace jet {
 namespace {
@@ -185,7 +186,7 @@ void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayou
       auto* text = std::get_if<std::string>(&out);
       if (text == nullptr) text = &out.emplace<std::string>();
       if (pages.version() == Version::kJet3) {
-        DecodeCodePageTextInto(*text, data, length, code_page);
+        core::DecodeCodePageTextInto(*text, data, length, code_page);
       } else {
         DecodeJet4TextInto(*text, data, length);
       }

@@ -7,6 +7,7 @@
 #include "jet/errors.h"
 #include "jet/index_text_key.h"
 #include "jet/text.h"
+#include "core/code_pages.h"
 
 namespace jet {
 namespace {
@@ -133,7 +134,7 @@ void ReadIndexDefinitions(ByteReader& r, const TableDefFormat& f, bool jet3, std
     const std::size_t length = jet3 ? r.U8(at) : r.U16(at);
     at += jet3 ? 1 : 2;
     if (!r.Has(at, length)) break;
-    index.name = jet3 ? DecodeCodePageText(r.data() + at, length, code_page) : DecodeJet4Text(r.data() + at, length);
+    index.name = jet3 ? core::DecodeCodePageText(r.data() + at, length, code_page) : DecodeJet4Text(r.data() + at, length);
     at += length;
   }
   if (!r.ok()) throw DamagedFileError("the index names of " + where + " run past its end");
@@ -212,7 +213,7 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
     std::size_t length = jet3 ? r.U8(at) : r.U16(at);
     at += jet3 ? 1 : 2;
     if (!r.Has(at, length)) break;
-    def.columns[i].name = jet3 ? DecodeCodePageText(bytes.data() + at, length, code_page)
+    def.columns[i].name = jet3 ? core::DecodeCodePageText(bytes.data() + at, length, code_page)
                                : DecodeJet4Text(bytes.data() + at, length);
     at += length;
   }

@@ -10,15 +10,15 @@
 #include <optional>
 #include <set>
 
-#include "jet/calendar.h"
+#include "core/calendar.h"
 #include "jet/catalog_format.h"
 #include "jet/header.h"
 #include "jet/index_key.h"
 #include "jet/index_text_key.h"
 #include "jet/pages.h"
-#include "jet/text.h"
 #include "jet/writer_encoding.h"
 #include "jet/writer_index.h"
+#include "core/case_folding.h"
 
 namespace jet {
 
@@ -118,7 +118,7 @@ double NowAsJetDate() {
   using namespace std::chrono;
   const double seconds =
       duration<double>(system_clock::now().time_since_epoch()).count();
-  return seconds / 86400.0 + static_cast<double>(kJetDayOf1970);
+  return seconds / 86400.0 + static_cast<double>(core::kJetDayOf1970);
 }
 
 // A data page being filled: rows grow down from the end, offsets up from the header.
@@ -333,7 +333,7 @@ class DatabaseWriter::Impl {
                   const std::vector<IndexDef>& indexes = {}, bool system = false) {
     if (finished_) throw Error("the database is already finished");
     CheckObjectName(name, "table");
-    if (table_names_.count(FoldCaseUtf8(name)) != 0) {
+    if (table_names_.count(core::FoldCaseUtf8(name)) != 0) {
       throw Error("table \"" + name + "\" exists already");
     }
     if (columns.empty() || columns.size() > 255) {
@@ -346,7 +346,7 @@ class DatabaseWriter::Impl {
     std::set<std::string> column_names;
     for (const ColumnDef& def : columns) {
       CheckObjectName(def.name, "column");
-      if (!column_names.insert(FoldCaseUtf8(def.name)).second) {
+      if (!column_names.insert(core::FoldCaseUtf8(def.name)).second) {
         throw Error("table \"" + name + "\" has two columns named \"" + def.name + "\"");
       }
       ColumnLayout c;
@@ -403,7 +403,7 @@ class DatabaseWriter::Impl {
     }
     // The catalog is defined first, so its definition lands on page 2, where readers look.
     for (std::size_t i = 0; i < pages; ++i) t.tdef_pages.push_back(file_.Allocate());
-    table_names_.insert(FoldCaseUtf8(name));
+    table_names_.insert(core::FoldCaseUtf8(name));
     tables_.push_back(std::move(t));
     open_ = true;
   }
@@ -734,7 +734,7 @@ class DatabaseWriter::Impl {
     std::set<std::string> names;
     for (const IndexDef& def : indexes) {
       CheckObjectName(def.name, "index");
-      if (!names.insert(FoldCaseUtf8(def.name)).second) {
+      if (!names.insert(core::FoldCaseUtf8(def.name)).second) {
         throw Error("table \"" + t.name + "\" has two indexes named \"" + def.name + "\"");
       }
       if (def.columns.empty() || def.columns.size() > kIndexColumnSlots) {
@@ -744,7 +744,7 @@ class DatabaseWriter::Impl {
       index.def = def;
       for (const std::string& name : def.columns) {
         const auto c = std::find_if(t.columns.begin(), t.columns.end(),
-                                    [&](const ColumnLayout& l) { return EqualsIgnoreCase(l.def.name, name); });
+                                    [&](const ColumnLayout& l) { return core::EqualsIgnoreCase(l.def.name, name); });
         if (c == t.columns.end()) {
           throw Error("index \"" + def.name + "\" names the column \"" + name + "\", which table \"" + t.name + "\" lacks");
         }
@@ -1007,7 +1007,7 @@ class DatabaseWriter::Impl {
     std::vector<std::size_t> by_name(t.indexes.size());
     for (std::size_t i = 0; i < by_name.size(); ++i) by_name[i] = i;
     std::sort(by_name.begin(), by_name.end(),
-              [&](std::size_t a, std::size_t b) { return CompareIgnoringCase(t.indexes[a].def.name, t.indexes[b].def.name) < 0; });
+              [&](std::size_t a, std::size_t b) { return core::CompareIgnoringCase(t.indexes[a].def.name, t.indexes[b].def.name) < 0; });
     for (const std::size_t i : by_name) {
       AppendU32(d, kTdefMagic);
       AppendU32(d, static_cast<std::uint32_t>(i));
@@ -1106,7 +1106,7 @@ DatabaseWriter::~DatabaseWriter() = default;
 
 void DatabaseWriter::BeginTable(const std::string& name, const std::vector<ColumnDef>& columns,
                                 const std::vector<IndexDef>& indexes) {
-  if (name.size() >= 4 && FoldCaseUtf8(name.substr(0, 4)) == FoldCaseUtf8("MSys")) {
+  if (name.size() >= 4 && core::FoldCaseUtf8(name.substr(0, 4)) == core::FoldCaseUtf8("MSys")) {
     throw Error("table names beginning with MSys are reserved for the system tables");
   }
   impl_->BeginTable(name, columns, indexes);

@@ -11,8 +11,8 @@
 #include <tuple>
 
 #include "jet/database.h"
-#include "jet/index_tree_check.h"
-#include "jet/test_files.h"
+#include "testing/index_tree_check.h"
+#include "testing/test_files.h"
 #include "jet/writer.h"
 #include "testing/mdbtools.h"
 
@@ -20,7 +20,7 @@ namespace jet {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BorrowedSource;
+using testing_support::BorrowedSource;
 
 constexpr std::size_t kCode = 1;
 constexpr std::size_t kNumber = 2;
@@ -94,14 +94,14 @@ TEST(WrittenIndex, TreesOfOneTwoAndThreeLevelsAreSound) {
     EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"КодНомер"});
     EXPECT_TRUE(table->indexes()[3].columns.at(0).text_keys);
     for (std::size_t i = 0; i < 4; ++i) {
-      const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, "Коды", page, i);
+      const testing_support::IndexTreeFacts facts = testing_support::CheckIndexTree(source, "Коды", page, i);
       EXPECT_EQ(facts.entries, c.rows);
       EXPECT_TRUE(facts.keys_checked);
       if (i == 0) {
         EXPECT_EQ(facts.levels, c.levels);
       }
     }
-    testing::CheckIndexTree(source, "Пустая", TablePage(*db, "Пустая"), 0);
+    testing_support::CheckIndexTree(source, "Пустая", TablePage(*db, "Пустая"), 0);
   }
 }
 
@@ -243,7 +243,7 @@ TEST(WrittenIndex, AnIndexOnTextWithoutKnownCodesIsLeftOut) {
   ASSERT_EQ(table->indexes().size(), 2u);
   EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"БН"});
   for (std::size_t i = 0; i < 2; ++i) {
-    const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, "Т", TablePage(*db, "Т"), i);
+    const testing_support::IndexTreeFacts facts = testing_support::CheckIndexTree(source, "Т", TablePage(*db, "Т"), i);
     EXPECT_EQ(facts.entries, 3u);
     EXPECT_TRUE(facts.keys_checked);
   }

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "jet/text.h"
+#include "core/case_folding.h"
 #include "refdata/import_error.h"
 #include "refdata/semicolon_csv.h"
 
@@ -53,7 +53,7 @@ std::optional<Column> ColumnNamed(std::string_view name) {
     if (c != ' ' && c != '\t') compact += c;
   }
   for (const auto& [known, column] : kNames) {
-    if (jet::EqualsIgnoreCase(compact, known)) return column;
+    if (core::EqualsIgnoreCase(compact, known)) return column;
   }
   return std::nullopt;
 }

@@ -13,10 +13,9 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "core/calendar.h"
+#include "core/case_folding.h"
 #include "jet/database.h"
-#include "jet/text.h"
-
-#include "jet/calendar.h"
 #include "jet/writer.h"
 #include "refdata/city_list_subjects.h"
 #include "refdata/code_lists.h"
@@ -115,14 +114,14 @@ jet::DateTime LastChangedDay(const std::string& path) {
   const std::tm* local = std::localtime(&t);
   if (local == nullptr) throw ImportError("не прочитать дату изменения «" + path + "»");
   return jet::DateTime{static_cast<double>(
-      jet::DaysFromCivil(local->tm_year + 1900, static_cast<unsigned>(local->tm_mon + 1),
+      core::DaysFromCivil(local->tm_year + 1900, static_cast<unsigned>(local->tm_mon + 1),
                          static_cast<unsigned>(local->tm_mday)) +
-      jet::kJetDayOf1970)};
+      core::kJetDayOf1970)};
 }
 
 std::string IsoDate(jet::DateTime date) {
-  const std::int64_t days = static_cast<std::int64_t>(date.days) - jet::kJetDayOf1970;
-  const jet::CivilDate civil = jet::CivilFromDays(days);
+  const std::int64_t days = static_cast<std::int64_t>(date.days) - core::kJetDayOf1970;
+  const core::CivilDate civil = core::CivilFromDays(days);
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(civil.year), civil.month,
                 civil.day);
@@ -162,7 +161,7 @@ std::optional<jet::DateTime> ParseIsoDate(const std::string& text) {
   static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
-  return jet::DateTime{static_cast<double>(jet::DaysFromCivil(y, m, d) + jet::kJetDayOf1970)};
+  return jet::DateTime{static_cast<double>(core::DaysFromCivil(y, m, d) + core::kJetDayOf1970)};
 }
 
 std::vector<jet::ColumnDef> CityTableColumns() {
@@ -273,7 +272,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   if (old_table2) {
     for (const jet::Column& c : old_table2->columns()) {
       const bool known = std::any_of(table2.begin(), table2.end(), [&](const jet::ColumnDef& d) {
-        return jet::EqualsIgnoreCase(d.name, c.name);
+        return core::EqualsIgnoreCase(d.name, c.name);
       });
       if (known) continue;
       const auto length = static_cast<std::uint16_t>(
@@ -439,7 +438,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   for (std::size_t i = 0, reach = 0; i < written.size(); ++i) {
     const Written& w = written[i];
     if (i > 0 && w.code == written[reach].code && w.first <= written[reach].last) {
-      if (!jet::EqualsIgnoreCase(w.operator_name, written[reach].operator_name)) {
+      if (!core::EqualsIgnoreCase(w.operator_name, written[reach].operator_name)) {
         ++summary.overlapping_ranges;
         if (overlap_examples.size() < kOverlapsShown) {
           const Written& r = written[reach];

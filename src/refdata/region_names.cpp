@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "core/utf8.h"
 #include "refdata/semicolon_csv.h"
+#include "core/case_folding.h"
 
 namespace refdata {
 
@@ -15,7 +15,7 @@ namespace {
 std::u32string FoldCase(std::string_view utf8) {
   std::u32string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = jet::FoldCase(jet::NextUtf8(utf8, i));
+    const char32_t c = core::FoldCase(core::NextUtf8(utf8, i));
     out.push_back(c == U'ё' ? U'е' : c);
   }
   return out;

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "core/code_pages.h"
+#include "core/utf8.h"
 #include "refdata/semicolon_csv.h"
 
 namespace refdata {
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
-  return jet::DecodeCodePageText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+  return core::DecodeCodePageText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                  bytes.size(), 1251);
 }
 
@@ -33,9 +33,9 @@ void Utf16ToUtf8(std::string_view bytes, bool big_endian, std::string& out) {
         ++i;
       }
     }
-    jet::AppendUtf8(out, c);  // a lone surrogate comes out as U+FFFD
+    core::AppendUtf8(out, c);  // a lone surrogate comes out as U+FFFD
   }
-  if (bytes.size() % 2 != 0) jet::AppendUtf8(out, 0xFFFD);  // a cut last unit
+  if (bytes.size() % 2 != 0) core::AppendUtf8(out, 0xFFFD);  // a cut last unit
 }
 
 std::string LineList(const std::vector<std::size_t>& lines) {
@@ -59,9 +59,9 @@ DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage) {
     out.text = storage;
     return out;
   }
-  if (bytes.starts_with(jet::kUtf8ByteOrderMark)) {
+  if (bytes.starts_with(core::kUtf8ByteOrderMark)) {
     out.byte_order_mark = true;
-    bytes.remove_prefix(jet::kUtf8ByteOrderMark.size());
+    bytes.remove_prefix(core::kUtf8ByteOrderMark.size());
   }
   auto non_ascii = [](std::string_view line) {
     for (char c : line) {
@@ -69,7 +69,7 @@ DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage) {
     }
     return false;
   };
-  if (jet::IsValidUtf8(bytes)) {
+  if (core::IsValidUtf8(bytes)) {
     out.text = bytes;
     ForEachLine(bytes, [&](std::size_t, std::string_view line) {
       out.non_ascii_utf8_lines += non_ascii(line) ? 1 : 0;
@@ -79,7 +79,7 @@ DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage) {
   storage.clear();
   storage.reserve(bytes.size() * 2);
   ForEachLine(bytes, [&](std::size_t number, std::string_view line) {
-    if (jet::IsValidUtf8(line)) {
+    if (core::IsValidUtf8(line)) {
       if (non_ascii(line)) {
         ++out.non_ascii_utf8_lines;
         out.non_ascii_utf8_line_numbers.push_back(number);

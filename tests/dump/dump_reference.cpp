@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "csv_field.h"
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 #include "jet/database.h"
 #include "jet/writer.h"
 
@@ -48,7 +48,7 @@ void Dump(const std::string& path, const std::string& name) {
   auto db = jet::Database::Open(path);
   auto table = db->OpenTable(name);
   const auto& columns = table->columns();
-  jet::CharBuffer out;
+  core::CharBuffer out;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) out.Append(',');
     query_tool::AppendCsvName(out, columns[i].name);

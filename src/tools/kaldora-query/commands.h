@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 
 namespace query_tool {
 
@@ -44,7 +44,7 @@ T& KeptToExit(std::unique_ptr<T> object) {
 inline constexpr std::size_t kWriteAt = 16 * 1024;
 inline constexpr std::size_t kOutputRoom = kWriteAt + 4096;
 // Writes `out` and empties it once it holds kWriteAt bytes or more.
-inline void WriteWhenFull(jet::CharBuffer& out) {
+inline void WriteWhenFull(core::CharBuffer& out) {
   if (out.size() < kWriteAt) return;
   WriteOut(out.view());
   out.clear();

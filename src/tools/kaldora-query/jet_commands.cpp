@@ -5,7 +5,7 @@
 #include "commands.h"
 #include "csv_field.h"
 #include "csv_row_writer.h"
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 #include "jet/database.h"
 #include "parallel_dump.h"
 
@@ -34,7 +34,7 @@ int RunDump(const Arguments& args) {
   auto db = OpenDatabase(parsed);
   auto table = db->OpenTable(parsed.positional[1]);
   const auto& columns = table->columns();
-  jet::CharBuffer out(kOutputRoom);
+  core::CharBuffer out(kOutputRoom);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) out.Append(',');
     AppendCsvName(out, columns[i].name);

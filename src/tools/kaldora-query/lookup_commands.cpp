@@ -65,7 +65,7 @@ std::string MaskedValue(const std::string& typed, std::size_t width, const char*
 void WriteGrid(const db::Query& query) {
   const std::vector<db::FieldDef>& fields = query.fields();
   std::vector<std::size_t> shown;
-  jet::CharBuffer out(kOutputRoom);
+  core::CharBuffer out(kOutputRoom);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!fields[i].visible) continue;
     if (!shown.empty()) out.Append(',');
