@@ -108,7 +108,9 @@ fs::path FreshNameBeside(const fs::path& out) {
 
 // The day a file was last changed, local time, as a Jet date.
 jet::DateTime LastChangedDay(const std::string& path) {
-  const auto changed = fs::last_write_time(PathOf(path));
+  std::error_code error;
+  const auto changed = fs::last_write_time(PathOf(path), error);
+  if (error) throw ImportError("не прочитать дату изменения «" + path + "»");
   const std::time_t t =
       std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(changed));
   const std::tm* local = std::localtime(&t);
@@ -214,15 +216,26 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   std::unique_ptr<jet::Database> old_database;
   std::unique_ptr<jet::Table> old_table2;
   if (!sources.carry_over_from.empty()) {
-    old_database = jet::Database::Open(sources.carry_over_from, password);
-    old_table2 = old_database->OpenTable("Table2");
+    try {
+      old_database = jet::Database::Open(sources.carry_over_from, password);
+      old_table2 = old_database->OpenTable("Table2");
+    } catch (const jet::Error& e) {
+      throw ImportError("не прочитать Table2 базы «" + sources.carry_over_from +
+                        "», из которой переносятся зоны; база не записана\n" + e.what());
+    }
   }
 
   const fs::path out = PathOf(out_path);
   const fs::path fresh = FreshNameBeside(out);
   jet::WriterOptions options;
   options.password = password;
-  auto writer = std::make_unique<jet::DatabaseWriter>(Utf8Of(fresh), options);
+  std::unique_ptr<jet::DatabaseWriter> writer;
+  try {
+    writer = std::make_unique<jet::DatabaseWriter>(Utf8Of(fresh), options);
+  } catch (const jet::Error& e) {
+    throw ImportError("не создать файл «" + Utf8Of(fresh) + "» рядом с «" + out_path +
+                      "»; база не записана\n" + e.what());
+  }
 
   writer->BeginTable("Table1", CityTableColumns());
   std::set<std::tuple<std::string, std::string, std::optional<std::string>,
@@ -469,7 +482,11 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   }
   summary.skipped_lines = issues.skipped_lines();
   summary.warnings = issues.warnings();
-  writer->Finish();
+  try {
+    writer->Finish();
+  } catch (const jet::Error& e) {
+    throw ImportError("новую базу не дописать; база не записана\n" + std::string(e.what()));
+  }
   for (const jet::LeftOutIndex& left_out : writer->LeftOutIndexes()) {
     log << left_out.table << ": индекс «" << left_out.index
         << "» не записан: ключ значения \"" << left_out.value << "\" неизвестен\n";

@@ -38,6 +38,7 @@ int Run(const std::vector<std::string>& args) {
   refdata::ReferenceSources sources;
   std::string out;
   std::string password;
+  std::string password_file;
   std::optional<jet::DateTime> date;
   bool dated_yet = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -61,6 +62,7 @@ int Run(const std::vector<std::string>& args) {
         std::ifstream file;
         std::istream* in = &std::cin;
         if (*v != "-") {
+          password_file = *v;
           file.open(std::filesystem::path(std::u8string(v->begin(), v->end())));
           if (!file) return UsageError("не прочитать файл пароля " + *v);
           in = &file;
@@ -92,6 +94,15 @@ int Run(const std::vector<std::string>& args) {
     }
   }
   if (out.empty()) return UsageError("нужен --out ФАЙЛ");
+  std::error_code error;
+  if (!password_file.empty() &&
+      std::filesystem::equivalent(std::filesystem::path(std::u8string(out.begin(), out.end())),
+                                  std::filesystem::path(std::u8string(password_file.begin(),
+                                                                      password_file.end())),
+                                  error)) {
+    return UsageError("--out называет файл пароля «" + password_file +
+                      "»: он был бы заменён базой; база не записана");
+  }
   if (sources.registry_files.empty() && sources.carry_over_from.empty()) {
     return UsageError("не дано ни одного файла реестра и нет --keep-zones-from: "
                       "база без диапазонов не пишется");
