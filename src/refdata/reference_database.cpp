@@ -205,6 +205,14 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   if (sources.registry_files.empty() && sources.carry_over_from.empty()) {
     throw ArgumentError("не дано ни файла реестра, ни базы, из которой перенести диапазоны");
   }
+  // A file given without a date is dated by the day it was last changed.
+  std::vector<RegistryFile> files = sources.registry_files;
+  for (RegistryFile& f : files) {
+    if (f.date || f.undated) continue;
+    f.date = LastChangedDay(f.path);
+    log << f.path << ": дата не указана, диапазоны датированы днём изменения файла, "
+        << IsoDate(*f.date) << "\n";
+  }
   BuildSummary summary;
   IssueTally issues;
   auto note_encoding = [&](const std::string& file) {
@@ -318,16 +326,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   std::vector<Written> written;
   std::set<int> refreshed;
 
-  for (std::size_t file_index = 0; file_index < sources.registry_files.size(); ++file_index) {
-    const RegistryFile& registry = sources.registry_files[file_index];
+  for (std::size_t file_index = 0; file_index < files.size(); ++file_index) {
+    const RegistryFile& registry = files[file_index];
     const std::string& file = registry.path;
-    std::optional<jet::DateTime> day = registry.date;
-    if (!day && !registry.undated) {
-      day = LastChangedDay(file);
-      log << file << ": дата не указана, диапазоны датированы днём изменения файла, "
-          << IsoDate(*day) << "\n";
-    }
-    const jet::Value date = day ? jet::Value{*day} : jet::Value{jet::Null{}};
+    const jet::Value date = registry.date ? jet::Value{*registry.date} : jet::Value{jet::Null{}};
     std::size_t file_ranges = 0;
     std::map<int, std::size_t> zones;
     const std::size_t skipped_before = issues.skipped_lines();
@@ -456,10 +458,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
         if (overlap_examples.size() < kOverlapsShown) {
           const Written& r = written[reach];
           overlap_examples.push_back(
-              sources.registry_files[w.file].path + ":" + std::to_string(w.line) + " (" +
+              files[w.file].path + ":" + std::to_string(w.line) + " (" +
               std::to_string(w.code) + " " + std::to_string(w.first) + "-" +
               std::to_string(w.last) + ", " + w.operator_name + ") и " +
-              sources.registry_files[r.file].path + ":" + std::to_string(r.line) + " (" +
+              files[r.file].path + ":" + std::to_string(r.line) + " (" +
               std::to_string(r.first) + "-" + std::to_string(r.last) + ", " + r.operator_name +
               ")");
         }
