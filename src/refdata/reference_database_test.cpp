@@ -68,7 +68,7 @@ TEST(ReferenceDatabase, BuildsBothTablesAndReportsDoubtfulLines) {
   EXPECT_NE(text.find("DEF-9xx.csv: строк с замечанием: 1: регион не назван субъектом, "
                       "известным программе; округ оставлен пустым\n  строка 3: \"Атлантида\"\n"),
             std::string::npos);
-  EXPECT_NE(text.find("countries.csv: строк с замечанием: 1: no country code"),
+  EXPECT_NE(text.find("countries.csv: строк с замечанием: 1: нет кода страны"),
             std::string::npos);
   EXPECT_NE(text.find("ABC-4xx.csv: кодировка Windows-1251\n"), std::string::npos);
   EXPECT_NE(text.find("DEF-9xx.csv: кодировка UTF-8 (с BOM)\n"), std::string::npos);
