@@ -445,13 +445,24 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
     throw ImportError("в новой базе не было бы ни одного диапазона номеров; база не записана");
   }
 
-  // Ranges over numbers an earlier range of another operator has.
-  std::sort(written.begin(), written.end(), [](const Written& a, const Written& b) {
+  // Ranges over numbers an earlier range of another operator has, and the same numbers
+  // given twice with other words.
+  std::stable_sort(written.begin(), written.end(), [](const Written& a, const Written& b) {
     return std::tie(a.code, a.first, a.last) < std::tie(b.code, b.first, b.last);
   });
   std::vector<std::string> overlap_examples;
   for (std::size_t i = 0, reach = 0; i < written.size(); ++i) {
     const Written& w = written[i];
+    if (i > 0) {
+      const Written& p = written[i - 1];
+      if (std::tie(p.code, p.first, p.last) == std::tie(w.code, w.first, w.last) &&
+          core::EqualsIgnoreCase(w.operator_name, p.operator_name)) {
+        issues.Add(files[w.file].path,
+                   {w.line, false, "те же номера и оператор, что в другой строке, но другие "
+                                   "регион или ИНН; записаны обе",
+                   "как " + files[p.file].path + ":" + std::to_string(p.line)});
+      }
+    }
     if (i > 0 && w.code == written[reach].code && w.first <= written[reach].last) {
       if (!core::EqualsIgnoreCase(w.operator_name, written[reach].operator_name)) {
         ++summary.overlapping_ranges;

@@ -216,11 +216,12 @@ TEST(Refresh, StoresARepeatOnceAndReportsOverlaps) {
       {Utf8(Write(dir / "DEF-9xx.csv",
                   kHeader + repeat + repeat +
                       "301;2050000;2050999;1000;ООО \"Связьтранзит\";г. Улан-Удэ;;\n"
+                      "301;2000000;2099999;100000;ОАО \"Ростелеком\";г. Кяхта;;\n"
                       "301;2100000;2100999;1000;ООО \"Связьтранзит\";г. Улан-Удэ;;\n")),
        std::nullopt, true}};
   std::ostringstream log;
   const BuildSummary s = BuildReferenceDatabase(sources, Utf8(dir / "codes.mdb"), "", log);
-  EXPECT_EQ(s.ranges, 3u);
+  EXPECT_EQ(s.ranges, 4u);
   EXPECT_EQ(s.repeated_ranges, 1u);
   EXPECT_EQ(s.overlapping_ranges, 1u);
   const std::string text = log.str();
@@ -231,6 +232,9 @@ TEST(Refresh, StoresARepeatOnceAndReportsOverlaps) {
                       "записаны все:\n  "),
             std::string::npos) << text;
   EXPECT_NE(text.find("DEF-9xx.csv:4 (301 2050000-2050999, ООО \"Связьтранзит\") и "),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("DEF-9xx.csv: строк с замечанием: 1: те же номера и оператор, что в другой "
+                      "строке, но другие регион или ИНН; записаны обе\n  строка 5: как "),
             std::string::npos) << text;
 }
 
