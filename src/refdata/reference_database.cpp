@@ -301,7 +301,12 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
       table2.push_back({c.name, c.type, length});
     }
   }
-  writer->BeginTable("Table2", table2, OperatorTableIndexes());
+  try {
+    writer->BeginTable("Table2", table2, OperatorTableIndexes());
+  } catch (const jet::Error& e) {
+    throw ImportError("столбцы Table2 базы «" + sources.carry_over_from +
+                      "» не записать в новую; база не записана\n" + e.what());
+  }
   auto text_or_null = [](const std::string& s) {
     return s.empty() ? jet::Value{jet::Null{}} : jet::Value{s};
   };
@@ -416,28 +421,36 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
     };
     std::set<int> kept;
     std::vector<jet::Value> row(table2.size());
-    for (auto rows = old_table2->Rows(); rows->Next();) {
-      const auto code = integer(rows->Get(static_cast<std::size_t>(code_column)));
-      const int zone = code ? static_cast<int>(*code / 100) : -1;
-      if (code && refreshed.count(zone) != 0) continue;
-      const auto first = integer(rows->Get(static_cast<std::size_t>(first_column)));
-      const auto last = integer(rows->Get(static_cast<std::size_t>(last_column)));
-      if (code && first && last && numbers_written.count(range_key(*code, *first, *last)) != 0) {
-        continue;  // given anew by a registry file
-      }
-      for (std::size_t i = 0; i < table2.size(); ++i) {
-        if (source_of[i] < 0) {
-          row[i] = jet::Null{};
-        } else {
-          rows->Read(static_cast<std::size_t>(source_of[i]), row[i]);
+    try {
+      for (auto rows = old_table2->Rows(); rows->Next();) {
+        const auto code = integer(rows->Get(static_cast<std::size_t>(code_column)));
+        const int zone = code ? static_cast<int>(*code / 100) : -1;
+        if (code && refreshed.count(zone) != 0) continue;
+        const auto first = integer(rows->Get(static_cast<std::size_t>(first_column)));
+        const auto last = integer(rows->Get(static_cast<std::size_t>(last_column)));
+        const bool registry_numbers = code && first && last && *code >= 0 && *code <= 999 &&
+                                      *first >= 0 && *first <= 9999999 && *last >= 0 &&
+                                      *last <= 9999999;
+        if (registry_numbers && numbers_written.count(range_key(*code, *first, *last)) != 0) {
+          continue;  // given anew by a registry file
+        }
+        for (std::size_t i = 0; i < table2.size(); ++i) {
+          if (source_of[i] < 0) {
+            row[i] = jet::Null{};
+          } else {
+            rows->Read(static_cast<std::size_t>(source_of[i]), row[i]);
+          }
+        }
+        writer->AddRow(row);
+        if (code) kept.insert(zone);
+        ++summary.carried_ranges;
+        if (++summary.ranges % kProgressEvery == 0) {
+          log << "Table2: " << summary.ranges << " строк\n" << std::flush;
         }
       }
-      writer->AddRow(row);
-      if (code) kept.insert(zone);
-      ++summary.carried_ranges;
-      if (++summary.ranges % kProgressEvery == 0) {
-        log << "Table2: " << summary.ranges << " строк\n" << std::flush;
-      }
+    } catch (const jet::Error& e) {
+      throw ImportError("не перенести диапазоны из «" + sources.carry_over_from +
+                        "»; база не записана\n" + e.what());
     }
     summary.kept_zones.assign(kept.begin(), kept.end());
   }
