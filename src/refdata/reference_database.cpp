@@ -526,9 +526,9 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
     throw ImportError("новая база записана в «" + Utf8Of(fresh) + "», но не заменила «" +
                       out_path + "»: " + error.message());
   }
+  log << "Обновлены из файлов реестра: " << ZoneList(summary.refreshed_zones) << "\n";
   if (!sources.carry_over_from.empty()) {
-    log << "Обновлены из файлов реестра: " << ZoneList(summary.refreshed_zones) << "\n"
-        << "Оставлены из «" << sources.carry_over_from << "»: " << ZoneList(summary.kept_zones)
+    log << "Оставлены из «" << sources.carry_over_from << "»: " << ZoneList(summary.kept_zones)
         << " (" << summary.carried_ranges << " диапазонов)\n";
   }
   return summary;
