@@ -281,10 +281,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   }
   places.clear();
   if (summary.merged_duplicates > 0) {
-    log << "Table1: " << summary.merged_duplicates
-        << " повторяющихся строк объединено с первой такой же\n";
+    log << "Table1: строк, повторявших строку выше и объединённых с ней: "
+        << summary.merged_duplicates << "\n";
   }
-  log << "Table1: " << summary.places << " строк\n";
+  log << "Table1: строк: " << summary.places << "\n";
 
   // Table2: its own columns, the registry's words, then any other column of the database
   // carried over from, so that what it holds is kept whatever it is.
@@ -383,7 +383,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
             ++zones[r.code / 100];
             ++file_ranges;
             if (++summary.ranges % kProgressEvery == 0) {
-              log << "Table2: " << summary.ranges << " строк\n" << std::flush;
+              log << "Table2: строк: " << summary.ranges << "\n" << std::flush;
             }
           },
           [&](const LineIssue& issue) { issues.Add(file, issue); }, note_encoding(file));
@@ -445,7 +445,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
         if (code) kept.insert(zone);
         ++summary.carried_ranges;
         if (++summary.ranges % kProgressEvery == 0) {
-          log << "Table2: " << summary.ranges << " строк\n" << std::flush;
+          log << "Table2: строк: " << summary.ranges << "\n" << std::flush;
         }
       }
     } catch (const jet::Error& e) {
@@ -496,11 +496,11 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
     }
   }
 
-  log << "Table2: " << summary.ranges << " строк\n";
+  log << "Table2: строк: " << summary.ranges << "\n";
   issues.Print(log);
   if (summary.overlapping_ranges > 0) {
-    log << "Table2: " << summary.overlapping_ranges
-        << " диапазонов перекрывают номера диапазона другого оператора; записаны все:\n";
+    log << "Table2: диапазонов на номерах диапазона другого оператора: "
+        << summary.overlapping_ranges << "; записаны все:\n";
     for (const std::string& e : overlap_examples) log << "  " << e << "\n";
     if (summary.overlapping_ranges > overlap_examples.size()) {
       log << "  и ещё " << summary.overlapping_ranges - overlap_examples.size() << "\n";
@@ -529,7 +529,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   log << "Обновлены из файлов реестра: " << ZoneList(summary.refreshed_zones) << "\n";
   if (!sources.carry_over_from.empty()) {
     log << "Оставлены из «" << sources.carry_over_from << "»: " << ZoneList(summary.kept_zones)
-        << " (" << summary.carried_ranges << " диапазонов)\n";
+        << " (диапазонов: " << summary.carried_ranges << ")\n";
   }
   return summary;
 }

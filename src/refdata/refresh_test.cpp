@@ -109,7 +109,7 @@ TEST(Refresh, KeepsTheZonesItWasNotGiven) {
   EXPECT_EQ(Table2Lines(db, "Оператор_реестра"), expected);
   const std::string text = log.str();
   EXPECT_NE(text.find("Обновлены из файлов реестра: DEF 9xx\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("»: ABC 4xx (1 диапазонов)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("»: ABC 4xx (диапазонов: 1)\n"), std::string::npos) << text;
 }
 
 struct Hostile {
@@ -228,7 +228,7 @@ TEST(Refresh, StoresARepeatOnceAndReportsOverlaps) {
   EXPECT_NE(text.find("DEF-9xx.csv: строк с замечанием: 1: повторяет строку выше; записан "
                       "один раз\n  строка 3: как строка 2\n"),
             std::string::npos) << text;
-  EXPECT_NE(text.find("Table2: 1 диапазонов перекрывают номера диапазона другого оператора; "
+  EXPECT_NE(text.find("Table2: диапазонов на номерах диапазона другого оператора: 1; "
                       "записаны все:\n  "),
             std::string::npos) << text;
   EXPECT_NE(text.find("DEF-9xx.csv:4 (301 2050000-2050999, ООО \"Связьтранзит\") и "),

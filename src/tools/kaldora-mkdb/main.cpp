@@ -111,8 +111,8 @@ int Run(const std::vector<std::string>& args) {
   try {
     const refdata::BuildSummary s =
         refdata::BuildReferenceDatabase(sources, out, password, std::cerr);
-    std::cerr << out << ": Table1 " << s.places << " строк, Table2 " << s.ranges
-              << " строк; строк не прочитано: " << s.skipped_lines
+    std::cerr << out << ": строк в Table1: " << s.places << ", в Table2: " << s.ranges
+              << "; строк не прочитано: " << s.skipped_lines
               << ", замечаний: " << s.warnings << "\n";
   } catch (const refdata::ArgumentError& e) {
     return UsageError(e.what());
