@@ -22,7 +22,9 @@
 #include "refdata/import_error.h"
 #include "refdata/issue_tally.h"
 #include "refdata/numbering_registry.h"
+#include "refdata/operator_spellings.h"
 #include "refdata/range_region.h"
+#include "refdata/shared_city_names.h"
 #include "refdata/text_encoding.h"
 
 namespace refdata {
@@ -138,6 +140,30 @@ std::string ZoneList(const std::vector<int>& zones) {
 
 constexpr std::size_t kOverlapsShown = 5;
 
+// The operators' names of all the files, read before any range is written; a file with a
+// later date is newer, and of two with one date the one given later.
+OperatorSpellings CountOperatorSpellings(const std::vector<RegistryFile>& files) {
+  std::vector<std::size_t> order(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const double da = files[a].date ? files[a].date->days : -1e9;
+    const double db = files[b].date ? files[b].date->days : -1e9;
+    return da < db;
+  });
+  OperatorSpellings spellings;
+  for (std::size_t newness = 0; newness < order.size(); ++newness) {
+    const std::string& file = files[order[newness]].path;
+    try {
+      ReadNumberingRegistry(
+          ReadWholeFile(file), [&](const NumberRange& r) { spellings.Count(r, newness + 1); },
+          [](const LineIssue&) {});
+    } catch (const ImportError& e) {
+      throw ImportError(file + ": " + e.what() + "; база не записана");
+    }
+  }
+  return spellings;
+}
+
 jet::Value TextOrNull(const std::optional<std::string>& s) {
   if (!s) return jet::Null{};
   return *s;
@@ -196,7 +222,8 @@ std::vector<jet::IndexDef> OperatorTableIndexes() {
 std::vector<jet::ColumnDef> RegistryWordsColumns() {
   return {{"Регион_реестра", jet::ColumnType::kText, 255},
           {"Территория_ГАР", jet::ColumnType::kText, 255},
-          {"ИНН", jet::ColumnType::kText, 20}};
+          {"ИНН", jet::ColumnType::kText, 20},
+          {"Оператор_реестра", jet::ColumnType::kText, 255}};
 }
 
 BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::string& out_path,
@@ -251,7 +278,6 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
       places;
   CityListSubjects city_list;
   auto add_place = [&](const std::string& file, const PlaceCode& p) {
-    if (!p.region.empty()) city_list.Add(p.region, p.city, p.city_code.value_or(""));
     std::vector<jet::Value> row = {jet::Null{}, p.country, p.city, TextOrNull(p.country_code),
                                    TextOrNull(p.city_code)};
     auto [at, added] = places.emplace(p.country, p.city, p.country_code, p.city_code);
@@ -274,10 +300,16 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
                                        sources.country_codes_file, ReadCountryCodes},
                                    {sources.city_codes_file, ReadCityCodes}}) {
     if (file.empty()) continue;
+    std::vector<PlaceCode> list;
     read(
-        ReadWholeFile(file), [&, &file = file](const PlaceCode& p) { add_place(file, p); },
+        ReadWholeFile(file), [&](const PlaceCode& p) { list.push_back(p); },
         [&, &file = file](const LineIssue& issue) { issues.Add(file, issue); },
         note_encoding(file));
+    for (const PlaceCode& p : list) {
+      if (!p.region.empty()) city_list.Add(p.region, p.city, p.city_code.value_or(""));
+    }
+    if (&file == &sources.city_codes_file) TellSharedCityNamesApart(list);
+    for (const PlaceCode& p : list) add_place(file, p);
   }
   places.clear();
   if (summary.merged_duplicates > 0) {
@@ -330,6 +362,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   };
   std::vector<Written> written;
   std::set<int> refreshed;
+  const OperatorSpellings operators = CountOperatorSpellings(files);
 
   for (std::size_t file_index = 0; file_index < files.size(); ++file_index) {
     const RegistryFile& registry = files[file_index];
@@ -360,10 +393,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
             std::vector<jet::Value> row = {
                 jet::Null{}, region.region.empty() ? jet::Value{jet::Null{}}
                                                    : jet::Value{region.district},
-                text_or_null(r.operator_name), text_or_null(region.region),
+                text_or_null(operators.NameOf(r)), text_or_null(region.region),
                 std::int64_t{r.code}, std::int64_t{r.first}, std::int64_t{r.last},
                 date, text_or_null(r.region), text_or_null(r.territory),
-                text_or_null(r.inn)};
+                text_or_null(r.inn), text_or_null(r.operator_name)};
             row.resize(table2.size(), jet::Null{});
             try {
               writer->AddRow(row);
@@ -379,7 +412,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
                                 "\"" + region.region + "\""});
             }
             numbers_written.insert(range_key(r.code, r.first, r.last));
-            written.push_back({r.code, r.first, r.last, r.operator_name, file_index, r.line});
+            written.push_back({r.code, r.first, r.last, operators.NameOf(r), file_index, r.line});
             ++zones[r.code / 100];
             ++file_ranges;
             if (++summary.ranges % kProgressEvery == 0) {

@@ -64,14 +64,14 @@ const double kAugust2026 = ParseIsoDate("2026-08-01")->days;
 fs::path OldDatabase(const fs::path& where) {
   std::vector<jet::ColumnDef> columns = OperatorTableColumns();
   for (jet::ColumnDef& c : RegistryWordsColumns()) columns.push_back(c);
-  columns.push_back({"Оператор_реестра", jet::ColumnType::kText, 255});
+  columns.push_back({"Примечание", jet::ColumnType::kText, 100});
   jet::DatabaseWriter writer(Utf8(where));
   writer.BeginTable("Table1", CityTableColumns());
   writer.BeginTable("Table2", columns, OperatorTableIndexes());
   const jet::DateTime old_day{40000};
   auto row = [&](std::int64_t code, std::int64_t first, std::int64_t last, const char* op) {
     writer.AddRow({jet::Null{}, "Центральный", op, "г. Москва", code, first, last, old_day,
-                   "г. Москва", jet::Null{}, jet::Null{}, std::string(op) + " (реестр)"});
+                   "г. Москва", jet::Null{}, jet::Null{}, op, std::string(op) + ": примечание"});
   };
   row(495, 1000000, 1999999, "ПАО \"МГТС\"");
   row(916, 0, 999999, "ПАО \"МТС\"");
@@ -104,9 +104,9 @@ TEST(Refresh, KeepsTheZonesItWasNotGiven) {
       "916 0-499999 ПАО \"МТС\" " + a + " null",
       "958 0-9 ООО \"Новый\" " + a + " null",
       "401 0-9 ПАО \"Ростелеком\" " + a + " null",
-      "495 1000000-1999999 ПАО \"МГТС\" 40000 ПАО \"МГТС\" (реестр)",
+      "495 1000000-1999999 ПАО \"МГТС\" 40000 ПАО \"МГТС\": примечание",
   };
-  EXPECT_EQ(Table2Lines(db, "Оператор_реестра"), expected);
+  EXPECT_EQ(Table2Lines(db, "Примечание"), expected);
   const std::string text = log.str();
   EXPECT_NE(text.find("Обновлены из файлов реестра: DEF 9xx\n"), std::string::npos) << text;
   EXPECT_NE(text.find("»: ABC 4xx (диапазонов: 1)\n"), std::string::npos) << text;
