@@ -30,8 +30,8 @@ bool ParseQuoted(std::string_view line, std::size_t open, char separator, std::s
     end = after;
     return true;
   }
-  throw MalformedLine("a quoted field is never closed (the quote at character " +
-                      std::to_string(open + 1) + ")");
+  throw MalformedLine("поле в кавычках не закрыто (кавычка на " + std::to_string(open + 1) +
+                      "-м знаке строки)");
 }
 
 }  // namespace
