@@ -71,22 +71,65 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return CompareIgnoringCase(a, b) == 0; }
 
-bool StartsWithFolded(std::string_view text, std::string_view folded_prefix) {
+char32_t FoldForSearch(char32_t c) {
+  c = FoldCase(c);
+  return c == 0x451 ? 0x435 : c;  // ё as е
+}
+
+CaseVariants OtherSearchFormsOf(char32_t folded) {
+  CaseVariants variants = OtherCasesOf(folded);
+  if (folded == 0x435) {
+    variants.code_points[variants.count++] = 0x451;
+    variants.code_points[variants.count++] = 0x401;
+  }
+  return variants;
+}
+
+std::string FoldForSearchUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
   std::size_t i = 0;
-  std::size_t j = 0;
-  while (j < folded_prefix.size()) {
-    if (i >= text.size()) return false;
+  while (i < text.size()) AppendUtf8(out, FoldForSearch(NextUtf8(text, i)));
+  return out;
+}
+
+namespace {
+
+// How far `text` and the search-folded `folded` agree: the ends reached in each.
+void MatchFolded(std::string_view text, std::size_t& i, std::string_view folded, std::size_t& j) {
+  while (i < text.size() && j < folded.size()) {
     const auto ct = static_cast<unsigned char>(text[i]);
-    const auto cp = static_cast<unsigned char>(folded_prefix[j]);
-    if (ct < 0x80 && cp < 0x80) {
-      if (FoldCase(ct) != cp) return false;
+    const auto cf = static_cast<unsigned char>(folded[j]);
+    if (ct < 0x80 && cf < 0x80) {  // the common case, without decoding
+      if (FoldCase(ct) != cf) return;
       ++i;
       ++j;
       continue;
     }
-    if (FoldCase(NextUtf8(text, i)) != NextUtf8(folded_prefix, j)) return false;
+    const std::size_t i0 = i;
+    const std::size_t j0 = j;
+    if (FoldForSearch(NextUtf8(text, i)) != NextUtf8(folded, j)) {
+      i = i0;
+      j = j0;
+      return;
+    }
   }
-  return true;
+}
+
+}  // namespace
+
+bool StartsWithFolded(std::string_view text, std::string_view folded_prefix) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  MatchFolded(text, i, folded_prefix, j);
+  return j == folded_prefix.size();
+}
+
+bool EqualsFolded(std::string_view text, std::string_view folded) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  MatchFolded(text, i, folded, j);
+  return i == text.size() && j == folded.size();
 }
 
 std::string FoldCaseUtf8(std::string_view text) {

@@ -1,5 +1,5 @@
-// Text compared without regard to case: the one folding of the program, for names and for
-// the texts a search compares.
+// Text compared without regard to case: the one case folding of the program, for names and
+// for the texts a search compares, which also takes ё as е.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +27,20 @@ CaseVariants OtherCasesOf(char32_t folded);
 int CompareIgnoringCase(std::string_view a, std::string_view b);
 // As Jet compares names.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
-// True when `text` begins with `folded_prefix`, which must already be folded (FoldCaseUtf8).
+
+// The folding of searched texts: FoldCase, and ё (either case) as е, since Russian writes
+// "Орел" for "Орёл" as often as not. Names keep ё apart (two columns may differ by it).
+// FoldForSearch(FoldForSearch(c)) is FoldForSearch(c).
+char32_t FoldForSearch(char32_t code_point);
+// The code points other than `folded` (folded by FoldForSearch) that FoldForSearch takes
+// to it: "Е", "ё" and "Ё" for "е".
+CaseVariants OtherSearchFormsOf(char32_t folded);
+// The search-folded form of a UTF-8 text.
+std::string FoldForSearchUtf8(std::string_view text);
+// True when `text` begins with, or equals, `folded`, which must already be search-folded
+// (FoldForSearchUtf8).
 bool StartsWithFolded(std::string_view text, std::string_view folded_prefix);
+bool EqualsFolded(std::string_view text, std::string_view folded);
 
 // The folded form of a UTF-8 text (for keys of case-insensitive lookups).
 std::string FoldCaseUtf8(std::string_view text);

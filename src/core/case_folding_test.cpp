@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string_view>
+
 namespace core {
 namespace {
 
@@ -44,6 +47,47 @@ TEST(CaseFoldTest, OtherCasesAreExactlyWhatFoldsAlike) {
   }
   EXPECT_EQ(OtherCasesOf(U'σ').count, 2u);
   EXPECT_EQ(OtherCasesOf(U'1').count, 0u);
+}
+
+// A search takes ё as е, in every case both ways; names and FoldCase keep them apart.
+TEST(SearchFoldTest, JoinsYoToYeAndFoldsCase) {
+  struct Case {
+    std::string_view text;
+    std::string_view folded;
+  } cases[] = {
+      {"Орёл", "орел"},
+      {"ОРЁЛ", "орел"},
+      {"Щёлково", "щелково"},
+      {"ЩЕЛКОВО", "щелково"},
+      {"Ёлки-Палки", "елки-палки"},
+      {"Королёв", "королев"},
+      {"Łódź ΣΟΦΙΑ", "łódź σοφια"},
+      {"ѐЀэЭ", "ѐѐээ"},  // е with a grave accent and э are letters of their own
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FoldForSearchUtf8(c.text), c.folded) << c.text;
+    EXPECT_TRUE(EqualsFolded(c.text, c.folded)) << c.text;
+    EXPECT_TRUE(StartsWithFolded(c.text, c.folded.substr(0, 4))) << c.text;
+  }
+  EXPECT_FALSE(EqualsFolded("Орёл", "оре"));
+  EXPECT_FALSE(EqualsFolded("Оре", "орел"));
+  EXPECT_FALSE(StartsWithFolded("Оре", "орел"));
+  EXPECT_FALSE(EqualsFolded("Орэл", "орел"));
+  EXPECT_EQ(FoldCase(U'ё'), U'ё');
+  EXPECT_FALSE(EqualsIgnoreCase("Всё", "Все"));
+
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    const char32_t folded = FoldForSearch(c);
+    ASSERT_EQ(FoldForSearch(folded), folded) << std::hex << static_cast<std::uint32_t>(c);
+    const CaseVariants others = OtherSearchFormsOf(folded);
+    bool found = c == folded;
+    for (std::size_t k = 0; k < others.count; ++k) {
+      EXPECT_EQ(FoldForSearch(others.code_points[k]), folded) << std::hex << static_cast<std::uint32_t>(c);
+      found = found || others.code_points[k] == c;
+    }
+    EXPECT_TRUE(found) << std::hex << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_EQ(OtherSearchFormsOf(U'е').count, 3u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace db {
 namespace {
 
-using core::FoldCase;
+using core::FoldForSearch;
 
 [[noreturn]] void Fail(std::string_view pattern, const char* what) {
   throw PatternError("Неверный шаблон LIKE \"" + std::string(pattern) + "\": " + what);
@@ -53,7 +53,7 @@ LikePattern::LikePattern(std::string_view pattern) {
       elements_.push_back({Op::kClass, 0, static_cast<int>(classes_.size())});
       classes_.push_back(std::move(cls));
     } else {
-      elements_.push_back({Op::kLiteral, FoldCase(c)});
+      elements_.push_back({Op::kLiteral, FoldForSearch(c)});
     }
   }
 
@@ -85,20 +85,21 @@ bool LikePattern::CharClass::Contains(char32_t folded) const {
     return false;
   };
   bool found = listed(folded);
-  const core::CaseVariants others = core::OtherCasesOf(folded);
+  const core::CaseVariants others = core::OtherSearchFormsOf(folded);
   for (std::size_t k = 0; !found && k < others.count; ++k) found = listed(others.code_points[k]);
   return found != negated;
 }
 
-std::vector<std::pair<char32_t, char32_t>> LikePattern::PrefixCharacters() const {
-  std::vector<std::pair<char32_t, char32_t>> characters;
+std::vector<std::array<char32_t, 4>> LikePattern::PrefixCharacters() const {
+  std::vector<std::array<char32_t, 4>> characters;
   if (shape_ != Shape::kPrefix) return characters;
   for (const Element& e : elements_) {
     if (e.op != Op::kLiteral) break;
-    const core::CaseVariants others = core::OtherCasesOf(e.c);
-    // A letter of three cases (σ, Σ, ς) fits no pair: such a prefix is left to the decoded text.
-    if (others.count > 1) return {};
-    characters.emplace_back(e.c, others.count == 1 ? others.code_points[0] : e.c);
+    const core::CaseVariants others = core::OtherSearchFormsOf(e.c);
+    std::array<char32_t, 4> forms;
+    forms.fill(e.c);
+    for (std::size_t k = 0; k < others.count; ++k) forms[k + 1] = others.code_points[k];
+    characters.push_back(forms);
   }
   return characters;
 }
@@ -110,7 +111,7 @@ bool LikePattern::Matches(std::string_view text) const {
     case Shape::kPrefix:
       return core::StartsWithFolded(text, folded_literal_);
     case Shape::kExact:
-      return core::EqualsIgnoreCase(text, folded_literal_);
+      return core::EqualsFolded(text, folded_literal_);
     case Shape::kGeneral:
       break;
   }
@@ -119,7 +120,7 @@ bool LikePattern::Matches(std::string_view text) const {
 
 bool LikePattern::MatchGeneral(std::string_view text) const {
   scratch_.clear();
-  for (std::size_t pos = 0; pos < text.size();) scratch_.push_back(FoldCase(core::NextUtf8(text, pos)));
+  for (std::size_t pos = 0; pos < text.size();) scratch_.push_back(FoldForSearch(core::NextUtf8(text, pos)));
   return MatchFolded(scratch_);
 }
 

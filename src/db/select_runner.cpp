@@ -424,7 +424,7 @@ class Compiler {
           auto characters = n.pattern->PrefixCharacters();
           for (const auto& c : characters) {
             char buffer[core::kMaxUtf8Bytes];
-            n.prefix_text.append(buffer, core::PutUtf8(buffer, c.first));
+            n.prefix_text.append(buffer, core::PutUtf8(buffer, c[0]));
           }
           if (!characters.empty())
             n.prefix = std::make_unique<jet::StoredPrefix>(std::move(characters));

@@ -212,9 +212,9 @@ class alignas(64) TableCursor final : public RowCursor {
     for (int hops = 0; flags & kRowOverflow; ++hops) {
       if (hops == kMaxOverflowHops) throw FormatError("Overflow rows point at each other in a loop");
       if (row.length < 4) throw FormatError("An overflow row is too short for its pointer");
-      const std::uint32_t pointer = LoadU32(row.data);
+      const std::uint32_t pointer = LoadU32(row.data + format::kOverflowPointer);
       row = RowAtPointer(store_->pages, pointer);
-      page = pointer >> 8;
+      page = format::RowPointerPage(pointer);
       // The target carries 0x8000 alone; with 0x4000 too it was deleted.
       deleted = (row.flags & kRowDeleted) && (row.flags & kRowOverflow);
       flags = (row.flags & kRowDeleted) ? 0 : row.flags;
@@ -359,7 +359,7 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
   }
   auto rows = std::make_unique<TableCursor>(store, catalog, false);
   while (rows->Next()) {
-    int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & 0x7F);
+    int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & kObjectTypeMask);
     if (type != kObjectTypeTable) continue;
     Value name = rows->Get(static_cast<std::size_t>(name_col));
     const auto* text = std::get_if<std::string>(&name);
@@ -394,7 +394,7 @@ class DatabaseImpl final : public Database {
       throw NotFoundError("The database has no table \"" + std::string(name) + "\"");
     }
     const CatalogEntry& entry = snap_.tables[it->second];
-    std::uint32_t page = entry.id & 0x00FFFFFFu;
+    std::uint32_t page = entry.id & kObjectIdPageMask;
     auto cached = cache_.find(page);
     if (cached == cache_.end()) {
       cached = cache_.emplace(page, LoadTable(*snap_.store, entry.name, page)).first;

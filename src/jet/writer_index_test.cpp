@@ -6,11 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <tuple>
 
+#include "jet/catalog_format.h"
 #include "jet/database.h"
+#include "jet/format.h"
 #include "testing/index_tree_check.h"
 #include "testing/test_files.h"
 #include "jet/writer.h"
@@ -22,6 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::BorrowedSource;
 
+constexpr const format::JetFormat& kIndexPage = format::kJet4;
+constexpr std::size_t kFirstEntry = kIndexPage.index_mask + kIndexPage.index_mask_size;  // of an index page
+
 constexpr std::size_t kCode = 1;
 constexpr std::size_t kNumber = 2;
 
@@ -31,7 +37,7 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
 }
 
 // A table of `rows` random (Код, Номер1) rows, a few nulls among them, indexed on both, with
-// an index on its autonumber, one on a Byte and an Integer column and one on a text.
+// an index on its autonumber and one on a Byte and an Integer column; its text is not indexed.
 fs::path WriteRandomTable(const std::string& file_name, std::size_t rows, unsigned seed) {
   const fs::path file = testing_support::TempTestPath(file_name);
   DatabaseWriter w(file.string());
@@ -42,7 +48,7 @@ fs::path WriteRandomTable(const std::string& file_name, std::size_t rows, unsign
                 {"Байт", ColumnType::kByte},
                 {"Целое", ColumnType::kInteger},
                 {"Текст", ColumnType::kText, 20}},
-               {{"КодНомер", {"Код", "Номер1"}}, {"Ид", {"Ид"}}, {"БайтЦелое", {"Байт", "Целое"}}, {"Текст", {"Текст"}}});
+               {{"КодНомер", {"Код", "Номер1"}}, {"Ид", {"Ид"}}, {"БайтЦелое", {"Байт", "Целое"}}});
   const std::vector<std::string> words{"строка", "СТРОКА", "Ёлка", "елка", "ПАО \"МТС\"", "«Т2»", "Вымпел-Ком", "O'Neil", "café", ""};
   std::mt19937 random(seed);
   auto pick = [&](std::int64_t low, std::int64_t high) {
@@ -68,7 +74,7 @@ std::uint32_t TablePage(Database& db, const std::string& name) {
   const auto id_column = static_cast<std::size_t>(catalog->FindColumn("Id"));
   while (rows->Next()) {
     if (rows->Get(name_column) == Value{name}) {
-      return static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id_column)) & 0xFFFFFF);
+      return static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id_column)) & kObjectIdPageMask);
     }
   }
   ADD_FAILURE() << "no table " << name;
@@ -90,10 +96,9 @@ TEST(WrittenIndex, TreesOfOneTwoAndThreeLevelsAreSound) {
     auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
     const std::uint32_t page = TablePage(*db, "Коды");
     auto table = db->OpenTable("Коды");
-    ASSERT_EQ(table->indexes().size(), 4u);
+    ASSERT_EQ(table->indexes().size(), 3u);
     EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"КодНомер"});
-    EXPECT_TRUE(table->indexes()[3].columns.at(0).text_keys);
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
       const testing_support::IndexTreeFacts facts = testing_support::CheckIndexTree(source, "Коды", page, i);
       EXPECT_EQ(facts.entries, c.rows);
       EXPECT_TRUE(facts.keys_checked);
@@ -112,7 +117,6 @@ TEST(WrittenIndex, MdbSchemaListsItAndMdbtoolsReadsTheTable) {
   EXPECT_NE(schema->find("CREATE INDEX \"коды_кодномер_idx\" ON \"коды\" (\"код\", \"номер1\");"), std::string::npos)
       << *schema;
   EXPECT_NE(schema->find("CREATE INDEX \"коды_байтцелое_idx\" ON \"коды\" (\"байт\", \"целое\");"), std::string::npos);
-  EXPECT_NE(schema->find("CREATE INDEX \"коды_текст_idx\" ON \"коды\" (\"текст\");"), std::string::npos);
   const auto lines = testing_support::ExportLines(file, "Коды");
   ASSERT_TRUE(lines);
   EXPECT_EQ(lines->size(), 1001u);
@@ -194,61 +198,26 @@ TEST(WrittenIndex, SeeksFindWhatScansFind) {
   while (sought->Next()) ids.push_back(std::get<std::int64_t>(sought->Get(0)));
   EXPECT_EQ(ids, (std::vector<std::int64_t>{100, 101, 102}));
   EXPECT_THROW(table->Seek({.index = 0, .equal = {1, 2, 3}}), Error);
-  EXPECT_THROW(table->Seek({.index = 4, .equal = {}}), Error);
-  // A text prefix: the rows whose text begins with "строка 1" in either case (no other word
-  // of the table has its codes).
-  auto texts = table->Seek({.index = 3, .equal = {}, .text_prefix = "Строка 1"});
-  std::size_t texts_sought = 0;
-  while (texts->Next()) {
-    const std::string text = std::get<std::string>(texts->Get(5));
-    EXPECT_TRUE(text.starts_with("строка 1") || text.starts_with("СТРОКА 1")) << text;
-    ++texts_sought;
-  }
-  std::size_t texts_scanned = 0;
-  auto rows = table->Rows();
-  while (rows->Next()) {
-    const Value v = rows->Get(5);
-    if (const auto* s = std::get_if<std::string>(&v)) texts_scanned += s->starts_with("строка 1") || s->starts_with("СТРОКА 1");
-  }
-  EXPECT_EQ(texts_sought, texts_scanned);
-  EXPECT_GT(texts_sought, 100u);
-  // A range of more entries than allowed gives no cursor.
-  EXPECT_EQ(table->Seek({.index = 3, .equal = {}, .text_prefix = "строка 1", .at_most = texts_sought - 1}), nullptr);
-  EXPECT_NE(table->Seek({.index = 3, .equal = {}, .text_prefix = "строка 1", .at_most = texts_sought}), nullptr);
-  EXPECT_THROW(table->Seek({.index = 3, .equal = {}, .text_prefix = "-"}), Error);
-  EXPECT_THROW(table->Seek({.index = 0, .equal = {}, .text_prefix = "a"}), Error);
-  EXPECT_THROW(table->Seek({.index = 3, .equal = {1}, .text_prefix = "a"}), Error);
+  EXPECT_THROW(table->Seek({.index = 3, .equal = {}}), Error);
 }
 
-// An index on a text with a character whose key we do not know is not written at all; the
-// table and its other indexes are.
-TEST(WrittenIndex, AnIndexOnTextWithoutKnownCodesIsLeftOut) {
-  const fs::path file = testing_support::TempTestPath("left-out.mdb");
+// The writer writes no index on text: such a table is refused whole, and the writer goes on.
+TEST(WrittenIndex, AnIndexOnTextIsRefused) {
+  const fs::path file = testing_support::TempTestPath("text-index.mdb");
   DatabaseWriter w(file.string());
-  w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Б", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}},
-               {{"А", {"А"}}, {"БН", {"Б", "Н"}}, {"Н", {"Н"}}});
-  EXPECT_TRUE(w.LeftOutIndexes().empty());
-  w.AddRow({std::string("Мир"), std::string("ПАО \"МТС\""), std::int64_t{1}});
-  w.AddRow({std::string("Κόσμος"), std::string("Ёлка"), std::int64_t{2}});
-  w.AddRow({std::string("x"), Null{}, Null{}});
-  w.Finish();
-  ASSERT_EQ(w.LeftOutIndexes().size(), 1u);
-  EXPECT_EQ(w.LeftOutIndexes()[0].table, "Т");
-  EXPECT_EQ(w.LeftOutIndexes()[0].index, "А");
-  EXPECT_EQ(w.LeftOutIndexes()[0].value, "Κόσμος");
-  const std::vector<std::uint8_t> bytes = ReadBytes(file);
-  const BorrowedSource source(bytes.data(), bytes.size());
-  auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
-  auto table = db->OpenTable("Т");
-  ASSERT_EQ(table->indexes().size(), 2u);
-  EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"БН"});
-  for (std::size_t i = 0; i < 2; ++i) {
-    const testing_support::IndexTreeFacts facts = testing_support::CheckIndexTree(source, "Т", TablePage(*db, "Т"), i);
-    EXPECT_EQ(facts.entries, 3u);
-    EXPECT_TRUE(facts.keys_checked);
+  try {
+    w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}}, {{"Н", {"Н"}}, {"АН", {"А", "Н"}}});
+    ADD_FAILURE() << "an index on text was accepted";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("\"АН\""), std::string::npos) << e.what();
   }
-  const auto lines = testing_support::ExportLines(file, "Т");
-  if (lines) EXPECT_EQ(lines->size(), 4u);
+  w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}}, {{"Н", {"Н"}}});
+  w.AddRow({std::string("Мир"), std::int64_t{1}});
+  w.Finish();
+  auto db = Database::Open(file.string());
+  auto table = db->OpenTable("Т");
+  ASSERT_EQ(table->indexes().size(), 1u);
+  EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"Н"});
 }
 
 // A seek under every first value: one range of Номер1 under each Код, null Коды first.
@@ -288,6 +257,57 @@ TEST(WrittenIndex, SeeksUnderEveryFirstValueFindWhatScansFind) {
   EXPECT_THROW(db->OpenTable("Пустая")->Seek({.index = 0, .every_first = true, .equal = {1}}), Error);
 }
 
+struct Damage {
+  const char* what;
+  std::function<void(std::uint8_t* file)> apply;
+};
+
+// The first index's pages of the table whose definition is at `owner`: its leaves, then its root.
+void FirstTreePages(const std::vector<std::uint8_t>& file, std::uint32_t owner, std::vector<std::uint32_t>& leaves,
+                    std::vector<std::uint32_t>& nodes) {
+  for (std::uint32_t p = 0; p < file.size() / 4096; ++p) {
+    const std::uint8_t* page = file.data() + std::size_t{p} * 4096;
+    std::uint32_t page_owner = 0;
+    std::memcpy(&page_owner, page + kIndexPage.index_owner, 4);
+    if (page_owner != owner) continue;
+    if (page[format::kPageType] == format::kPageIndexLeaf) leaves.push_back(p);
+    if (page[format::kPageType] == format::kPageIndexNode) nodes.push_back(p);
+  }
+  ASSERT_FALSE(nodes.empty());
+  std::erase_if(leaves, [&](std::uint32_t p) { return p > nodes[0]; });
+  ASSERT_GE(leaves.size(), 3u);
+}
+
+// Damage to the second leaf (and the last, and the first node) of a tree.
+std::vector<Damage> TreeDamages(const std::vector<std::uint32_t>& leaves, const std::vector<std::uint32_t>& nodes,
+                                std::uint32_t owner) {
+  auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
+  auto leaf = [=](std::uint8_t* file, std::size_t i) { return file + std::size_t{leaves[i]} * 4096; };
+  const std::uint32_t node = nodes[0];
+  const std::size_t last = leaves.size() - 1;
+  const std::uint32_t first_leaf = leaves[0];
+  const std::uint32_t second_leaf = leaves[1];
+  return {
+      {"a leaf made a data page", [=](std::uint8_t* f) { leaf(f, 1)[format::kPageType] = format::kPageData; }},
+      {"a leaf of another table", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_owner, owner + 1); }},
+      {"a leaf's level", [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_level] = 1; }},
+      {"a node's level", [=](std::uint8_t* f) { (f + std::size_t{node} * 4096)[kIndexPage.index_level] = 5; }},
+      {"leaves in a loop", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, first_leaf); }},
+      {"a leaf that names itself next", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, second_leaf); }},
+      {"a next page beyond the file", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, 0x7FFFFFFF); }},
+      {"entries swapped",
+       [=](std::uint8_t* f) { std::swap_ranges(leaf(f, 1) + kFirstEntry, leaf(f, 1) + kFirstEntry + 13, leaf(f, 1) + kFirstEntry + 13); }},
+      {"the last leaf's first entry below the leaf before",
+       [=](std::uint8_t* f) { std::memset(leaf(f, last) + kFirstEntry, 0, 5); }},
+      {"an entry past the page",
+       [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_mask + kIndexPage.index_mask_size - 1] = 0x80; }},
+      {"a prefix longer than the first entry", [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_prefix] = 200; }},
+      {"the free space", [=](std::uint8_t* f) { leaf(f, 1)[format::kIndexFreeSpace] ^= 1; }},
+      {"an entry naming a row past its page", [=](std::uint8_t* f) { leaf(f, 1)[kFirstEntry + 12] = 0xFE; }},
+      {"an entry naming a page of another kind", [=](std::uint8_t* f) { leaf(f, 1)[kFirstEntry + 11] = 1; }},
+  };
+}
+
 // Damaged copies of a written file: a whole seek through each fails with a FormatError that
 // names the table, never crashes, hangs or reads a wrong row as sound.
 void CheckDamagedCopies(unsigned seed) {
@@ -301,41 +321,9 @@ void CheckDamagedCopies(unsigned seed) {
     auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
     owner = TablePage(*db, "Коды");
   }
-  for (std::uint32_t p = 0; p < sound.size() / 4096; ++p) {
-    const std::uint8_t* page = sound.data() + std::size_t{p} * 4096;
-    std::uint32_t page_owner = 0;
-    std::memcpy(&page_owner, page + 4, 4);
-    if (page_owner != owner) continue;
-    if (page[0] == 0x04) leaves.push_back(p);
-    if (page[0] == 0x03) nodes.push_back(p);
-  }
-  // The first index's pages come first: its leaves, then its root.
-  ASSERT_FALSE(nodes.empty());
-  std::erase_if(leaves, [&](std::uint32_t p) { return p > nodes[0]; });
-  ASSERT_GE(leaves.size(), 3u);
-  auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
-  struct Damage {
-    const char* what;
-    std::function<void(std::uint8_t* file)> apply;
-  };
-  auto leaf = [&](std::uint8_t* file, std::size_t i) { return file + std::size_t{leaves[i]} * 4096; };
-  const std::vector<Damage> damages{
-      {"a leaf made a data page", [&](std::uint8_t* f) { leaf(f, 1)[0] = 0x01; }},
-      {"a leaf of another table", [&](std::uint8_t* f) { put32(leaf(f, 1) + 4, owner + 1); }},
-      {"a leaf's level", [&](std::uint8_t* f) { leaf(f, 1)[0x1A] = 1; }},
-      {"a node's level", [&](std::uint8_t* f) { (f + std::size_t{nodes[0]} * 4096)[0x1A] = 5; }},
-      {"leaves in a loop", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, leaves[0]); }},
-      {"a leaf that names itself next", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, leaves[1]); }},
-      {"a next page beyond the file", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, 0x7FFFFFFF); }},
-      {"entries swapped", [&](std::uint8_t* f) { std::swap_ranges(leaf(f, 1) + 480, leaf(f, 1) + 493, leaf(f, 1) + 493); }},
-      {"the last leaf's first entry below the leaf before",
-       [&](std::uint8_t* f) { std::memset(leaf(f, leaves.size() - 1) + 480, 0, 5); }},
-      {"an entry past the page", [&](std::uint8_t* f) { leaf(f, 1)[0x1B + 452] = 0x80; }},
-      {"a prefix longer than the first entry", [&](std::uint8_t* f) { leaf(f, 1)[0x18] = 200; }},
-      {"the free space", [&](std::uint8_t* f) { leaf(f, 1)[2] ^= 1; }},
-      {"an entry naming a row past its page", [&](std::uint8_t* f) { leaf(f, 1)[480 + 12] = 0xFE; }},
-      {"an entry naming a page of another kind", [&](std::uint8_t* f) { leaf(f, 1)[480 + 11] = 1; }},
-  };
+  FirstTreePages(sound, owner, leaves, nodes);
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::vector<Damage> damages = TreeDamages(leaves, nodes, owner);
   // A seek under every Код of a range of Номер1 (which need not pass the damaged page), and
   // the rows it and a seek of Ид name in common: the sound file's rows, or a FormatError.
   const IndexRange every{.index = 0, .every_first = true, .equal = {}, .high = 0};
@@ -347,7 +335,7 @@ void CheckDamagedCopies(unsigned seed) {
   };
   // And the key the last leaf's first entry holds (a whole entry, with no prefix shared):
   // a descent lands on that leaf without passing the one before it.
-  const std::uint8_t* first = sound.data() + std::size_t{leaves.back()} * 4096 + 480;
+  const std::uint8_t* first = sound.data() + std::size_t{leaves.back()} * 4096 + kFirstEntry;
   ASSERT_EQ(first[0], 0x7F);
   ASSERT_EQ(first[5], 0x7F);
   auto long_key = [](const std::uint8_t* at) {

@@ -16,6 +16,7 @@
 #include "core/char_buffer.h"
 #include "jet/database.h"
 #include "jet/writer.h"
+#include "lookup/error_text.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "kaldora-query: %s\n", e.what());
+    std::fprintf(stderr, "kaldora-query: %s\n", lookup::ErrorText(e, argv[2]).c_str());
     return 1;
   }
   return 0;
