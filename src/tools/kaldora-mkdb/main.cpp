@@ -9,6 +9,8 @@
 
 #include "console.h"
 #include "jet/errors.h"
+#include "lookup/error_text.h"
+#include "refdata/import_error.h"
 #include "refdata/reference_database.h"
 
 namespace {
@@ -126,8 +128,12 @@ int main(int argc, char** argv) {
   mkdb_tool::ShowUtf8OnConsole();
   try {
     return Run(mkdb_tool::Utf8Arguments(argc, argv));
+  } catch (const refdata::ImportError& e) {
+    std::cerr << "kaldora-mkdb: " << e.what() << "\n";  // Russian, naming the file
+    return 1;
   } catch (const std::exception& e) {
-    std::cerr << "kaldora-mkdb: " << e.what() << "\n";
+    // The engine's and the library's own texts are English: a Russian line comes first.
+    std::cerr << "kaldora-mkdb: " << lookup::ErrorText(e, "") << "\n";
     return 1;
   }
 }
