@@ -77,9 +77,6 @@ std::vector<jet::ColumnDef> RegistryWordsColumns();
 BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::string& out_path,
                                     const std::string& password, std::ostream& log);
 
-// The zone's name in the log: "ABC 3xx", "DEF 9xx".
-std::string ZoneName(int hundred);
-
 // "YYYY-MM-DD" as a Jet date; nullopt if it is not a valid date from 1900 to 9999.
 std::optional<jet::DateTime> ParseIsoDate(const std::string& text);
 
