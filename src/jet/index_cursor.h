@@ -1,6 +1,5 @@
-// A cursor over the rows index seeks name, each read through a cursor of the table that can
-// return to a row: the rows of one seek in key order, or those that every one of several
-// seeks names, in table order.
+// A cursor over the entries of an index seek, each naming a row of the table that is read
+// through a cursor of the table that can return to a row, when a value of it is asked for.
 #pragma once
 
 #include <memory>
@@ -12,36 +11,45 @@
 
 namespace jet {
 
-class SoughtRows final : public RowCursor {
+class SoughtRows final : public IndexCursor {
  public:
   // `mapped_pages` are the pages of the table in order, as `rows` counts them in its
-  // positions. With `common`, the rows every seek names, in table order; else those of the
-  // one seek.
-  SoughtRows(std::unique_ptr<RowCursor> rows, std::vector<std::unique_ptr<IndexSeek>> seeks,
-             std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages, std::string table, bool common);
+  // positions.
+  SoughtRows(std::unique_ptr<RowCursor> rows, std::unique_ptr<IndexSeek> seek,
+             std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages, std::string table);
 
-  // Throws FormatError for a damaged index: its pages, or an entry naming no live row.
+  // Throws FormatError for a damaged index: its pages, or an entry naming no row of the
+  // table's pages.
   bool Next() override;
-  void Read(std::size_t index, Value& out) override { rows_->Read(index, out); }
-  bool IsNull(std::size_t index) override { return rows_->IsNull(index); }
+  // Read and IsNull throw FormatError for an entry naming no live row.
+  void Read(std::size_t index, Value& out) override {
+    ReadRow();
+    rows_->Read(index, out);
+  }
+  bool IsNull(std::size_t index) override {
+    ReadRow();
+    return rows_->IsNull(index);
+  }
   StoredPrefix::Verdict StartsWith(std::size_t index, const StoredPrefix& prefix) override {
+    ReadRow();
     return rows_->StartsWith(index, prefix);
   }
-  std::uint64_t Position() const override { return rows_->Position(); }
-  void Seek(std::uint64_t position) override { rows_->Seek(position); }
+  void Seek(std::uint64_t position) override;
+  void Aim(const IndexRange& range) override;
+  std::optional<std::int64_t> LeadingValue() const override { return seek_->LeadingValue(); }
 
  private:
   [[noreturn]] void ThrowNoRow(std::uint32_t pointer) const;
-  void Intersect();
+  void ReadRow() {
+    if (!row_read_) Seek(position_);
+  }
 
   std::unique_ptr<RowCursor> rows_;
-  std::vector<std::unique_ptr<IndexSeek>> seeks_;
+  std::unique_ptr<IndexSeek> seek_;
   std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages_;
   std::string table_;
-  std::vector<std::uint64_t> common_;  // of several seeks: the positions all name, in order
-  std::size_t next_common_ = 0;
-  bool common_order_;
-  bool intersected_ = false;
+  std::size_t place_ = SIZE_MAX;  // among mapped_pages_, of the last entry's page
+  bool row_read_ = false;
 };
 
 }  // namespace jet
