@@ -464,10 +464,6 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   } catch (const jet::Error& e) {
     throw ImportError("новую базу не дописать; база не записана\n" + std::string(e.what()));
   }
-  for (const jet::LeftOutIndex& left_out : writer->LeftOutIndexes()) {
-    log << left_out.table << ": индекс «" << left_out.index
-        << "» не записан: ключ значения \"" << left_out.value << "\" неизвестен\n";
-  }
   writer.reset();
   old_table2.reset();
   old_database.reset();
