@@ -137,8 +137,7 @@ struct SelectRunner::Program {
     Category category = Category::kOther;
   };
   // Which operands of an AND or OR run first: a test of a value read without decoding a text
-  // (an integer, how a stored text begins) rejects most rows cheaply; one that decodes a text
-  // costs more; a test of nulls alone (an empty lookup field is LIKE '%') rejects hardly any
+  // (an integer) rejects most rows cheaply; one that decodes a text costs more; a test of nulls alone (an empty lookup field is LIKE '%') rejects hardly any
   // (in written order, the operator prefix scan of the full reference database takes 32 ms,
   // not 26).
   enum class Rank { kValue, kDecodedText, kNullsOnly };
@@ -150,8 +149,6 @@ struct SelectRunner::Program {
     bool negated = false;
     Term a, b;
     std::unique_ptr<LikePattern> pattern;  // LIKE with a constant pattern
-    // The speed-up of a constant pattern 'text%' over a text column.
-    std::unique_ptr<jet::StoredPrefix> prefix;
     // kCompare of an integer column (a) with an integer constant (b), for the index planner.
     bool integers = false;
     std::int64_t integer = 0;  // b's value then
@@ -167,6 +164,9 @@ struct SelectRunner::Program {
   std::vector<int> TopOperands() const;
   // What they require of integer columns.
   std::vector<IntegerBound> IntegerBounds() const;
+  // How they require texts to begin (LIKE 'text%' over a text column), for the table's
+  // cursor to pass over the rows whose stored text cannot.
+  std::vector<jet::ColumnPrefix> StoredPrefixes() const;
   // Whether the condition is true for the current row (a row without one always is).
   bool Matches(RowValues& row) const { return root < 0 || Eval(root, row) == Truth::kTrue; }
   // Reads `columns` of the current row: a result that keeps only where its rows are decodes
@@ -246,6 +246,22 @@ std::vector<IntegerBound> SelectRunner::Program::IntegerBounds() const {
   return bounds;
 }
 
+std::vector<jet::ColumnPrefix> SelectRunner::Program::StoredPrefixes() const {
+  std::vector<jet::ColumnPrefix> prefixes;
+  for (int index : TopOperands()) {
+    const Node& n = nodes[index];
+    if (n.kind != Condition::Kind::kLike || n.negated || !n.pattern || n.a.column < 0 ||
+        n.a.category != Category::kText) {
+      continue;
+    }
+    auto characters = n.pattern->PrefixCharacters();
+    if (!characters.empty()) {
+      prefixes.push_back({static_cast<std::size_t>(n.a.column), jet::StoredPrefix(std::move(characters))});
+    }
+  }
+  return prefixes;
+}
+
 // An AND or OR of the operands of `n`.
 Truth SelectRunner::Program::EvalOperands(const Node& n, RowValues& row) const {
   // A false operand decides an AND (a true one an OR) whatever the others are, null or not.
@@ -286,16 +302,6 @@ Truth SelectRunner::Program::Like(const Node& n, RowValues& row) const {
   if (n.only_nulls) {
     if (row.cursor().IsNull(static_cast<std::size_t>(n.a.column))) return Truth::kUnknown;
     return n.negated ? Truth::kFalse : Truth::kTrue;
-  }
-  if (n.prefix) {
-    switch (row.cursor().StartsWith(static_cast<std::size_t>(n.a.column), *n.prefix)) {
-      case jet::StoredPrefix::Verdict::kStarts:
-        return n.negated ? Truth::kFalse : Truth::kTrue;
-      case jet::StoredPrefix::Verdict::kDiffers:
-        return n.negated ? Truth::kTrue : Truth::kFalse;
-      case jet::StoredPrefix::Verdict::kUndecided:
-        break;
-    }
   }
   const jet::Value& a = Fetch(n.a, row);
   if (jet::IsNull(a)) return Truth::kUnknown;
@@ -407,14 +413,9 @@ class Compiler {
         }
         // "%" is true for every text and number: only a null needs looking at, not decoded.
         n.only_nulls = n.pattern && n.pattern->MatchesEverything() && n.a.column >= 0;
-        if (n.pattern && TextColumn(n.a)) {
-          auto characters = n.pattern->PrefixCharacters();
-          if (!characters.empty())
-            n.prefix = std::make_unique<jet::StoredPrefix>(std::move(characters));
-        }
         if (n.only_nulls) {
           n.rank = Rank::kNullsOnly;
-        } else if (!n.prefix && (TextColumn(n.a) || TextColumn(n.b))) {
+        } else if (TextColumn(n.a) || TextColumn(n.b)) {
           n.rank = Rank::kDecodedText;
         }
         break;
@@ -523,9 +524,11 @@ struct SelectScan::State {
 SelectScan::SelectScan(const SelectRunner& runner, const std::vector<BoundParameter>& parameters,
                        ResultSet& result)
     : runner_(runner), result_(result) {
-  state_ = std::make_unique<State>(runner.table_, runner.table_.Rows());
-  Compiler compiler(runner.table_, parameters, state_->program);
-  if (runner.statement_.where) state_->program.root = compiler.Compile(*runner.statement_.where);
+  SelectRunner::Program program;
+  Compiler compiler(runner.table_, parameters, program);
+  if (runner.statement_.where) program.root = compiler.Compile(*runner.statement_.where);
+  state_ = std::make_unique<State>(runner.table_, runner.table_.Rows(program.StoredPrefixes()));
+  state_->program = std::move(program);
   result_ = ResultSet();
   result_.columns = runner.result_columns_;
 }

@@ -48,9 +48,6 @@ class PositionedRows final : public jet::RowCursor {
   }
   void Read(std::size_t index, jet::Value& out) override { rows_->Read(index, out); }
   bool IsNull(std::size_t index) override { return rows_->IsNull(index); }
-  jet::StoredPrefix::Verdict StartsWith(std::size_t index, const jet::StoredPrefix& prefix) override {
-    return rows_->StartsWith(index, prefix);
-  }
   std::uint64_t Position() const override { return rows_->Position(); }
   void Seek(std::uint64_t position) override { rows_->Seek(position); }
 

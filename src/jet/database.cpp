@@ -79,8 +79,17 @@ enum class EndCheck { kFile, kNone };
 class TableCursor final : public RowCursor {
  public:
   TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table,
-              EndCheck end_check = EndCheck::kFile)
-      : store_(std::move(store)), table_(std::move(table)), end_check_(end_check) {}
+              EndCheck end_check = EndCheck::kFile, std::vector<ColumnPrefix> prefixes = {})
+      : store_(std::move(store)), table_(std::move(table)), end_check_(end_check) {
+    // Only a Jet 4 text can be tested as stored; the caller tests the others.
+    for (ColumnPrefix& p : prefixes) {
+      if (p.column >= table_->def.layouts.size()) throw std::out_of_range("Column index out of range");
+      const ColumnLayout& layout = table_->def.layouts[p.column];
+      if (layout.known_type && layout.type == ColumnType::kText && store_->pages.version() == Version::kJet4) {
+        prefixes_.push_back(std::move(p));
+      }
+    }
+  }
 
   bool Next() override {
     try {
@@ -99,7 +108,10 @@ class TableCursor final : public RowCursor {
         page_.reset();
         continue;
       }
-      if (Load(next_row_++)) return true;
+      if (Load(next_row_++)) {
+        if (!RuledOut()) return true;
+        on_row_ = false;
+      }
     }
   }
 
@@ -133,18 +145,6 @@ class TableCursor final : public RowCursor {
     const std::uint8_t* data = nullptr;
     std::size_t length = 0;
     return Locate(index, data, length) == Found::kNull;
-  }
-
-  StoredPrefix::Verdict StartsWith(std::size_t index, const StoredPrefix& prefix) override {
-    const std::uint8_t* data = nullptr;
-    std::size_t length = 0;
-    if (Locate(index, data, length) != Found::kBytes) return StoredPrefix::Verdict::kUndecided;
-    const ColumnLayout& layout = table_->def.layouts[index];
-    if (!layout.known_type || layout.type != ColumnType::kText ||
-        store_->pages.version() != Version::kJet4) {
-      return StoredPrefix::Verdict::kUndecided;
-    }
-    return prefix.Test(data, length);
   }
 
   // The page number above the row's index on it (see SoughtRows).
@@ -216,6 +216,19 @@ class TableCursor final : public RowCursor {
     return true;
   }
 
+  // Whether the current row's stored text differs from a prefix the cursor was made with.
+  bool RuledOut() const {
+    for (const ColumnPrefix& p : prefixes_) {
+      const std::uint8_t* data = nullptr;
+      std::size_t length = 0;
+      if (Locate(p.column, data, length) == Found::kBytes &&
+          p.prefix.Test(data, length) == StoredPrefix::Verdict::kDiffers) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   // The stored bytes of column `index` of the current row (checked to lie in the row).
   Found Locate(std::size_t index, const std::uint8_t*& data, std::size_t& length) const {
     const TableDef& def = table_->def;
@@ -246,6 +259,7 @@ class TableCursor final : public RowCursor {
   std::uint16_t next_row_ = 0;
   bool on_row_ = false;
   EndCheck end_check_;
+  std::vector<ColumnPrefix> prefixes_;  // of Jet 4 text columns
   RowReader reader_;
 };
 
@@ -263,8 +277,9 @@ class TableImpl final : public Table {
     return -1;
   }
   std::uint32_t row_count_hint() const override { return data_->def.row_count; }
-  std::unique_ptr<RowCursor> Rows() const override {
-    return std::make_unique<TableCursor>(store_, data_);
+  using Table::Rows;
+  std::unique_ptr<RowCursor> Rows(std::vector<ColumnPrefix> prefixes) const override {
+    return std::make_unique<TableCursor>(store_, data_, EndCheck::kFile, std::move(prefixes));
   }
   const std::vector<Index>& indexes() const override { return data_->indexes; }
   std::unique_ptr<IndexCursor> Seek(const IndexRange& range) const override {

@@ -103,13 +103,6 @@ class RowCursor {
   // IsNull(Get(index)) without decoding the value (its place in the row is still checked).
   virtual bool IsNull(std::size_t index) = 0;
 
-  // The speed-up of jet/stored_prefix.h: whether the text of column `index` begins with
-  // `prefix`, told from its stored bytes; kUndecided when Read must tell (a null, another
-  // type, a Jet 3 file, a cursor without stored bytes).
-  virtual StoredPrefix::Verdict StartsWith(std::size_t /*index*/, const StoredPrefix& /*prefix*/) {
-    return StoredPrefix::Verdict::kUndecided;
-  }
-
   // Where the current row is, to come back to it with Seek; kNoPosition from a cursor that
   // cannot come back.
   static constexpr std::uint64_t kNoPosition = ~std::uint64_t{0};
@@ -149,7 +142,13 @@ class Table {
   virtual int FindColumn(std::string_view name) const = 0;
   // Row count from the table definition (a hint; the cursor is the truth).
   virtual std::uint32_t row_count_hint() const = 0;
-  virtual std::unique_ptr<RowCursor> Rows() const = 0;
+  std::unique_ptr<RowCursor> Rows() const { return Rows({}); }
+  // The same rows, less those whose text in a column of `prefixes`, as stored, cannot begin
+  // with that column's prefix (the speed-up of jet/stored_prefix.h); a row it cannot tell of
+  // (a null, a text whose first units are no plain characters, a Jet 3 file, a column of
+  // another type) it gives, for the caller's own test. Seek returns to any row of the table.
+  // Throws std::out_of_range for a column beyond the columns.
+  virtual std::unique_ptr<RowCursor> Rows(std::vector<ColumnPrefix> prefixes) const = 0;
   // The table's real indexes, in the order the definition lists them.
   virtual const std::vector<Index>& indexes() const {
     static const std::vector<Index> none;

@@ -31,10 +31,6 @@ class SoughtRows final : public IndexCursor {
     ReadRow();
     return rows_->IsNull(index);
   }
-  StoredPrefix::Verdict StartsWith(std::size_t index, const StoredPrefix& prefix) override {
-    ReadRow();
-    return rows_->StartsWith(index, prefix);
-  }
   void Seek(std::uint64_t position) override;
   void Aim(const IndexRange& range) override;
   std::optional<std::int64_t> LeadingValue() const override { return seek_->LeadingValue(); }

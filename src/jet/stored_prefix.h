@@ -1,8 +1,9 @@
 // A speed-up for long scans that test how a text begins (LIKE 'prefix%' over a whole table):
 // the test made on a Jet 4 text as the row stores it, without decoding it, where its first
-// units decide. Without it such a scan decodes every row's text: the operator prefix lookup
-// over the full reference database takes 42 ms instead of 26, against mdb-sql's 140 ms (3.5x
-// instead of 5.3x). Leave the query layer's StoredPrefix unmade to measure without it.
+// units decide, so that the table's cursor passes over the rows it rules out. Without it such
+// a scan decodes every row's text: the operator prefix lookup over the full reference database
+// takes about 19.5 ms instead of 11.8. Make the scan's cursor without prefixes to measure
+// without it.
 #pragma once
 
 #include <array>
@@ -27,6 +28,12 @@ class StoredPrefix {
 
  private:
   std::vector<std::array<char32_t, 4>> characters_;
+};
+
+// The prefix a column's text must begin with, for a scan (see Table::Rows).
+struct ColumnPrefix {
+  std::size_t column;  // into Table::columns()
+  StoredPrefix prefix;
 };
 
 }  // namespace jet
