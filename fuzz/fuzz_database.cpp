@@ -89,6 +89,12 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
         rows->Seek(positions[k]);
         for (std::size_t i = 0; i < columns; ++i) rows->Get(i);
       }
+      // A scan that passes over the rows whose texts, as stored, cannot begin with "a".
+      std::vector<jet::ColumnPrefix> prefixes;
+      for (std::size_t i = 0; i < columns; ++i) {
+        if (table->columns()[i].type == jet::ColumnType::kText) prefixes.push_back({i, jet::StoredPrefix({{U'a', U'A', U'a', U'a'}})});
+      }
+      for (auto given = table->Rows(std::move(prefixes)); given->Next();) (void)given->Position();
       SeekEveryIndex(*table);
     } catch (const jet::Error&) {
       // One bad table must not hide the others.
