@@ -262,8 +262,8 @@ TEST(QueryFileTest, ALargeTableIsReadAStepAtATime) {
   constexpr std::int64_t kRows = 120000;
   {
     jet::DatabaseWriter writer(file);
-    writer.BeginTable("T", {{"Id", ColumnType::kLongInteger}, {"N", ColumnType::kInteger}});
-    for (std::int64_t i = 0; i < kRows; ++i) writer.AddRow({i, std::int64_t{i % 10}});
+    writer.BeginTable("T", {{"Id", ColumnType::kLongInteger}, {"N", ColumnType::kInteger}, {"Name", ColumnType::kText, 10}});
+    for (std::int64_t i = 0; i < kRows; ++i) writer.AddRow({i, std::int64_t{i % 10}, "где"});
     writer.Finish();
   }
   std::vector<std::int64_t> expected;
@@ -290,6 +290,15 @@ TEST(QueryFileTest, ALargeTableIsReadAStepAtATime) {
   }
   EXPECT_EQ(late.record_count(), static_cast<std::size_t>(kRows - 100000));
   EXPECT_EQ(std::get<std::int64_t>(late.value(0, 0)), 100000);
+  // Nor does a prefix no row has read the table in one step: the cursor passes over a few
+  // rows for each it gives.
+  Query none;
+  none.SetText({"SELECT Id FROM T WHERE Name LIKE 'аб%'"});
+  none.OpenFirst(*database, 5, 500);
+  std::size_t none_steps = 0;
+  for (; none.FetchMore(500);) ++none_steps;
+  EXPECT_EQ(none.record_count(), 0u);
+  EXPECT_GT(none_steps, 10u);
   database.reset();
   std::filesystem::remove(file);
 }

@@ -107,8 +107,8 @@ class SelectScan {
   SelectScan& operator=(const SelectScan&) = delete;
 
   // Reads on until `matches` more rows matched or `rows` more table rows were read, or to the
-  // table's end (rows the cursor passes over for a text's prefix, read at a fraction of a
-  // row's cost, are not counted). Returns false once the table is read to its end. Throws what Run throws;
+  // table's end (rows the cursor passes over for a text's prefix, at most 15 for each row it
+  // gives, are not counted: they cost a fraction of a row's test). Returns false once the table is read to its end. Throws what Run throws;
   // the result then holds the rows found before. A condition an index seek serves (see
   // PlanIndexSeek) finds every row in the first step, through the seek.
   bool Step(std::size_t matches, std::size_t rows);

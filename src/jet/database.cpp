@@ -72,6 +72,12 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   return data;
 }
 
+// How many rows in a row a cursor made with prefixes passes over before it gives one whatever
+// its text (see Table::Rows): each row given then stands for at most 16 read, and a window
+// that reads 4,096 rows a step answers within a few milliseconds. Without the bound a search
+// no row matches read the whole table in one step: 89 ms under Wine over a million rows.
+constexpr int kMostPassedOver = 15;
+
 // Whether the end of a scan checks that the file did not change under it (the catalog, read
 // right after the file's state was taken, leaves that to later scans).
 enum class EndCheck { kFile, kNone };
@@ -109,7 +115,11 @@ class TableCursor final : public RowCursor {
         continue;
       }
       if (Load(next_row_++)) {
-        if (!RuledOut()) return true;
+        if (passed_over_ == kMostPassedOver || !RuledOut()) {
+          passed_over_ = 0;
+          return true;
+        }
+        ++passed_over_;
         on_row_ = false;
       }
     }
@@ -260,6 +270,7 @@ class TableCursor final : public RowCursor {
   bool on_row_ = false;
   EndCheck end_check_;
   std::vector<ColumnPrefix> prefixes_;  // of Jet 4 text columns
+  int passed_over_ = 0;                  // rows in a row, since the last one given
   RowReader reader_;
 };
 

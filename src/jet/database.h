@@ -146,8 +146,10 @@ class Table {
   // The same rows, less those whose text in a column of `prefixes`, as stored, cannot begin
   // with that column's prefix (the speed-up of jet/stored_prefix.h); a row it cannot tell of
   // (a null, a text whose first units are no plain characters, a Jet 3 file, a column of
-  // another type) it gives, for the caller's own test. Seek returns to any row of the table.
-  // Throws std::out_of_range for a column beyond the columns.
+  // another type) it gives, for the caller's own test. It passes over no more than 15 rows in
+  // a row and gives the next whatever its text, so that a caller that bounds its work by the
+  // rows it is given bounds the rows read. Seek returns to any row of the table. Throws
+  // std::out_of_range for a column beyond the columns.
   virtual std::unique_ptr<RowCursor> Rows(std::vector<ColumnPrefix> prefixes) const = 0;
   // The table's real indexes, in the order the definition lists them.
   virtual const std::vector<Index>& indexes() const {

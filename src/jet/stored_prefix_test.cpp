@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,24 @@ TEST(StoredPrefixTest, ACursorWithPrefixesPassesOverTheRowsTheyRuleOut) {
   std::vector<ColumnPrefix> beyond;
   beyond.push_back({3, PrefixOf("a")});
   EXPECT_THROW(table->Rows(std::move(beyond)), std::out_of_range);
+}
+
+// A cursor whose prefix no row has still gives a row for every few it reads, so that a caller
+// that counts the rows it is given counts the work done.
+TEST(StoredPrefixTest, ACursorPassesOverFewRowsInARow) {
+  testing_support::WrittenTable t{"T", {{"Id", ColumnType::kLongInteger}, {"Name", ColumnType::kText, 20}}, {}, {}};
+  for (std::int64_t i = 0; i < 1000; ++i) t.rows.push_back({i, i % 100 == 7 ? "абв" : "где"});
+  auto db = testing_support::WriteDatabase({t});
+  auto table = db->OpenTable("T");
+  std::vector<ColumnPrefix> prefixes;
+  prefixes.push_back({1, PrefixOf("аб")});
+  std::vector<std::int64_t> given;
+  for (auto rows = table->Rows(std::move(prefixes)); rows->Next();) {
+    given.push_back(std::get<std::int64_t>(rows->Get(0)));
+    EXPECT_LE(given.back() - (given.size() > 1 ? given[given.size() - 2] : -1), 16) << given.back();
+  }
+  for (std::int64_t i = 7; i < 1000; i += 100) EXPECT_NE(std::find(given.begin(), given.end(), i), given.end()) << i;
+  EXPECT_LT(given.size(), 100u);
 }
 
 }  // namespace
