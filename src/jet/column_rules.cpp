@@ -1,0 +1,104 @@
+#include "jet/column_rules.h"
+
+#include <string>
+#include <vector>
+
+#include "jet/errors.h"
+
+namespace jet {
+namespace {
+
+// Where a type's values may be stored.
+enum class Storage { kBit, kFixedSize, kEither, kVariable };
+
+struct TypeRule {
+  std::uint8_t code;
+  Storage storage;
+  std::uint16_t size;  // kBit: the descriptor's length; kFixedSize: bytes; kEither: most bytes
+};
+
+// Fixed-size types may be stored in the variable table (Access 2003 keeps Long Integer
+// columns of its MSysNavPane tables there) but keep their size as the length. Text and
+// Binary are variable, or fixed at their length. 0x11 is the 3992-byte data column of
+// MSysAccessObjects.
+constexpr TypeRule kTypeRules[] = {
+    {0x01, Storage::kBit, 1},         // Boolean: the null-mask bit, no stored bytes
+    {0x02, Storage::kFixedSize, 1},   // Byte
+    {0x03, Storage::kFixedSize, 2},   // Integer
+    {0x04, Storage::kFixedSize, 4},   // Long Integer
+    {0x05, Storage::kFixedSize, 8},   // Currency
+    {0x06, Storage::kFixedSize, 4},   // Single
+    {0x07, Storage::kFixedSize, 8},   // Double
+    {0x08, Storage::kFixedSize, 8},   // Date/Time
+    {0x09, Storage::kEither, 0},      // Binary
+    {0x0A, Storage::kEither, 0},      // Text
+    {0x0B, Storage::kVariable, 0},    // OLE
+    {0x0C, Storage::kVariable, 0},    // Memo
+    {0x0F, Storage::kFixedSize, 16},  // GUID
+    {0x10, Storage::kFixedSize, 17},  // Decimal
+    {0x11, Storage::kFixedSize, 3992},
+};
+
+// Bytes a Text or Binary value may hold: 255 characters (two bytes each in Jet 4).
+std::uint16_t MostBytes(Version version) { return version == Version::kJet3 ? 255 : 510; }
+
+constexpr std::uint8_t kMostDecimalPrecision = 28;
+
+const TypeRule* RuleOf(std::uint8_t code) {
+  for (const TypeRule& rule : kTypeRules) {
+    if (rule.code == code) return &rule;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CheckColumnDescriptors(const TableDef& def, Version version) {
+  std::vector<bool> numbers(def.max_columns, false);
+  std::vector<bool> slots(def.var_columns, false);
+  for (std::size_t i = 0; i < def.columns.size(); ++i) {
+    const Column& c = def.columns[i];
+    const ColumnLayout& l = def.layouts[i];
+    const auto damaged = [&](const std::string& what) {
+      throw DamagedFileError("column \"" + c.name + "\" of the table definition at page " + std::to_string(def.page) +
+                             " " + what);
+    };
+    const TypeRule* rule = RuleOf(c.raw_type);
+    if (rule == nullptr) damaged("has the type " + std::to_string(c.raw_type) + ", which no Jet column has");
+    const bool fixed = (l.flags & kColumnFixed) != 0;
+    switch (rule->storage) {
+      case Storage::kBit:
+        if (!fixed || c.length != rule->size) damaged("is a Boolean stored as a value");
+        break;
+      case Storage::kFixedSize:
+        if (c.length != rule->size) {
+          damaged("is " + std::to_string(c.length) + " bytes long, but its type takes " + std::to_string(rule->size));
+        }
+        break;
+      case Storage::kEither:
+        if (c.length == 0 || c.length > MostBytes(version)) {
+          damaged("is " + std::to_string(c.length) + " bytes long, more than its type holds or none");
+        }
+        break;
+      case Storage::kVariable:
+        if (fixed) damaged("is a memo or OLE column stored in the fixed area");
+        break;
+    }
+    if (c.raw_type == 0x10 && (c.precision == 0 || c.precision > kMostDecimalPrecision || c.scale > c.precision)) {
+      damaged("has the precision " + std::to_string(c.precision) + " and scale " + std::to_string(c.scale));
+    }
+    if (c.number >= numbers.size() || numbers[c.number]) {
+      damaged("has the number " + std::to_string(c.number) + ", which another column has or the table's " +
+              std::to_string(def.max_columns) + " columns lack");
+    }
+    numbers[c.number] = true;
+    if (fixed || rule->storage == Storage::kBit) continue;
+    if (l.var_index >= slots.size() || slots[l.var_index]) {
+      damaged("has the variable slot " + std::to_string(l.var_index) + ", which another column has or the table's " +
+              std::to_string(def.var_columns) + " slots lack");
+    }
+    slots[l.var_index] = true;
+  }
+}
+
+}  // namespace jet
