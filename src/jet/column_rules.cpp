@@ -1,6 +1,7 @@
 #include "jet/column_rules.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jet/errors.h"
@@ -14,13 +15,13 @@ enum class Storage { kBit, kFixedSize, kEither, kVariable };
 struct TypeRule {
   std::uint8_t code;
   Storage storage;
-  std::uint16_t size;  // kBit: the descriptor's length; kFixedSize: bytes; kEither: most bytes
+  std::uint16_t size;  // kBit: the descriptor's length; kFixedSize: bytes
 };
 
-// Fixed-size types may be stored in the variable table (Access 2003 keeps Long Integer
-// columns of its MSysNavPane tables there) but keep their size as the length. Text and
-// Binary are variable, or fixed at their length. 0x11 is the 3992-byte data column of
-// MSysAccessObjects.
+// kFixedSize: in the fixed area or the variable table (Access 2003 keeps Long Integer,
+// Date/Time and GUID columns of its MSysNavPane tables there, Integer ones in MSysIMEXColumns),
+// the type's size the length either way. Text and Binary are variable, or fixed at their length. 0x11 is the
+// 3992-byte data column of MSysAccessObjects.
 constexpr TypeRule kTypeRules[] = {
     {0x01, Storage::kBit, 1},         // Boolean: the null-mask bit, no stored bytes
     {0x02, Storage::kFixedSize, 1},   // Byte
@@ -56,6 +57,7 @@ const TypeRule* RuleOf(std::uint8_t code) {
 void CheckColumnDescriptors(const TableDef& def, Version version) {
   std::vector<bool> numbers(def.max_columns, false);
   std::vector<bool> slots(def.var_columns, false);
+  std::vector<std::pair<std::size_t, std::size_t>> fixed_bytes;
   for (std::size_t i = 0; i < def.columns.size(); ++i) {
     const Column& c = def.columns[i];
     const ColumnLayout& l = def.layouts[i];
@@ -92,7 +94,15 @@ void CheckColumnDescriptors(const TableDef& def, Version version) {
               std::to_string(def.max_columns) + " columns lack");
     }
     numbers[c.number] = true;
-    if (fixed || rule->storage == Storage::kBit) continue;
+    if (rule->storage == Storage::kBit) continue;
+    if (fixed) {
+      // The fixed area holds each column's bytes apart (a deleted column's stay unused).
+      for (const auto& [begin, end] : fixed_bytes) {
+        if (l.fixed_offset < end && begin < l.fixed_offset + l.fixed_size) damaged("shares its bytes with another column");
+      }
+      fixed_bytes.emplace_back(l.fixed_offset, l.fixed_offset + l.fixed_size);
+      continue;
+    }
     if (l.var_index >= slots.size() || slots[l.var_index]) {
       damaged("has the variable slot " + std::to_string(l.var_index) + ", which another column has or the table's " +
               std::to_string(def.var_columns) + " slots lack");

@@ -201,6 +201,51 @@ std::vector<std::uint8_t> Le(std::uint64_t value, std::size_t bytes) {
   return out;
 }
 
+// Damages of the column descriptors on the definition's first page: each field given a value
+// the format does not allow it.
+template <typename Add>
+void AddColumnDamages(const Pages& pages, std::uint32_t tdef, const Add& add) {
+  const bool jet3 = pages.version() == Version::kJet3;
+  const std::uint8_t* def = pages.Page(tdef);
+  const std::uint16_t max_columns = LoadU16(def + (jet3 ? 0x15 : 0x29));
+  const std::uint16_t var_columns = LoadU16(def + (jet3 ? 0x17 : 0x2B));
+  const std::uint16_t columns = LoadU16(def + (jet3 ? 0x19 : 0x2D));
+  const std::size_t first = (jet3 ? 0x2B : 0x3F) + LoadU32(def + (jet3 ? 0x1F : 0x33)) * (jet3 ? 8 : 12);
+  const std::size_t size = jet3 ? 18 : 25;
+  const std::size_t number = jet3 ? 1 : 5, slot = jet3 ? 3 : 7, flags = jet3 ? 13 : 15, length = jet3 ? 16 : 23;
+  std::vector<std::size_t> variable;  // descriptors of variable columns
+  for (std::size_t i = 0; i < columns && first + (i + 1) * size <= pages.page_size(); ++i) {
+    const std::size_t d = first + i * size;
+    const std::uint8_t type = def[d];
+    const std::string where = "column " + std::to_string(i);
+    for (const std::uint8_t no_type : {0x00, 0x11, 0x12, 0xFF}) add("column type " + std::to_string(no_type), where, tdef, d, {no_type});
+    // (A Byte made Boolean, a column that holds no value given another type, or a Jet 3
+    // Boolean, whose rows keep no fixed bytes, made a Byte whose false reads as null, read
+    // as a sound file could.)
+    if (type == 0x01 && !jet3) {
+      add("Boolean column given a stored type", where, tdef, d, {0x02});
+      add("Boolean column given a stored type", where, tdef, d, {0x03});
+    }
+    if (type >= 0x02 && type <= 0x08) add("column type of another size", where, tdef, d, {static_cast<std::uint8_t>(type == 0x03 ? 0x04 : 0x03)});
+    add("column fixed flag flipped", where, tdef, d + flags, {static_cast<std::uint8_t>(def[d + flags] ^ 0x01)});
+    if (type >= 0x02 && type <= 0x08) add("column length not its type's size", where, tdef, d + length, Le(LoadU16(def + d + length) * 2u + 1u, 2));
+    add("column number at the column count", where, tdef, d + number, Le(max_columns, 2));
+    if (i > 0) add("column number of the column before", where, tdef, d + number, Le(LoadU16(def + d - size + number), 2));
+    if (type == 0x10) {
+      add("Decimal precision 0", where, tdef, d + 11, {0});
+      add("Decimal precision 29", where, tdef, d + 11, {29});
+      add("Decimal scale above its precision", where, tdef, d + 12, {static_cast<std::uint8_t>(def[d + 11] + 1)});
+    }
+    if ((def[d + flags] & 0x01) == 0 && type != 0x01) variable.push_back(d);
+  }
+  for (std::size_t k = 0; k < variable.size(); ++k) {
+    const std::string where = "variable column " + std::to_string(k);
+    add("variable slot at the variable count", where, tdef, variable[k] + slot, Le(var_columns, 2));
+    if (k > 0) add("variable slot of the column before", where, tdef, variable[k] + slot, Le(LoadU16(def + variable[k - 1] + slot), 2));
+  }
+  if (!variable.empty()) add("variable count below its columns", "definition", tdef, jet3 ? 0x17 : 0x2B, Le(variable.size() - 1, 2));
+}
+
 // The damages of page types and owners, usage maps, table definitions and long-value chains
 // that a table of `file` can suffer.
 std::vector<Damage> DamagesOf(const SoundFile& file) {
@@ -238,6 +283,7 @@ std::vector<Damage> DamagesOf(const SoundFile& file) {
     add("logical index count + 1", name, tdef, logical, Le(LoadU32(def + logical) + 1u, 4));
     add("real index count + 1", name, tdef, real, Le(LoadU32(def + real) + 1u, 4));
     add("definition length - 2", name, tdef, 8, Le(LoadU32(def + 8) - 2u, 4));
+    AddColumnDamages(pages, tdef, add);
   }
   // A link of a long-value chain (a row of a long-value page whose first four bytes point at
   // another such row) made to point at itself.

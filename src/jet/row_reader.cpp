@@ -126,11 +126,12 @@ void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayou
                      std::uint16_t code_page, const std::uint8_t* data, std::size_t length,
                      Value& out) {
   if (!layout.known_type) return PutBytes(out, data, length);
-  // Checked before `out` changes: a value that fails leaves it as it was.
+  // Checked before `out` changes: a value that fails leaves it as it was. A fixed-size type
+  // kept in the variable table holds its size there too.
   auto need = [&](std::size_t size) {
-    if (length < size) {
+    if (length != size) {
       throw FormatError("A value of column \"" + column.name + "\" has " + std::to_string(length) +
-                        " bytes, fewer than its type needs");
+                        " bytes, not the " + std::to_string(size) + " its type holds");
     }
   };
   switch (layout.type) {

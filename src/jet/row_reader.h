@@ -51,11 +51,12 @@ class RowReader {
     if (start < count_size_ || start > end || end > data_end_) ThrowOutsideRow(false);
     return true;
   }
-  // Bounds of a fixed column; throws FormatError when it leaves the fixed area.
+  // Bounds of a fixed column; throws FormatError when it leaves the fixed area, which ends
+  // where the variable data begins.
   void FixedSpan(const ColumnLayout& column, std::size_t& start, std::size_t& end) const {
     start = count_size_ + column.fixed_offset;
     end = start + column.fixed_size;
-    if (end > data_end_) ThrowOutsideRow(true);
+    if (end > data_end_ || (var_count_ > 0 && end > Offset(0))) ThrowOutsideRow(true);
   }
 
  private:
