@@ -39,6 +39,7 @@ void SoughtRows::Intersect() {
       const std::uint32_t page = pointer >> 8;
       if (page >= index_of.size() || index_of[page] == UINT32_MAX) ThrowNoRow(pointer);
       const std::size_t slot = (std::size_t{index_of[page]} << 8) | (pointer & 0xFF);
+      ReadNamed(*seek, (static_cast<std::uint64_t>(index_of[page]) << 16) | (pointer & 0xFF), pointer);
       kept[slot / 64] |= named[slot / 64] & (std::uint64_t{1} << (slot % 64));
     }
     named.swap(kept);
@@ -67,6 +68,17 @@ bool SoughtRows::Next() {
     position = common_[next_common_++];
     pointer = (*mapped_pages_)[position >> 16] << 8 | static_cast<std::uint32_t>(position & 0xFF);
   }
+  if (common_order_) {
+    rows_->Seek(position);  // read and checked in Intersect
+  } else {
+    ReadNamed(*seeks_[0], position, pointer);
+  }
+  return true;
+}
+
+// Every row a seek names is read and checked, also those another seek leaves out of the
+// common rows: an entry that names a wrong row hides the row it should name.
+void SoughtRows::ReadNamed(IndexSeek& seek, std::uint64_t position, std::uint32_t pointer) {
   try {
     rows_->Seek(position);
   } catch (const FormatError&) {
@@ -74,7 +86,7 @@ bool SoughtRows::Next() {
   } catch (const Error&) {
     ThrowNoRow(pointer);
   }
-  return true;
+  seek.CheckRow(*rows_);
 }
 
 }  // namespace jet

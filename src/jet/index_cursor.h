@@ -32,6 +32,9 @@ class SoughtRows final : public RowCursor {
 
  private:
   [[noreturn]] void ThrowNoRow(std::uint32_t pointer) const;
+  // Makes the row at `position`, which `seek` named by `pointer`, current; throws
+  // FormatError unless it is a live row that holds the entry's key.
+  void ReadNamed(IndexSeek& seek, std::uint64_t position, std::uint32_t pointer);
   void Intersect();
 
   std::unique_ptr<RowCursor> rows_;

@@ -73,7 +73,7 @@ bool IndexKeyBounds(const TableDef& def, const RealIndexDef& index, const IndexR
 }  // namespace
 
 IndexSeek::IndexSeek(const Pages& pages, const std::string& table, const TableDef& def, const IndexRange& range)
-    : pages_(pages), owner_(def.page) {
+    : pages_(pages), owner_(def.page), row_check_(def, range.index) {
   if (range.index >= def.real_indexes.size()) throw Error("The table \"" + table + "\" has no such index");
   const RealIndexDef& index = def.real_indexes[range.index];
   root_ = index.root_page;

@@ -10,6 +10,7 @@
 
 #include "jet/index.h"
 #include "jet/index_page.h"
+#include "jet/index_row_check.h"
 #include "jet/pages.h"
 #include "jet/table_def.h"
 
@@ -24,6 +25,9 @@ class IndexSeek {
 
   // The next entry's row pointer; false at the end. Throws FormatError for a damaged tree.
   bool Next(std::uint32_t& row_pointer);
+  // Throws FormatError unless the row `row` is on, the one Next named last, holds its
+  // entry's key.
+  void CheckRow(RowCursor& row) { row_check_.Check(row, leaf_->Key(returned_), place_, leaf_->number()); }
 
  private:
   IndexPage Visit(std::uint32_t number);
@@ -38,6 +42,7 @@ class IndexSeek {
   std::uint32_t owner_;
   std::uint32_t root_ = 0;
   IndexPlace place_;
+  IndexRowCheck row_check_;
   std::vector<std::uint8_t> low_;
   std::vector<std::uint8_t> high_;
   std::vector<IndexPage> nodes_;  // of the last descent, from the root
