@@ -18,6 +18,7 @@
 #include "jet/read_ahead.h"
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
+#include "jet/table_maps_check.h"
 #include "jet/text.h"
 #include "jet/usage_map.h"
 
@@ -54,6 +55,7 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   try {
     data->def = ReadTableDef(store.pages, page, store.code_page);
     data->mapped_pages = ReadUsageMap(store.pages, data->def.owned_pages_map);
+    CheckTableMaps(store.pages, data->def, data->mapped_pages);
   } catch (const FormatError& e) {
     throw FormatError(std::string(e.what()) + " (table \"" + data->name + "\")");
   }

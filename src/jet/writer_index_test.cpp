@@ -6,8 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <span>
 #include <tuple>
 
 #include "jet/database.h"
@@ -290,7 +293,12 @@ TEST(WrittenIndex, SeeksUnderEveryFirstValueFindWhatScansFind) {
 
 // Damaged copies of a written file: a whole seek through each fails with a FormatError that
 // names the table, never crashes, hangs or reads a wrong row as sound.
-void CheckDamagedCopies(unsigned seed) {
+// How the seeks through the copies of one kind of damage fared.
+struct SeekTally {
+  std::size_t copies = 0, seeks = 0, exact = 0, reported = 0;
+};
+
+void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   const fs::path file = WriteRandomTable("damage-" + std::to_string(seed) + ".mdb", 3000, seed);
   const std::vector<std::uint8_t> sound = ReadBytes(file);
@@ -317,7 +325,49 @@ void CheckDamagedCopies(unsigned seed) {
   struct Damage {
     const char* what;
     std::function<void(std::uint8_t* file)> apply;
+    // Whether a seek through every entry must fail; else it may read as the sound file
+    // (the damage is out of its way, the leaves' links still whole).
+    bool on_every_path = true;
   };
+  // The pages as the sound file has them, and their entries whole (key, row pointer and a
+  // node's child).
+  const Header header = ReadHeader(sound.data(), sound.size());
+  const BorrowedSource sound_source(sound.data(), sound.size());
+  const Pages pages(sound_source, header);
+  const TableDef def = ReadTableDef(pages, owner, 1252);
+  const IndexPlace place{"Коды", "КодНомер"};
+  using Entries = std::vector<std::vector<std::uint8_t>>;
+  auto entries_of = [&](std::uint32_t number) {
+    const IndexPage page(pages, number, owner, place);
+    Entries out;
+    for (std::size_t i = 0; i < page.size(); ++i) out.emplace_back(page.Entry(i).begin(), page.Entry(i).end());
+    return out;
+  };
+  // Page `number` of `file` rewritten to hold `entries`, each stored whole.
+  auto write_entries = [](std::uint8_t* file, std::uint32_t number, const Entries& entries) {
+    std::uint8_t* page = file + std::size_t{number} * 4096;
+    std::memset(page + 0x18, 0, 2);
+    std::memset(page + 0x1B, 0, 4096 - 0x1B);
+    std::size_t at = 0;
+    for (const std::vector<std::uint8_t>& e : entries) {
+      std::memcpy(page + 480 + at, e.data(), e.size());
+      at += e.size();
+      page[0x1B + at / 8] |= static_cast<std::uint8_t>(1u << (at % 8));
+    }
+    const auto free = static_cast<std::uint16_t>(4096 - 480 - at);
+    std::memcpy(page + 2, &free, 2);
+  };
+  auto set_pointer = [](std::vector<std::uint8_t>& entry, std::size_t from_end, std::span<const std::uint8_t> pointer) {
+    std::copy(pointer.begin(), pointer.end(), entry.end() - static_cast<std::ptrdiff_t>(from_end));
+  };
+  const std::uint32_t root = def.real_indexes.at(0).root_page;
+  ASSERT_EQ(root, nodes[0]);
+  const Entries root_entries = entries_of(root);
+  const Entries leaf1 = entries_of(leaves[1]);
+  const Entries leaf2 = entries_of(leaves[2]);
+  ASSERT_GE(root_entries.size(), 4u);
+  ASSERT_GE(leaf1.size(), 8u);
+  const std::uint32_t named_row = IndexPage(pages, leaves[1], owner, place).RowPointer(0);
   auto leaf = [&](std::uint8_t* file, std::size_t i) { return file + std::size_t{leaves[i]} * 4096; };
   const std::vector<Damage> damages{
       {"a leaf made a data page", [&](std::uint8_t* f) { leaf(f, 1)[0] = 0x01; }},
@@ -335,6 +385,68 @@ void CheckDamagedCopies(unsigned seed) {
       {"the free space", [&](std::uint8_t* f) { leaf(f, 1)[2] ^= 1; }},
       {"an entry naming a row past its page", [&](std::uint8_t* f) { leaf(f, 1)[480 + 12] = 0xFE; }},
       {"an entry naming a page of another kind", [&](std::uint8_t* f) { leaf(f, 1)[480 + 11] = 1; }},
+      {"a leaf's next link cut", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, 0); }},
+      {"a leaf entry's row pointer swapped with its neighbour's",
+       [&](std::uint8_t* f) {
+         Entries e = leaf1;
+         const std::vector<std::uint8_t> first = e[0];
+         set_pointer(e[0], 4, std::span(e[1]).last(4));
+         set_pointer(e[1], 4, std::span(first).last(4));
+         write_entries(f, leaves[1], e);
+       }},
+      {"a leaf entry naming another live row",
+       [&](std::uint8_t* f) {
+         Entries e = leaf1;
+         set_pointer(e[3], 4, std::span(leaf2[5]).last(4));
+         write_entries(f, leaves[1], e);
+       }},
+      {"an entry added twice",
+       [&](std::uint8_t* f) {
+         Entries e = leaf1;
+         e.insert(e.begin() + 3, e[3]);
+         write_entries(f, leaves[1], e);
+       }},
+      {"an entry naming a deleted row",
+       [&](std::uint8_t* f) { f[std::size_t{named_row >> 8} * 4096 + 0x0E + 2 * (named_row & 0xFF) + 1] |= 0x80; }},
+      {"a node entry naming no child",
+       [&](std::uint8_t* f) {
+         Entries e = root_entries;
+         set_pointer(e[1], 4, std::vector<std::uint8_t>(4, 0));
+         write_entries(f, root, e);
+       },
+       false},
+      {"a node key set to its child's first key",
+       [&](std::uint8_t* f) {
+         Entries e = root_entries;
+         const IndexPage child(pages, IndexPage(pages, root, owner, place).Child(1), owner, place);
+         std::vector<std::uint8_t> entry(child.Sorted(0).begin(), child.Sorted(0).end());
+         entry.insert(entry.end(), e[1].end() - 4, e[1].end());
+         e[1] = entry;
+         write_entries(f, root, e);
+       },
+       false},
+      {"a node entry removed",
+       [&](std::uint8_t* f) {
+         Entries e = root_entries;
+         e.erase(e.begin() + 1);
+         write_entries(f, root, e);
+       },
+       false},
+      {"a root's entries cut",
+       [&](std::uint8_t* f) {
+         Entries e = root_entries;
+         e.resize(e.size() / 2);
+         write_entries(f, root, e);
+       },
+       false},
+      {"the root pointer naming another index's root",
+       [&](std::uint8_t* f) {
+         std::uint8_t* tdef = f + std::size_t{owner} * 4096;
+         std::uint8_t* at = std::search(tdef, tdef + 4096, reinterpret_cast<const std::uint8_t*>(&root),
+                                        reinterpret_cast<const std::uint8_t*>(&root) + 4);
+         ASSERT_NE(at, tdef + 4096);
+         put32(at, def.real_indexes.at(1).root_page);
+       }},
   };
   // A seek under every Код of a range of Номер1 (which need not pass the damaged page), and
   // the rows it and a seek of Ид name in common: the sound file's rows, or a FormatError.
@@ -354,16 +466,28 @@ void CheckDamagedCopies(unsigned seed) {
     const std::uint32_t v = (std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3]) ^ 0x80000000u;
     return std::int64_t{static_cast<std::int32_t>(v)};
   };
-  const std::int64_t number = long_key(first + 6);
-  const IndexRange exact{.index = 0, .equal = {long_key(first + 1)}, .low = number, .high = number};
-  std::vector<std::uint64_t> sound_every, sound_both, sound_exact;
+  // Exact seeks of that key and of keys on the second leaf, which the node damages hide.
+  std::vector<IndexRange> exact;
+  auto add_exact = [&](const std::uint8_t* key) {
+    if (key[0] != 0x7F || key[5] != 0x7F) return;  // a null
+    exact.push_back({.index = 0, .equal = {long_key(key + 1)}, .low = long_key(key + 6), .high = long_key(key + 6)});
+  };
+  add_exact(first);
+  add_exact(leaf1[0].data());
+  add_exact(leaf1[leaf1.size() / 2].data());
+  add_exact(leaf1.back().data());
+  const IndexRange whole{.index = 0};
+  std::vector<std::uint64_t> sound_every, sound_both, sound_whole;
+  std::vector<std::vector<std::uint64_t>> sound_exact;
   {
     auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
     sound_every = positions(db->OpenTable("Коды")->Seek(every));
     sound_both = positions(db->OpenTable("Коды")->SeekCommon(both));
-    sound_exact = positions(db->OpenTable("Коды")->Seek(exact));
+    sound_whole = positions(db->OpenTable("Коды")->Seek(whole));
+    for (const IndexRange& range : exact) sound_exact.push_back(positions(db->OpenTable("Коды")->Seek(range)));
   }
-  ASSERT_FALSE(sound_exact.empty());
+  ASSERT_GE(exact.size(), 3u);
+  for (const auto& rows : sound_exact) ASSERT_FALSE(rows.empty());
   auto expect_damage = [](const FormatError& e, const char* what) {
     const std::string text = e.what();
     EXPECT_EQ(text.rfind("The file is damaged or truncated: ", 0), 0u) << what << ": " << text;
@@ -372,9 +496,21 @@ void CheckDamagedCopies(unsigned seed) {
   for (const Damage& d : damages) {
     std::vector<std::uint8_t> bytes = sound;
     d.apply(bytes.data());
+    SeekTally& tally = tallies[d.what];
+    ++tally.copies;
+    const std::size_t reported_before = tally.reported;
     auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
-    auto table = db->OpenTable("Коды");
+    std::unique_ptr<Table> table;
+    try {
+      table = db->OpenTable("Коды");
+    } catch (const FormatError& e) {
+      expect_damage(e, d.what);  // the definition's own check
+      ++tally.seeks;
+      ++tally.reported;
+      continue;
+    }
     for (const bool under_every_code : {false, true}) {
+      if (!d.on_every_path) break;
       try {
         auto rows = table->Seek({.index = 0, .every_first = under_every_code, .equal = {}});
         std::size_t count = 0;
@@ -382,26 +518,39 @@ void CheckDamagedCopies(unsigned seed) {
         ADD_FAILURE() << d.what << ": read " << count << " rows without an error";
       } catch (const FormatError& e) {
         expect_damage(e, d.what);
+        ++tally.reported;
       }
+      ++tally.seeks;
     }
     // The sound file's rows, or the damage reported.
     auto sound_or_damage = [&](auto seek, const std::vector<std::uint64_t>& sound_rows) {
+      ++tally.seeks;
       try {
         EXPECT_EQ(positions(seek()), sound_rows) << d.what;
+        ++tally.exact;
       } catch (const FormatError& e) {
         expect_damage(e, d.what);
+        ++tally.reported;
       }
     };
     sound_or_damage([&] { return table->Seek(every); }, sound_every);
     sound_or_damage([&] { return table->SeekCommon(both); }, sound_both);
-    sound_or_damage([&] { return table->Seek(exact); }, sound_exact);
+    for (std::size_t i = 0; i < exact.size(); ++i) sound_or_damage([&] { return table->Seek(exact[i]); }, sound_exact[i]);
+    sound_or_damage([&] { return table->Seek(whole); }, sound_whole);
+    EXPECT_GT(tally.reported, reported_before) << d.what << ": no seek found the damage";
   }
 }
 
 // Several tables: what a damaged entry hides depends on the values (each table's last leaf
 // begins with a key of two values, which the exact seek looks for).
 TEST(WrittenIndex, DamagedIndexPagesAreReported) {
-  for (unsigned seed : {2u, 3u, 4u}) CheckDamagedCopies(seed);
+  std::map<std::string, SeekTally> tallies;
+  for (unsigned seed : {2u, 3u, 4u}) CheckDamagedCopies(seed, tallies);
+  for (const auto& [kind, t] : tallies) {
+    std::cout << kind << ": " << t.copies << " copies, " << t.seeks << " seeks, " << t.exact << " read exactly, "
+              << t.reported << " reported as damaged, " << t.seeks - t.exact - t.reported
+              << " read as sound with other data\n";
+  }
 }
 
 }  // namespace
