@@ -22,25 +22,32 @@ class SoughtRows final : public RowCursor {
 
   // Throws FormatError for a damaged index: its pages, or an entry naming no live row.
   bool Next() override;
-  void Read(std::size_t index, Value& out) override { rows_->Read(index, out); }
+  void Read(std::size_t index, Value& out) override {
+    rows_->Read(index, out);
+    if (check_ != nullptr) check_->Saw(index, out);
+  }
   bool IsNull(std::size_t index) override { return rows_->IsNull(index); }
   StoredPrefix::Verdict StartsWith(std::size_t index, const StoredPrefix& prefix) override {
     return rows_->StartsWith(index, prefix);
   }
   std::uint64_t Position() const override { return rows_->Position(); }
-  void Seek(std::uint64_t position) override { rows_->Seek(position); }
+  void Seek(std::uint64_t position) override {
+    if (check_ != nullptr) check_->Drop();
+    rows_->Seek(position);
+  }
 
  private:
   [[noreturn]] void ThrowNoRow(std::uint32_t pointer) const;
-  // Makes the row at `position`, which `seek` named by `pointer`, current; throws
-  // FormatError unless it is a live row that holds the entry's key.
-  void ReadNamed(IndexSeek& seek, std::uint64_t position, std::uint32_t pointer);
+  // Makes the row at `position`, named by `pointer`, current; FormatError for no live row.
+  void SeekNamed(std::uint64_t position, std::uint32_t pointer);
+  void CheckNamedRows(IndexSeek& seek, const std::vector<std::uint64_t>& seen);
   void Intersect();
 
   std::unique_ptr<RowCursor> rows_;
   std::vector<std::unique_ptr<IndexSeek>> seeks_;
   std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages_;
   std::string table_;
+  IndexRowCheck* check_ = nullptr;  // of the one seek: its rows' keys, as they are read
   std::vector<std::uint64_t> common_;  // of several seeks: the positions all name, in order
   std::size_t next_common_ = 0;
   bool common_order_;

@@ -25,9 +25,20 @@ class IndexSeek {
 
   // The next entry's row pointer; false at the end. Throws FormatError for a damaged tree.
   bool Next(std::uint32_t& row_pointer);
-  // Throws FormatError unless the row `row` is on, the one Next named last, holds its
-  // entry's key.
-  void CheckRow(RowCursor& row) { row_check_.Check(row, leaf_->Key(returned_), place_, leaf_->number()); }
+  // The check of the rows read against the entries that name them: ExpectRow after reading
+  // the row Next named last.
+  IndexRowCheck& row_check() { return row_check_; }
+  void ExpectRow() { row_check_.Expect(leaf_->Key(returned_), &place_, leaf_->number()); }
+  // For the rows of a seek read in table order: throws FormatError unless the row `row` is
+  // on, named by `pointer`, holds a key in the seek's range; or for a row named twice.
+  [[noreturn]] void ThrowNamedTwice(std::uint32_t pointer) const {
+    ThrowDamagedIndex(place_, pointer >> 8, "two entries name row " + std::to_string(pointer & 0xFF));
+  }
+  void CheckRowInRange(RowCursor& row, std::uint32_t pointer) {
+    const bool grouped = group_ != Group::kNone;
+    row_check_.CheckInRange(row, grouped ? low_rest_ : low_, grouped ? high_rest_ : high_, grouped, place_,
+                            pointer >> 8);
+  }
 
  private:
   IndexPage Visit(std::uint32_t number);

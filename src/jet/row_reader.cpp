@@ -45,6 +45,7 @@ void RowReader::ParseJet3(const std::uint8_t* row, std::size_t length, bool has_
     offsets_[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(row[first_offset - k] + 256 * used);
   }
   data_end_ = static_cast<std::size_t>(lowest);
+  fixed_end_ = var_count_ > 0 ? std::min<std::size_t>(offsets_[0], data_end_) : data_end_;
 }
 
 void RowReader::ThrowBroken(Broken what) {
