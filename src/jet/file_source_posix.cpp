@@ -150,9 +150,14 @@ class PosixFileSource final : public LazyFileSource {
   FileStamp stamp_;
 };
 
-// A descriptor of the file, checked to be a regular one, and its state into `st`.
+// A descriptor of the file, checked to be a regular one, and its state into `st`. A FIFO or
+// a device is refused before it is opened (opening a FIFO waits for a writer), and the open
+// does not wait should one take the file's place in between.
 int OpenRegular(const std::string& path, struct stat& st) {
-  int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    throw IoError("The database path \"" + path + "\" is not a file");
+  }
+  int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (raw < 0) ThrowIo("Cannot open the database file", path, errno);
   FileDescriptor fd(raw);
   if (::fstat(fd.get(), &st) != 0) ThrowIo("Cannot read the database file", path, errno);
