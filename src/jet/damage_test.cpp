@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "jet/database.h"
 #include "jet/header.h"
 #include "jet/pages.h"
+#include "jet/table_def.h"
 #include "jet/test_files.h"
 #include "jet/usage_map.h"
 #include "jet/value_format.h"
@@ -246,6 +248,35 @@ void AddColumnDamages(const Pages& pages, std::uint32_t tdef, const Add& add) {
   if (!variable.empty()) add("variable count below its columns", "definition", tdef, jet3 ? 0x17 : 0x2B, Le(variable.size() - 1, 2));
 }
 
+// A memo or OLE value's pointer (after its length and its kind, 0x40 for one row, 0x00 for a
+// chain) made to name row 0 of the table's data page that holds it.
+template <typename Add>
+void AddLongValuePointerDamages(const Pages& pages, const std::vector<std::uint32_t>& data_pages,
+                                const std::string& table, const Add& add) {
+  std::map<std::uint32_t, std::size_t> long_value_rows;  // pointer, length
+  for (std::uint32_t number = 1; number < pages.count(); ++number) {
+    const std::uint8_t* page = pages.Page(number);
+    if (page[0] != kPageData || LoadU32(page + 4) != kLongValueOwner) continue;
+    const DataPage rows(pages, number);
+    for (std::uint16_t i = 0; i < rows.row_count(); ++i) {
+      if ((rows.flags(i) & kRowDeleted) == 0) long_value_rows[number << 8 | i] = rows.Row(i).length;
+    }
+  }
+  // A header: length (3 bytes), kind, pointer, 4 zero bytes; the length fits the row named
+  // (a chain's first link holds a part of it).
+  for (const std::uint32_t number : data_pages) {
+    const std::uint8_t* page = pages.Page(number);
+    for (std::size_t at = 4; at + 8 <= pages.page_size(); ++at) {
+      const auto row = long_value_rows.find(LoadU32(page + at));
+      if (row == long_value_rows.end() || LoadU32(page + at + 4) != 0) continue;
+      const std::size_t length = LoadU16(page + at - 4) | std::size_t{page[at - 2]} << 16;
+      const bool single = page[at - 1] == 0x40 && length > 0 && length <= row->second;
+      const bool chain = page[at - 1] == 0x00 && length > row->second - 4;
+      if (single || chain) add("memo or OLE pointer at a table's row", table, number, at, Le(number << 8, 4));
+    }
+  }
+}
+
 // The damages of page types and owners, usage maps, table definitions and long-value chains
 // that a table of `file` can suffer.
 std::vector<Damage> DamagesOf(const SoundFile& file) {
@@ -264,14 +295,24 @@ std::vector<Damage> DamagesOf(const SoundFile& file) {
   for (const auto& [name, tdef] : file.tables) {
     const std::uint8_t* def = pages.Page(tdef);
     const std::uint32_t map = LoadU32(def + (jet3 ? 0x23 : 0x37));
-    for (const std::uint32_t page : ReadUsageMap(pages, map)) {
+    const std::vector<std::uint32_t> data_pages = ReadUsageMap(pages, map);
+    for (const std::uint32_t page : data_pages) {
       add("page type", name, page, 0, {0x00});
       add("page owner", name, page, 4, Le(tdef + 1, 4));
+      const std::size_t count = jet3 ? 0x08 : 0x0C;
+      add("data page row count + 1", name, page, count, Le(LoadU16(pages.Page(page) + count) + 1u, 2));
+    }
+    const TableDef table = ReadTableDef(pages, tdef, 1252);
+    if (std::any_of(table.columns.begin(), table.columns.end(), [](const Column& c) {
+          return c.type == ColumnType::kMemo || c.type == ColumnType::kOle;
+        })) {
+      AddLongValuePointerDamages(pages, data_pages, name, add);
     }
     const RowSpan row = RowAtPointer(pages, map);
     const std::uint32_t map_page = map >> 8;
     const auto row_at = static_cast<std::size_t>(row.data - pages.Page(map_page));
     add("map kind", name, map_page, row_at, {0x02});
+    add("map kind inline and reference swapped", name, map_page, row_at, {static_cast<std::uint8_t>(row.data[0] ^ 0x01)});
     add("map start or first pointer 0xFFFFFFFF", name, map_page, row_at + 1, Le(0xFFFFFFFFu, 4));
     add("map start or first pointer past the end", name, map_page, row_at + 1, Le(pages.count(), 4));
     add("map start or first pointer at the definition", name, map_page, row_at + 1, Le(tdef, 4));

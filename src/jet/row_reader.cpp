@@ -6,6 +6,7 @@
 
 #include "jet/byte_reader.h"
 #include "jet/errors.h"
+#include "jet/long_value_row.h"
 #include "jet/text.h"
 
 namespace jet {
@@ -75,7 +76,7 @@ Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t le
     return Bytes(data + kLongValueHeader, data + kLongValueHeader + size);
   }
   if (kind == kLongValueSingle) {
-    RowSpan row = RowAtPointer(pages, pointer);
+    RowSpan row = LongValueRowAt(pages, pointer);
     if (size > row.length) throw FormatError("A memo or OLE value is longer than its page row");
     return Bytes(row.data, row.data + size);
   }
@@ -90,7 +91,7 @@ Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t le
         throw DamagedFileError("a memo or OLE value's page chain comes back to row " +
                                std::to_string(pointer & 0xFF) + " of page " + std::to_string(pointer >> 8));
       }
-      RowSpan row = RowAtPointer(pages, pointer);
+      RowSpan row = LongValueRowAt(pages, pointer);
       if (row.length <= 4) throw FormatError("A memo or OLE value's page chain has an empty link");
       pointer = LoadU32(row.data);
       std::size_t take = std::min(row.length - 4, size - out.size());
