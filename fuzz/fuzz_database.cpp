@@ -15,7 +15,7 @@
 
 #include "csv_field.h"
 #include "csv_row_writer.h"
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 #include "jet/database.h"
 
 namespace {
@@ -39,7 +39,7 @@ void SeekEveryIndex(const jet::Table& table) {
 }
 
 void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view password) {
-  jet::CharBuffer line;
+  core::CharBuffer line;
   auto db = jet::Database::Open(jet::MemorySource(std::vector<std::uint8_t>(data, data + size)),
                                 password);
   for (const std::string& name : db->TableNames()) {
@@ -49,7 +49,7 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
       // The rows as dump writes them, through the runs of pages it may give to threads.
       try {
         query_tool::CsvRowWriter writer(table->columns());
-        jet::CharBuffer lines;
+        core::CharBuffer lines;
         for (const auto& part : table->PartRows(2)) {
           while (part->Next()) {
             lines.clear();
@@ -102,7 +102,7 @@ std::optional<Contents> ReadContents(const std::uint8_t* data, std::size_t size,
   for (const std::string& name : contents.names) {
     try {
       auto table = db->OpenTable(name);
-      jet::CharBuffer text;
+      core::CharBuffer text;
       auto rows = table->Rows();
       while (rows->Next()) {
         for (std::size_t i = 0; i < table->columns().size(); ++i) query_tool::AppendCsvField(text, rows->Get(i));

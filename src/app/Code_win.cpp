@@ -9,6 +9,7 @@
 #include "ui/DBconfig_win.h"
 #include "ui/Gorod_win.h"
 #include "ui/Operator_win.h"
+#include "ui/win/application_win.h"
 #include "ui/win/message_box_win.h"
 #include "win/module_file_name_win.h"
 #include "win/text_win.h"
@@ -83,6 +84,7 @@ void TForm1::ConnectDatabase() {
   SpeedButton1.SetEnabled(false);
   SpeedButton2.SetEnabled(false);
   std::string resolved = db::ResolveDatabasePath(win::FromWide(path), win::FromWide(ProgramFolder));
+  ui::Application::set_database_path(resolved);
   std::string utf8_password = win::FromWide(password);
   win::Wipe(password);
   bool connected = false;

@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 
 namespace db {
 namespace {
 
-using jet::testing::TestFile;
+using testing_support::TestFile;
 
 TEST(Connection, OpensTheDataSourceWithItsPassword) {
   SKIP_WITHOUT_TEST_FILES();

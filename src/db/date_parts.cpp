@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "jet/calendar.h"
+#include "core/calendar.h"
 
 namespace db {
 namespace {
@@ -24,8 +24,8 @@ double ClampedDays(jet::DateTime value) {
 
 DateParts SplitDate(jet::DateTime value) {
   // Toward zero, as the whole-number part of a clamped count always fits.
-  const jet::CivilDate date =
-      jet::CivilFromDays(static_cast<std::int64_t>(ClampedDays(value)) - jet::kJetDayOf1970);
+  const core::CivilDate date =
+      core::CivilFromDays(static_cast<std::int64_t>(ClampedDays(value)) - core::kJetDayOf1970);
   return {static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)};
 }
 

@@ -1,13 +1,13 @@
 #include "db/like_pattern.h"
 
 #include "db/query_error.h"
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "core/utf8.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
 
-using jet::FoldCase;
+using core::FoldForSearch;
 
 [[noreturn]] void Fail(std::string_view pattern, const char* what) {
   throw PatternError("Неверный шаблон LIKE \"" + std::string(pattern) + "\": " + what);
@@ -17,7 +17,7 @@ using jet::FoldCase;
 
 LikePattern::LikePattern(std::string_view pattern) {
   std::vector<char32_t> chars;
-  for (std::size_t pos = 0; pos < pattern.size();) chars.push_back(jet::NextUtf8(pattern, pos));
+  for (std::size_t pos = 0; pos < pattern.size();) chars.push_back(core::NextUtf8(pattern, pos));
 
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const char32_t c = chars[i];
@@ -53,7 +53,7 @@ LikePattern::LikePattern(std::string_view pattern) {
       elements_.push_back({Op::kClass, 0, static_cast<int>(classes_.size())});
       classes_.push_back(std::move(cls));
     } else {
-      elements_.push_back({Op::kLiteral, FoldCase(c)});
+      elements_.push_back({Op::kLiteral, FoldForSearch(c)});
     }
   }
 
@@ -63,7 +63,7 @@ LikePattern::LikePattern(std::string_view pattern) {
   const auto literal_text = [&] {
     for (std::size_t k = 0; k < literals; ++k) {
       const char32_t c = elements_[k].c;
-      jet::AppendUtf8(folded_literal_, c);
+      core::AppendUtf8(folded_literal_, c);
     }
   };
   if (elements_.size() == 1 && elements_[0].op == Op::kAnyRun) {
@@ -85,20 +85,21 @@ bool LikePattern::CharClass::Contains(char32_t folded) const {
     return false;
   };
   bool found = listed(folded);
-  const jet::CaseVariants others = jet::OtherCasesOf(folded);
+  const core::CaseVariants others = core::OtherSearchFormsOf(folded);
   for (std::size_t k = 0; !found && k < others.count; ++k) found = listed(others.code_points[k]);
   return found != negated;
 }
 
-std::vector<std::pair<char32_t, char32_t>> LikePattern::PrefixCharacters() const {
-  std::vector<std::pair<char32_t, char32_t>> characters;
+std::vector<std::array<char32_t, 4>> LikePattern::PrefixCharacters() const {
+  std::vector<std::array<char32_t, 4>> characters;
   if (shape_ != Shape::kPrefix) return characters;
   for (const Element& e : elements_) {
     if (e.op != Op::kLiteral) break;
-    const jet::CaseVariants others = jet::OtherCasesOf(e.c);
-    // A letter of three cases (σ, Σ, ς) fits no pair: such a prefix is left to the decoded text.
-    if (others.count > 1) return {};
-    characters.emplace_back(e.c, others.count == 1 ? others.code_points[0] : e.c);
+    const core::CaseVariants others = core::OtherSearchFormsOf(e.c);
+    std::array<char32_t, 4> forms;
+    forms.fill(e.c);
+    for (std::size_t k = 0; k < others.count; ++k) forms[k + 1] = others.code_points[k];
+    characters.push_back(forms);
   }
   return characters;
 }
@@ -108,9 +109,9 @@ bool LikePattern::Matches(std::string_view text) const {
     case Shape::kAll:
       return true;
     case Shape::kPrefix:
-      return jet::StartsWithFolded(text, folded_literal_);
+      return core::StartsWithFolded(text, folded_literal_);
     case Shape::kExact:
-      return jet::EqualsIgnoreCase(text, folded_literal_);
+      return core::EqualsFolded(text, folded_literal_);
     case Shape::kGeneral:
       break;
   }
@@ -119,7 +120,7 @@ bool LikePattern::Matches(std::string_view text) const {
 
 bool LikePattern::MatchGeneral(std::string_view text) const {
   scratch_.clear();
-  for (std::size_t pos = 0; pos < text.size();) scratch_.push_back(FoldCase(jet::NextUtf8(text, pos)));
+  for (std::size_t pos = 0; pos < text.size();) scratch_.push_back(FoldForSearch(core::NextUtf8(text, pos)));
   return MatchFolded(scratch_);
 }
 

@@ -3,9 +3,10 @@
 // character of the list, [!list] one character not in it. A list holds characters and
 // ascending ranges (a-z); "-" is literal first or last; %, _, #, [ are literal inside a list;
 // "]" outside a list and "!" outside a list's start are literal; "[]" matches nothing (is
-// dropped). Letters match without regard to case (jet::FoldCase).
+// dropped). Letters match without regard to case, and ё as е (core::FoldForSearch).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,9 +20,9 @@ class LikePattern final {
   explicit LikePattern(std::string_view pattern);
 
   bool Matches(std::string_view text) const;
-  // For a pattern of the form 'text%': each character of its text as the two code points
-  // that match it (see jet::StoredPrefix); empty for any other pattern.
-  std::vector<std::pair<char32_t, char32_t>> PrefixCharacters() const;
+  // For a pattern of the form 'text%': each character of its text as the code points that
+  // match it, the folded one first (see jet::StoredPrefix); empty for any other pattern.
+  std::vector<std::array<char32_t, 4>> PrefixCharacters() const;
   // True for "%" (and "%%..."): every text matches.
   bool MatchesEverything() const { return shape_ == Shape::kAll; }
 

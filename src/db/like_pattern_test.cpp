@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "db/query_error.h"
 #include "jet/stored_prefix.h"
-#include "jet/text.h"
 #include "jet/writer_encoding.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -45,7 +46,7 @@ TEST(LikePatternTest, MatchesAsJetDoes) {
       {"мос%", "МОСКВА", true},
       {"МОС%", "москва", true},
       {"ё%", "Ёлки", true},
-      {"Е%", "Ёлки", false},  // Ё is its own letter, not Е
+      {"Е%", "Ёлки", true},  // ё is е to a search
       {"abc%", "ABCdef", true},
       {"abc%", "ab", false},
       {"abc", "ABC", true},
@@ -91,6 +92,15 @@ TEST(LikePatternTest, MatchesAsJetDoes) {
       {"[ς]", "σ", true},
       {"[!σ]%", "Ση", false},
       {"[ѐ-ё]", "Ё", true},
+      // ё is е to a search, both ways and in either case.
+      {"Орел%", "Орёл", true},
+      {"ОРЁЛ", "орел", true},
+      {"%королев%", "г. Королёв", true},
+      {"щёлково%", "ЩЕЛКОВО", true},
+      {"Ё_ка", "елка", true},
+      {"[ё]%", "Ель", true},
+      {"[!е]%", "ёж", false},
+      {"е", "э", false},
   };
   for (const Case& c : cases) {
     const LikePattern pattern(c.pattern);
@@ -108,22 +118,23 @@ TEST(LikePatternTest, MatchesAsJetDoes) {
   }
 }
 
-// The two code points a prefix's character is tested against are all that fold to it.
+// The code points a prefix's character is tested against are all that fold to it.
 TEST(LikePatternTest, PrefixCharactersAreEveryUnitThatFoldsToThem) {
-  const LikePattern pattern("aZäÉжЁёЯ1 \"%");
+  const LikePattern pattern("aZäÉжЁёЯ1 \"σе%");
   const auto characters = pattern.PrefixCharacters();
-  ASSERT_EQ(characters.size(), 11u);
-  for (const auto& [one, other] : characters) {
-    const char32_t folded = jet::FoldCase(one);
+  ASSERT_EQ(characters.size(), 13u);
+  for (const auto& forms : characters) {
+    const char32_t folded = core::FoldForSearch(forms[0]);
+    EXPECT_EQ(forms[0], folded);
     for (char32_t unit = 1; unit < 0x10000; ++unit) {
       if (unit >= 0xD800 && unit < 0xE000) continue;
-      EXPECT_EQ(jet::FoldCase(unit) == folded, unit == one || unit == other)
-          << std::hex << static_cast<unsigned>(unit) << " " << static_cast<unsigned>(one);
+      const bool listed = std::find(forms.begin(), forms.end(), unit) != forms.end();
+      EXPECT_EQ(core::FoldForSearch(unit) == folded, listed)
+          << std::hex << static_cast<unsigned>(unit) << " " << static_cast<unsigned>(folded);
     }
   }
   EXPECT_TRUE(LikePattern("a%b").PrefixCharacters().empty());
   EXPECT_TRUE(LikePattern("ab").PrefixCharacters().empty());
-  EXPECT_TRUE(LikePattern("σ%").PrefixCharacters().empty());  // σ, Σ and ς fold alike
 }
 
 TEST(LikePatternTest, MalformedPatternFailsWithItsText) {

@@ -1,6 +1,6 @@
 #include "db/memory_database.h"
 
-#include "jet/text.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -39,7 +39,7 @@ class MemoryTable : public jet::Table {
   const std::vector<jet::Column>& columns() const override { return columns_; }
   int FindColumn(std::string_view name) const override {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-      if (jet::EqualsIgnoreCase(columns_[i].name, name)) return static_cast<int>(i);
+      if (core::EqualsIgnoreCase(columns_[i].name, name)) return static_cast<int>(i);
     }
     return -1;
   }
@@ -69,7 +69,7 @@ std::vector<std::string> MemoryDatabase::TableNames() const {
 
 std::unique_ptr<jet::Table> MemoryDatabase::OpenTable(std::string_view name) const {
   for (const auto& t : tables_) {
-    if (jet::EqualsIgnoreCase(t->name, name)) return std::make_unique<MemoryTable>(t->name, t->columns, t->rows);
+    if (core::EqualsIgnoreCase(t->name, name)) return std::make_unique<MemoryTable>(t->name, t->columns, t->rows);
   }
   throw jet::NotFoundError("no table named \"" + std::string(name) + "\"");
 }

@@ -5,8 +5,8 @@
 #include "db/row_slots.h"
 #include "db/select_runner.h"
 #include "db/select_statement.h"
-#include "jet/text.h"
 #include "jet/value_format.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -102,7 +102,7 @@ struct Query::Result {
 
   int FindColumn(std::string_view name) const {
     for (std::size_t i = 0; i < set.columns.size(); ++i) {
-      if (jet::EqualsIgnoreCase(set.columns[i].name, name)) return static_cast<int>(i);
+      if (core::EqualsIgnoreCase(set.columns[i].name, name)) return static_cast<int>(i);
     }
     return -1;
   }
@@ -183,7 +183,7 @@ void Query::ReparseParameters() {
 
 void Query::SetParameter(std::string_view name, std::string value) {
   for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
-    if (jet::EqualsIgnoreCase(parameter_names_[i], name)) {
+    if (core::EqualsIgnoreCase(parameter_names_[i], name)) {
       parameter_values_[i] = std::move(value);
       return;
     }
@@ -193,7 +193,7 @@ void Query::SetParameter(std::string_view name, std::string value) {
 
 void Query::SetParameter(std::string_view name, std::int64_t value) {
   for (std::size_t i = 0; i < parameter_names_.size(); ++i) {
-    if (jet::EqualsIgnoreCase(parameter_names_[i], name)) {
+    if (core::EqualsIgnoreCase(parameter_names_[i], name)) {
       parameter_values_[i] = value;
       return;
     }
@@ -310,7 +310,7 @@ int Query::FindField(std::string_view name) const {
     if (f[i].name == name) return static_cast<int>(i);
   }
   for (std::size_t i = 0; i < f.size(); ++i) {
-    if (jet::EqualsIgnoreCase(f[i].name, name)) return static_cast<int>(i);
+    if (core::EqualsIgnoreCase(f[i].name, name)) return static_cast<int>(i);
   }
   return -1;
 }

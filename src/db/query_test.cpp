@@ -10,7 +10,7 @@
 #include "db/memory_database.h"
 #include "jet/value_format.h"
 #include "jet/writer.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 
 namespace db {
 namespace {
@@ -367,7 +367,7 @@ TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
 TEST(QueryFileTest, LikeOverTextsOfEveryForm) {
   SKIP_WITHOUT_TEST_FILES();
   for (const char* file : {"jet3-memo-ole.mdb", "jet4-memo-ole.mdb"}) {
-    auto database = jet::Database::Open(jet::testing::TestFile(file));
+    auto database = jet::Database::Open(testing_support::TestFile(file));
     for (const auto& [where, rows] : std::vector<std::pair<std::string, std::size_t>>{
              {"PROJ_NAME LIKE 'proj%'", 1}, {"PROJ_NAME LIKE 'x%'", 0}, {"PROJ_PROP_AUTHOR LIKE 'JON I%'", 1},
              {"PROJ_PROP_AUTHOR LIKE 'Jon_'", 0}, {"PROJ_ID = 1 AND PROJ_PROP_AUTHOR LIKE '%lkas%'", 1}}) {
@@ -415,7 +415,7 @@ TEST(QueryFileTest, NamesCompareAsTheEngineComparesThem) {
 TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
   SKIP_WITHOUT_TEST_FILES();
   for (const char* file : {"jet4-512rows.mdb", "jet4-overflow.mdb", "jet3-memo-ole.mdb"}) {
-    auto database = jet::Database::Open(jet::testing::TestFile(file));
+    auto database = jet::Database::Open(testing_support::TestFile(file));
     const std::string name = database->TableNames().front();
     auto table = database->OpenTable(name);
     std::vector<std::vector<Value>> expected;
@@ -452,7 +452,7 @@ TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
     // A part at a time, with rows read between the steps.
     Query parts;
     parts.SetText({"SELECT * FROM " + name});
-    auto again = jet::Database::Open(jet::testing::TestFile(file));
+    auto again = jet::Database::Open(testing_support::TestFile(file));
     parts.OpenFirst(*again, 3);
     ASSERT_EQ(parts.record_count(), std::min<std::size_t>(3, expected.size())) << file;
     do {

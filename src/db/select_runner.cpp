@@ -9,8 +9,8 @@
 #include "db/index_plan.h"
 #include "db/like_pattern.h"
 #include "db/query_error.h"
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "core/utf8.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -285,7 +285,7 @@ Truth SelectRunner::Program::Compare(const Node& n, RowValues& row) const {
   if (ia && ib) {  // the number lookups' tests, run on every row
     order = *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
   } else if (ta && tb) {
-    order = jet::CompareIgnoringCase(*ta, *tb);
+    order = core::CompareIgnoringCase(*ta, *tb);
   } else {
     const auto na = ToNumber(a);
     const auto nb = ToNumber(b);
@@ -423,8 +423,8 @@ class Compiler {
         if (n.pattern && TextColumn(n.a)) {
           auto characters = n.pattern->PrefixCharacters();
           for (const auto& c : characters) {
-            char buffer[jet::kMaxUtf8Bytes];
-            n.prefix_text.append(buffer, jet::PutUtf8(buffer, c.first));
+            char buffer[core::kMaxUtf8Bytes];
+            n.prefix_text.append(buffer, core::PutUtf8(buffer, c[0]));
           }
           if (!characters.empty())
             n.prefix = std::make_unique<jet::StoredPrefix>(std::move(characters));
@@ -481,7 +481,7 @@ class Compiler {
       case Operand::Kind::kParameter: {
         const BoundParameter* found = nullptr;
         for (const auto& p : parameters_) {
-          if (jet::EqualsIgnoreCase(p.name, o.name)) found = &p;
+          if (core::EqualsIgnoreCase(p.name, o.name)) found = &p;
         }
         if (found == nullptr || jet::IsNull(found->value)) {
           throw ParameterError("Параметру :" + o.name + " не задано значение" + Where(o.position));

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "db/query_error.h"
-#include "jet/text.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -153,7 +153,7 @@ class Lexer {
 };
 
 bool IsKeyword(const Token& t, std::string_view word) {
-  return t.kind == Tok::kName && jet::EqualsIgnoreCase(t.text, word);
+  return t.kind == Tok::kName && core::EqualsIgnoreCase(t.text, word);
 }
 
 bool IsReserved(const Token& t) {
@@ -376,7 +376,7 @@ std::vector<std::string> FindParameterNames(std::string_view text) {
     for (Token t = lexer.Next(); t.kind != Tok::kEnd; t = lexer.Next()) {
       if (t.kind != Tok::kParameter) continue;
       bool seen = false;
-      for (const auto& n : names) seen = seen || jet::EqualsIgnoreCase(n, t.text);
+      for (const auto& n : names) seen = seen || core::EqualsIgnoreCase(n, t.text);
       if (!seen) names.push_back(t.text);
     }
   } catch (const SyntaxError&) {

@@ -9,9 +9,9 @@
 #include "jet/index_text_key.h"
 #include "jet/pages.h"
 #include "jet/table_def.h"
-#include "jet/test_files.h"
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "testing/test_files.h"
+#include "core/utf8.h"
+#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -86,9 +86,9 @@ std::vector<std::string> PrefixesOf(const std::vector<std::string>& values) {
   for (const std::string& value : values) {
     std::size_t pos = 0;
     for (int n = 0; n < 12 && pos < value.size(); ++n) {
-      jet::NextUtf8(value, pos);
+      core::NextUtf8(value, pos);
       const std::string prefix = value.substr(0, pos);
-      for (const std::string& p : {prefix, AsciiUpper(prefix), jet::FoldCaseUtf8(prefix)}) {
+      for (const std::string& p : {prefix, AsciiUpper(prefix), core::FoldCaseUtf8(prefix)}) {
         if (std::find(prefixes.begin(), prefixes.end(), p) == prefixes.end()) prefixes.push_back(p);
       }
     }
@@ -100,10 +100,10 @@ TEST(TextSeek, FindsWhatTheScanFindsOnTheTestFiles) {
   SKIP_WITHOUT_TEST_FILES();
   Tally tally;
   std::size_t indexes = 0;
-  for (const std::string& file : jet::testing::AllTestFiles()) {
+  for (const std::string& file : testing_support::AllTestFiles()) {
     std::unique_ptr<jet::Database> database;
     try {
-      database = jet::Database::Open(jet::testing::TestFile(file), "password");
+      database = jet::Database::Open(testing_support::TestFile(file), "password");
     } catch (const jet::PasswordError&) {
       continue;
     }
@@ -134,11 +134,11 @@ TEST(TextSeek, FindsWhatTheScanFindsOnTheTestFiles) {
 // query that does not seek still reads the rows.
 TEST(TextSeek, ADamagedTextIndexFailsTheSeek) {
   SKIP_WITHOUT_TEST_FILES();
-  std::vector<std::uint8_t> bytes = jet::testing::ReadTestFile("jet4-index-props.mdb");
+  std::vector<std::uint8_t> bytes = testing_support::ReadTestFile("jet4-index-props.mdb");
   const std::string table = "TableUnique1_temp";
   std::uint32_t root = 0;
   {
-    auto database = jet::Database::Open(std::make_unique<jet::testing::BorrowedSource>(bytes.data(), bytes.size()));
+    auto database = jet::Database::Open(std::make_unique<testing_support::BorrowedSource>(bytes.data(), bytes.size()));
     auto catalog = database->OpenTable("MSysObjects");
     auto rows = catalog->Rows();
     std::uint32_t tdef = 0;
@@ -148,7 +148,7 @@ TEST(TextSeek, ADamagedTextIndexFailsTheSeek) {
             std::get<std::int64_t>(rows->Get(static_cast<std::size_t>(catalog->FindColumn("Id")))) & 0xFFFFFF);
       }
     }
-    const jet::testing::BorrowedSource source(bytes.data(), bytes.size());
+    const testing_support::BorrowedSource source(bytes.data(), bytes.size());
     const jet::Header header = jet::ReadHeader(bytes.data(), bytes.size());
     const jet::Pages pages(source, header);
     const jet::TableDef def = jet::ReadTableDef(pages, tdef, 1252);
@@ -158,7 +158,7 @@ TEST(TextSeek, ADamagedTextIndexFailsTheSeek) {
     ASSERT_EQ(Records(*database, table, "[" + t->columns()[t->indexes()[0].columns[0].column].name + "] LIKE :p", "row%").size(), 10u);
   }
   bytes.at(std::size_t{root} * 4096) = 0x01;
-  auto database = jet::Database::Open(std::make_unique<jet::testing::BorrowedSource>(bytes.data(), bytes.size()));
+  auto database = jet::Database::Open(std::make_unique<testing_support::BorrowedSource>(bytes.data(), bytes.size()));
   const auto t = database->OpenTable(table);
   const std::string like = "[" + t->columns()[t->indexes()[0].columns[0].column].name + "] LIKE :p";
   EXPECT_THROW(Records(*database, table, like, "row%"), jet::FormatError);

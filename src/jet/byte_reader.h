@@ -6,35 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "jet/coding.h"
 
 namespace jet {
-
-inline std::uint16_t LoadU16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint32_t LoadU24(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16);
-}
-inline std::uint32_t LoadU32(const std::uint8_t* p) {
-  return LoadU24(p) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline std::uint64_t LoadU64(const std::uint8_t* p) {
-  return LoadU32(p) | (static_cast<std::uint64_t>(LoadU32(p + 4)) << 32);
-}
-inline float LoadF32(const std::uint8_t* p) {
-  std::uint32_t bits = LoadU32(p);
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-inline double LoadF64(const std::uint8_t* p) {
-  std::uint64_t bits = LoadU64(p);
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
 
 class ByteReader {
  public:
@@ -54,17 +29,8 @@ class ByteReader {
 
   std::uint8_t U8(std::size_t offset) { return Has(offset, 1) ? data_[offset] : 0; }
   std::uint16_t U16(std::size_t offset) { return Has(offset, 2) ? LoadU16(data_ + offset) : 0; }
-  std::uint32_t U24(std::size_t offset) { return Has(offset, 3) ? LoadU24(data_ + offset) : 0; }
   std::uint32_t U32(std::size_t offset) { return Has(offset, 4) ? LoadU32(data_ + offset) : 0; }
-  std::uint64_t U64(std::size_t offset) { return Has(offset, 8) ? LoadU64(data_ + offset) : 0; }
   double F64(std::size_t offset) { return Has(offset, 8) ? LoadF64(data_ + offset) : 0.0; }
-
-  // The sub-range [offset, offset + length), or an empty reader (and the flag) if it does
-  // not fit.
-  ByteReader Sub(std::size_t offset, std::size_t length) {
-    if (!Has(offset, length)) return ByteReader();
-    return ByteReader(data_ + offset, length);
-  }
 
  private:
   const std::uint8_t* data_ = nullptr;

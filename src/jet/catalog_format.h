@@ -8,6 +8,9 @@ namespace jet {
 
 inline constexpr std::uint32_t kCatalogPage = 2;  // its table definition
 inline constexpr int kObjectTypeTable = 1;        // Type, less its 0x80 bit
+inline constexpr std::int64_t kObjectTypeMask = 0x7F;
+// A table's Id holds the page of its definition in its low 24 bits.
+inline constexpr std::uint32_t kObjectIdPageMask = 0x00FFFFFFu;
 
 // Flags bits of a system object: the one the writer sets, and another some system tables of
 // Access carry instead. A table with neither is a user table.

@@ -9,14 +9,14 @@
 #include <random>
 
 #include "jet/database.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 #include "jet/writer.h"
 
 namespace jet {
 namespace {
 
-using testing::AllTestFiles;
-using testing::BorrowedSource;
+using testing_support::AllTestFiles;
+using testing_support::BorrowedSource;
 
 // Opens and reads every value of every table (system tables too); returns false if a
 // jet::Error stopped it.
@@ -122,7 +122,7 @@ TEST(CorruptionTest, TruncatedFilesFailCleanly) {
   SKIP_WITHOUT_TEST_FILES();
   for (const std::string& name : AllTestFiles()) {
     SCOPED_TRACE(name);
-    std::vector<std::uint8_t> bytes = testing::ReadTestFile(name);
+    std::vector<std::uint8_t> bytes = testing_support::ReadTestFile(name);
     const std::size_t page = bytes[0x14] == 0 ? 2048 : 4096;
     ASSERT_TRUE(ReadEverything(bytes.data(), bytes.size()));
     const std::size_t cuts[] = {0, 1, 100, 0x97, page - 1, page, 2 * page, 3 * page - 7, 3 * page,
@@ -141,7 +141,7 @@ TEST(CorruptionTest, FlippedBitsFailCleanly) {
   std::mt19937 random(20261222);
   for (const std::string& name : AllTestFiles()) {
     SCOPED_TRACE(name);
-    std::vector<std::uint8_t> bytes = testing::ReadTestFile(name);
+    std::vector<std::uint8_t> bytes = testing_support::ReadTestFile(name);
     const std::size_t page = bytes[0x14] == 0 ? 2048 : 4096;
     // Most damage where the structures are: the header, the catalog and the first pages.
     const std::size_t hot = std::min(bytes.size(), 16 * page);

@@ -16,15 +16,15 @@
 #include "jet/header.h"
 #include "jet/pages.h"
 #include "jet/table_def.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 #include "jet/usage_map.h"
 #include "jet/value_format.h"
 
 namespace jet {
 namespace {
 
-using testing::AllTestFiles;
-using testing::BorrowedSource;
+using testing_support::AllTestFiles;
+using testing_support::BorrowedSource;
 
 
 // What a file reads as: its user tables, and each table's columns and rows as text (none when
@@ -123,7 +123,7 @@ struct SoundFile {
 };
 
 SoundFile LoadSound(const std::string& name) {
-  SoundFile file{name, testing::ReadTestFile(name), {}, {}, {}};
+  SoundFile file{name, testing_support::ReadTestFile(name), {}, {}, {}};
   auto db = Database::Open(std::make_unique<BorrowedSource>(file.bytes.data(), file.bytes.size()), "password");
   auto catalog = db->OpenTable("MSysObjects");
   const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));

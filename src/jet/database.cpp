@@ -9,7 +9,7 @@
 
 #include "jet/byte_reader.h"
 #include "jet/catalog_format.h"
-#include "jet/code_pages.h"
+#include "core/code_pages.h"
 #include "jet/header.h"
 #include "jet/index_cursor.h"
 #include "jet/index_seek.h"
@@ -19,8 +19,8 @@
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
 #include "jet/table_maps_check.h"
-#include "jet/text.h"
 #include "jet/usage_map.h"
+#include "core/case_folding.h"
 
 namespace jet {
 namespace {
@@ -61,7 +61,7 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   }
   // Jet 3 text columns name their own code page; trust it when we have its table.
   for (ColumnLayout& layout : data->def.layouts) {
-    if (layout.code_page == 0 || CodePageHighHalf(layout.code_page) == nullptr) {
+    if (layout.code_page == 0 || core::CodePageHighHalf(layout.code_page) == nullptr) {
       layout.code_page = store.code_page;
     }
   }
@@ -214,9 +214,9 @@ class alignas(64) TableCursor final : public RowCursor {
     for (int hops = 0; flags & kRowOverflow; ++hops) {
       if (hops == kMaxOverflowHops) throw FormatError("Overflow rows point at each other in a loop");
       if (row.length < 4) throw FormatError("An overflow row is too short for its pointer");
-      const std::uint32_t pointer = LoadU32(row.data);
+      const std::uint32_t pointer = LoadU32(row.data + format::kOverflowPointer);
       row = RowAtPointer(store_->pages, pointer);
-      page = pointer >> 8;
+      page = format::RowPointerPage(pointer);
       // The target carries 0x8000 alone; with 0x4000 too it was deleted.
       deleted = (row.flags & kRowDeleted) && (row.flags & kRowOverflow);
       flags = (row.flags & kRowDeleted) ? 0 : row.flags;
@@ -269,7 +269,7 @@ class TableImpl final : public Table {
   int FindColumn(std::string_view name) const override {
     const auto& columns = data_->def.columns;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (EqualsIgnoreCase(columns[i].name, name)) return static_cast<int>(i);
+      if (core::EqualsIgnoreCase(columns[i].name, name)) return static_cast<int>(i);
     }
     return -1;
   }
@@ -361,14 +361,14 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
   }
   auto rows = std::make_unique<TableCursor>(store, catalog, false);
   while (rows->Next()) {
-    int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & 0x7F);
+    int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & kObjectTypeMask);
     if (type != kObjectTypeTable) continue;
     Value name = rows->Get(static_cast<std::size_t>(name_col));
     const auto* text = std::get_if<std::string>(&name);
     if (text == nullptr || text->empty()) continue;
     CatalogEntry entry;
     entry.name = *text;
-    entry.folded_name = FoldCaseUtf8(*text);
+    entry.folded_name = core::FoldCaseUtf8(*text);
     entry.id = static_cast<std::uint32_t>(IntegerOf(rows->Get(static_cast<std::size_t>(id_col))));
     entry.type = type;
     if (flags_col >= 0) {
@@ -391,12 +391,12 @@ class DatabaseImpl final : public Database {
   std::vector<std::string> TableNames() const override { return snap_.user_tables; }
 
   std::unique_ptr<Table> OpenTable(std::string_view name) const override {
-    auto it = snap_.by_folded_name.find(FoldCaseUtf8(name));
+    auto it = snap_.by_folded_name.find(core::FoldCaseUtf8(name));
     if (it == snap_.by_folded_name.end()) {
       throw NotFoundError("The database has no table \"" + std::string(name) + "\"");
     }
     const CatalogEntry& entry = snap_.tables[it->second];
-    std::uint32_t page = entry.id & 0x00FFFFFFu;
+    std::uint32_t page = entry.id & kObjectIdPageMask;
     auto cached = cache_.find(page);
     if (cached == cache_.end()) {
       cached = cache_.emplace(page, LoadTable(*snap_.store, entry.name, page)).first;

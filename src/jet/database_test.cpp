@@ -12,15 +12,15 @@
 
 #include "jet/header.h"
 #include "jet/rc4.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 #include "jet/value_format.h"
 
 namespace jet {
 namespace {
 
-using testing::ReadAll;
-using testing::ReadTestFile;
-using testing::TestFile;
+using testing_support::ReadAll;
+using testing_support::ReadTestFile;
+using testing_support::TestFile;
 
 struct FileTables {
   const char* file;

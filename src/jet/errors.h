@@ -19,6 +19,12 @@ class FormatError : public Error {
   using Error::Error;
 };
 
+// The file is no Jet database at all (another kind of file, or too short to be one).
+class NotJetFileError : public FormatError {
+ public:
+  using FormatError::FormatError;
+};
+
 // A structure the engine follows (a page, a map, a chain, a definition) does not agree with
 // what the file says of it; `what` names it and the page.
 inline FormatError DamagedFileError(const std::string& what) {
@@ -38,9 +44,11 @@ class IoError : public Error {
 };
 
 // The file changed on disk while it was open (its size or time, or a mapped page cut off).
-inline IoError FileChangedError(const std::string& path) {
-  return IoError("The database file \"" + path + "\" was changed by another program while open");
-}
+class FileChangedError : public IoError {
+ public:
+  explicit FileChangedError(const std::string& path)
+      : IoError("The database file \"" + path + "\" was changed by another program while open") {}
+};
 
 // A table or column that the file does not have.
 class NotFoundError : public Error {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "jet/database.h"
+#include "jet/format.h"
 
 namespace jet {
 
@@ -31,8 +32,8 @@ std::uint16_t TextCodePage(const Header& header);
 // 0x18 + 128 bytes).
 void ApplyHeaderMask(Version version, std::uint8_t* page0);
 
-inline constexpr std::size_t kHeaderMaskOffset = 0x18;
-inline constexpr std::size_t kHeaderMaskLengthJet3 = 126;
-inline constexpr std::size_t kHeaderMaskLengthJet4 = 128;
+inline constexpr std::size_t kHeaderMaskOffset = format::kHeaderMask;
+inline constexpr std::size_t kHeaderMaskLengthJet3 = format::kJet3.header_mask_length;
+inline constexpr std::size_t kHeaderMaskLengthJet4 = format::kJet4.header_mask_length;
 
 }  // namespace jet

@@ -8,22 +8,6 @@
 #include "jet/errors.h"
 
 namespace jet {
-namespace {
-
-struct IndexPageFormat {
-  std::size_t prev, next, tail, prefix, prefix_size, level, mask, mask_size;
-};
-
-constexpr IndexPageFormat kJet3Format{0x08, 0x0C, 0x10, 0x14, 1, 0x15, 0x16, 226};
-constexpr IndexPageFormat kJet4Format{0x0C, 0x10, 0x14, 0x18, 2, 0x1A, 0x1B, 453};
-
-std::uint32_t LoadBigEndian(const std::uint8_t* p, std::size_t bytes) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < bytes; ++i) value = (value << 8) | p[i];
-  return value;
-}
-
-}  // namespace
 
 std::string IndexPlace::Describe(std::uint32_t page) const {
   return "index \"" + index + "\" of table \"" + table + "\", page " + std::to_string(page);
@@ -57,30 +41,30 @@ int CompareBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> 
 
 IndexPage::IndexPage(const Pages& pages, std::uint32_t number, std::uint32_t owner, const IndexPlace& place)
     : number_(number) {
-  const IndexPageFormat& f = pages.version() == Version::kJet3 ? kJet3Format : kJet4Format;
+  const format::JetFormat& f = pages.version() == Version::kJet3 ? format::kJet3 : format::kJet4;
   auto damaged = [&](const std::string& what) { ThrowDamagedIndex(place, number, what); };
   if (number == 0 || number >= pages.count()) damaged("the tree names a page outside the file");
   const std::uint8_t* page = pages.Page(number);
-  if (page[0] != kPageIndexLeaf && page[0] != kPageIndexNode) damaged("not an index page");
-  leaf_ = page[0] == kPageIndexLeaf;
-  if (LoadU32(page + 4) != owner) damaged("the page belongs to another table");
-  prev_ = LoadU32(page + f.prev);
-  next_ = LoadU32(page + f.next);
-  tail_ = LoadU32(page + f.tail);
-  level_ = page[f.level];
+  if (page[format::kPageType] != kPageIndexLeaf && page[format::kPageType] != kPageIndexNode) damaged("not an index page");
+  leaf_ = page[format::kPageType] == kPageIndexLeaf;
+  if (LoadU32(page + f.index_owner) != owner) damaged("the page belongs to another table");
+  prev_ = LoadU32(page + f.index_prev);
+  next_ = LoadU32(page + f.index_next);
+  tail_ = LoadU32(page + f.index_tail);
+  level_ = page[f.index_level];
   if (leaf_ != (level_ == 0)) damaged("its level does not fit its kind");
   if (leaf_ && tail_ != 0) damaged("a leaf names a last child");
 
-  const std::size_t area_start = f.mask + f.mask_size;
+  const std::size_t area_start = f.index_mask + f.index_mask_size;
   const std::size_t area_size = pages.page_size() - area_start;
   const std::uint8_t* area = page + area_start;
-  const std::size_t prefix = f.prefix_size == 1 ? page[f.prefix] : LoadU16(page + f.prefix);
+  const std::size_t prefix = f.index_prefix_size == 1 ? page[f.index_prefix] : LoadU16(page + f.index_prefix);
   const std::size_t tail_bytes = kEntryRowPointerSize + (leaf_ ? 0 : kEntryChildSize);
   std::size_t start = 0;
   ends_.reserve(area_size / 16);
   // The mask's set bits, a byte at a time (offset 0 has none).
-  for (std::size_t at = 0; at < f.mask_size; ++at) {
-    for (unsigned bits = page[f.mask + at] & (at == 0 ? 0xFEu : 0xFFu); bits != 0; bits &= bits - 1) {
+  for (std::size_t at = 0; at < f.index_mask_size; ++at) {
+    for (unsigned bits = page[f.index_mask + at] & (at == 0 ? 0xFEu : 0xFFu); bits != 0; bits &= bits - 1) {
       const std::size_t bit = 8 * at + static_cast<std::size_t>(std::countr_zero(bits));
       if (bit > area_size) damaged("an entry runs past the page");
       // Entries after the first are stored without the prefix they share with it.
@@ -99,14 +83,14 @@ IndexPage::IndexPage(const Pages& pages, std::uint32_t number, std::uint32_t own
   for (std::size_t i = 1; i < ends_.size(); ++i) {
     if (CompareBytes(Sorted(i - 1), Sorted(i)) >= 0) damaged("its entries are out of order");
   }
-  if (LoadU16(page + 2) != area_size - start) damaged("its free space disagrees with its entries");
+  if (LoadU16(page + format::kIndexFreeSpace) != area_size - start) damaged("its free space disagrees with its entries");
   if (!leaf_ && ends_.empty() && tail_ == 0) damaged("a node without children");
 }
 
 std::uint32_t IndexPage::RowPointer(std::size_t i) const {
   const std::span<const std::uint8_t> sorted = Sorted(i);
   const std::uint8_t* p = sorted.data() + sorted.size() - kEntryRowPointerSize;
-  return (LoadBigEndian(p, 3) << 8) | p[3];
+  return (LoadBigEndian(p, kEntryRowPointerSize - 1) << 8) | p[kEntryRowPointerSize - 1];
 }
 
 std::uint32_t IndexPage::Child(std::size_t i) const {

@@ -8,17 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "jet/format.h"
 #include "jet/pages.h"
 
 namespace jet {
 
-inline constexpr std::uint8_t kPageIndexNode = 0x03;
-inline constexpr std::uint8_t kPageIndexLeaf = 0x04;
-
-// Bytes at the end of an entry: the row pointer (3-byte page, 1-byte row, big-endian), and
-// in a node entry the child page (4, big-endian) after it.
-inline constexpr std::size_t kEntryRowPointerSize = 4;
-inline constexpr std::size_t kEntryChildSize = 4;
+using format::kEntryChildSize;
+using format::kEntryRowPointerSize;
+using format::kPageIndexLeaf;
+using format::kPageIndexNode;
 
 // Names an index's place for error texts: index "I" of table "T", page N.
 struct IndexPlace {

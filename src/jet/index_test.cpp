@@ -11,13 +11,13 @@
 
 #include "jet/database.h"
 #include "jet/index_key.h"
-#include "jet/index_tree_check.h"
-#include "jet/test_files.h"
+#include "testing/index_tree_check.h"
+#include "testing/test_files.h"
 
 namespace jet {
 namespace {
 
-using testing::BorrowedSource;
+using testing_support::BorrowedSource;
 
 TEST(IndexKey, EncodesIntegersAsAccessDoes) {
   struct Case {
@@ -55,13 +55,13 @@ void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const BorrowedSource source(bytes.data(), bytes.size());
-  const std::unique_ptr<Database> db = testing::OpenTestBytes(bytes);
+  const std::unique_ptr<Database> db = testing_support::OpenTestBytes(bytes);
   if (!db) return;
-  for (const auto& [name, page] : testing::TablesOf(*db)) {
+  for (const auto& [name, page] : testing_support::TablesOf(*db)) {
     SCOPED_TRACE(name);
     auto table = db->OpenTable(name);
     for (std::size_t i = 0; i < table->indexes().size(); ++i) {
-      const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, name, page, i, "password");
+      const testing_support::IndexTreeFacts facts = testing_support::CheckIndexTree(source, name, page, i, "password");
       ++summary.indexes;
       if (facts.keys_checked) ++summary.keyed;
       summary.deepest = std::max(summary.deepest, facts.levels);
@@ -85,7 +85,7 @@ void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
 TEST(IndexRead, EveryIndexOfTheTestFilesIsSound) {
   SKIP_WITHOUT_TEST_FILES();
   WalkSummary summary;
-  for (const auto& entry : std::filesystem::directory_iterator(testing::TestFile(""))) {
+  for (const auto& entry : std::filesystem::directory_iterator(testing_support::TestFile(""))) {
     if (entry.path().extension() == ".mdb") CheckEveryIndex(entry.path().string(), summary);
   }
   RecordProperty("indexes", std::to_string(summary.indexes));

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "core/utf8.h"
+#include "core/case_folding.h"
 
 namespace jet {
 namespace {
@@ -346,8 +346,8 @@ std::string_view WithoutTrailingSpaces(std::string_view text) {
 bool IsPlain(char32_t c, std::vector<std::uint8_t>& bytes) {
   const TextCode* code = CodeOf(c);
   if (!code || code->units == 0 || code->extra != kNoExtra) return false;
-  const char32_t folded = FoldCase(c);
-  const CaseVariants variants = OtherCasesOf(folded);
+  const char32_t folded = core::FoldCase(c);
+  const core::CaseVariants variants = core::OtherCasesOf(folded);
   std::array<char32_t, 4> all{folded};
   for (std::size_t i = 0; i < variants.count; ++i) all[i + 1] = variants.code_points[i];
   for (std::size_t i = 0; i <= variants.count; ++i) {
@@ -373,7 +373,7 @@ bool AppendTextKey(std::string_view value, bool ascending, std::vector<std::uint
   std::size_t inline_characters = 0;
   bool expanded = false;  // a character of two inline codes so far
   for (std::size_t pos = 0; pos < value.size();) {
-    const TextCode* code = CodeOf(NextUtf8(value, pos));
+    const TextCode* code = CodeOf(core::NextUtf8(value, pos));
     if (!code || ++characters > kMaxCharacters) return false;
     if (code->units == 0) {
       // Placed by the count of inline characters before it; whether a character of two
@@ -407,7 +407,7 @@ std::vector<std::uint8_t> TextSeekPrefix(std::string_view prefix) {
   std::vector<std::uint8_t> bytes{kPresentAscending};
   // A key holds the first 255 characters only.
   for (std::size_t pos = 0, n = 0; pos < prefix.size() && n < kMaxCharacters; ++n) {
-    if (!IsPlain(NextUtf8(prefix, pos), bytes)) break;
+    if (!IsPlain(core::NextUtf8(prefix, pos), bytes)) break;
   }
   if (bytes.size() == 1) bytes.clear();
   return bytes;

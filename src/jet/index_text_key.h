@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "jet/format.h"
+
 namespace jet {
 
 // The sort order a text column must have for these keys (column descriptor fields).
-inline constexpr std::uint16_t kGeneralLegacySortOrder = 1033;
-inline constexpr std::uint8_t kGeneralLegacySortVersion = 0;
+inline constexpr std::uint16_t kGeneralLegacySortOrder = format::kSortOrderGeneral;
+inline constexpr std::uint8_t kGeneralLegacySortVersion = format::kSortVersionLegacy;
 
 // Appends the flag byte and the key of the UTF-8 text `value` in an ascending column. False,
 // with `key` as it was, when a character's codes are not known, when the value is longer

@@ -5,13 +5,13 @@
 #include "jet/database.h"
 #include "jet/index_key.h"
 #include "jet/index_text_key.h"
-#include "jet/index_tree_check.h"
-#include "jet/test_files.h"
+#include "testing/index_tree_check.h"
+#include "testing/test_files.h"
 
 namespace jet {
 namespace {
 
-using testing::BorrowedSource;
+using testing_support::BorrowedSource;
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
   std::string out;
@@ -27,13 +27,13 @@ TEST(IndexTextKey, EveryTextKeyOfTheTestFilesIsOurEncoding) {
   SKIP_WITHOUT_TEST_FILES();
   std::size_t matched = 0;
   std::vector<std::string> unencodable;
-  for (const std::string& file : testing::AllTestFiles()) {
-    const std::vector<std::uint8_t> bytes = testing::ReadTestFile(file);
+  for (const std::string& file : testing_support::AllTestFiles()) {
+    const std::vector<std::uint8_t> bytes = testing_support::ReadTestFile(file);
     if (ReadHeader(bytes.data(), bytes.size()).version != Version::kJet4) continue;
     const BorrowedSource source(bytes.data(), bytes.size());
-    const std::unique_ptr<Database> db = testing::OpenTestBytes(bytes);
+    const std::unique_ptr<Database> db = testing_support::OpenTestBytes(bytes);
     if (!db) continue;
-    for (const auto& [table_name, tdef] : testing::TablesOf(*db)) {
+    for (const auto& [table_name, tdef] : testing_support::TablesOf(*db)) {
       auto table = db->OpenTable(table_name);
       for (std::size_t i = 0; i < table->indexes().size(); ++i) {
         const Index& index = table->indexes()[i];
@@ -46,7 +46,7 @@ TEST(IndexTextKey, EveryTextKeyOfTheTestFilesIsOurEncoding) {
         }
         if (!text || other) continue;
         const std::string where = file + " " + table_name + " index " + std::to_string(i);
-        const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, table_name, tdef, i, "password");
+        const testing_support::IndexTreeFacts facts = testing_support::CheckIndexTree(source, table_name, tdef, i, "password");
         for (const auto& [stored, values] : facts.keyed) {
           std::vector<std::uint8_t> key;
           bool known = true;

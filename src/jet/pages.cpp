@@ -48,12 +48,12 @@ const std::uint8_t* Pages::Page(std::uint32_t number) const {
 
 DataPage::DataPage(const Pages& pages, std::uint32_t number)
     : page_(pages.Page(number)), page_size_(pages.page_size()), number_(number) {
-  if (page_[0] != kPageData) {
+  if (page_[format::kPageType] != kPageData) {
     throw FormatError("Page " + std::to_string(number) + " is not a data page");
   }
-  std::size_t count_offset = pages.version() == Version::kJet3 ? 0x08 : 0x0C;
-  table_offset_ = count_offset + 2;
-  row_count_ = LoadU16(page_ + count_offset);
+  const format::JetFormat& f = pages.version() == Version::kJet3 ? format::kJet3 : format::kJet4;
+  table_offset_ = f.data_row_offsets;
+  row_count_ = LoadU16(page_ + f.data_row_count);
   if (table_offset_ + 2 * static_cast<std::size_t>(row_count_) > page_size_) {
     throw FormatError("Data page " + std::to_string(number) + " claims more rows than fit in it");
   }
@@ -67,7 +67,7 @@ DataPage::DataPage(const Pages& pages, std::uint32_t number)
   }
 }
 
-std::uint32_t DataPage::owner() const { return LoadU32(page_ + 4); }
+std::uint32_t DataPage::owner() const { return LoadU32(page_ + format::kPageOwner); }
 
 void DataPage::ThrowNoRow(std::uint16_t index) const {
   throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) + " does not exist");
@@ -78,8 +78,8 @@ void DataPage::ThrowBrokenBounds(std::uint16_t index) const {
 }
 
 RowSpan RowAtPointer(const Pages& pages, std::uint32_t row_pointer) {
-  DataPage page(pages, row_pointer >> 8);
-  return page.Row(static_cast<std::uint16_t>(row_pointer & 0xFF));
+  DataPage page(pages, format::RowPointerPage(row_pointer));
+  return page.Row(format::RowPointerRow(row_pointer));
 }
 
 }  // namespace jet

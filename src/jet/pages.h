@@ -8,6 +8,7 @@
 
 #include "jet/byte_reader.h"
 #include "jet/database.h"
+#include "jet/format.h"
 #include "jet/header.h"
 
 namespace jet {
@@ -37,16 +38,13 @@ class Pages {
   mutable std::vector<bool> decrypted_;
 };
 
-// Row-slot flags of a data page's row offset table.
-inline constexpr std::uint16_t kRowDeleted = 0x8000;   // also marks overflow targets
-inline constexpr std::uint16_t kRowOverflow = 0x4000;  // the row holds a pointer to its data
-inline constexpr std::uint16_t kRowOffsetMask = 0x1FFF;
-
-inline constexpr std::uint8_t kPageData = 0x01;
-inline constexpr std::uint8_t kPageTableDef = 0x02;
-inline constexpr std::uint8_t kPageUsageBitmap = 0x05;
-// The owner a data page of long values names in place of a table definition: "LVAL".
-inline constexpr std::uint32_t kLongValueOwner = 0x4C41564C;
+using format::kLongValueOwner;
+using format::kPageData;
+using format::kPageTableDef;
+using format::kPageUsageBitmap;
+using format::kRowDeleted;
+using format::kRowOffsetMask;
+using format::kRowOverflow;
 
 struct RowSpan {
   const std::uint8_t* data = nullptr;

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "jet/database.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 
 namespace jet {
 namespace {
@@ -32,7 +32,7 @@ void Continue(Scan& scan, RowCursor& cursor, std::size_t columns) {
 
 std::vector<std::string> AllTestFiles() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(testing::TestFile(""))) {
+  for (const auto& entry : std::filesystem::directory_iterator(testing_support::TestFile(""))) {
     if (entry.path().extension() == ".mdb") names.push_back(entry.path().filename().string());
   }
   return names;
@@ -73,7 +73,7 @@ TEST(PartRowsTest, PartsReadInTurnGiveTheRowsAndTheErrorOfTheTable) {
   std::size_t rows = 0;
   for (const std::string& name : AllTestFiles()) {
     SCOPED_TRACE(name);
-    std::vector<std::uint8_t> bytes = testing::ReadTestFile(name);
+    std::vector<std::uint8_t> bytes = testing_support::ReadTestFile(name);
     rows += ExpectPartsReadAsRows(bytes);
     // Damage past the catalog, where the rows are.
     const std::size_t page = bytes[0x14] == 0 ? 2048 : 4096;
@@ -102,8 +102,8 @@ class ReadOnDemand final : public FileSource {
 
 TEST(PartRowsTest, NoneFromASourceNotWhollyInMemory) {
   SKIP_WITHOUT_TEST_FILES();
-  auto in_memory = Database::Open(MemorySource(testing::ReadTestFile("jet4-512rows.mdb")));
-  auto on_demand = Database::Open(std::make_unique<ReadOnDemand>(testing::ReadTestFile("jet4-512rows.mdb")));
+  auto in_memory = Database::Open(MemorySource(testing_support::ReadTestFile("jet4-512rows.mdb")));
+  auto on_demand = Database::Open(std::make_unique<ReadOnDemand>(testing_support::ReadTestFile("jet4-512rows.mdb")));
   const std::string name = in_memory->TableNames().at(0);
   EXPECT_GT(in_memory->OpenTable(name)->PartRows(1).size(), 1u);
   EXPECT_TRUE(on_demand->OpenTable(name)->PartRows(1).empty());

@@ -6,8 +6,10 @@
 
 #include "jet/byte_reader.h"
 #include "jet/errors.h"
+#include "jet/format.h"
 #include "jet/long_value_row.h"
 #include "jet/text.h"
+#include "core/code_pages.h"
 
 namespace jet {
 namespace {
@@ -16,10 +18,10 @@ namespace {
   throw FormatError(std::string("A row is malformed: ") + what);
 }
 
-constexpr std::size_t kLongValueHeader = 12;
-constexpr std::uint8_t kLongValueInline = 0x80;
-constexpr std::uint8_t kLongValueSingle = 0x40;
-constexpr std::uint8_t kLongValueChain = 0x00;
+constexpr std::size_t kLongValueHeader = format::kLongValueHeaderSize;
+using format::kLongValueChain;
+using format::kLongValueInline;
+using format::kLongValueSingle;
 
 }  // namespace
 
@@ -66,9 +68,9 @@ void RowReader::ThrowOutsideRow(bool fixed) {
 
 Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t length) {
   if (length < kLongValueHeader) throw FormatError("A memo or OLE value is shorter than its header");
-  std::size_t size = LoadU24(data);
-  std::uint8_t kind = data[3];
-  std::uint32_t pointer = LoadU32(data + 4);
+  std::size_t size = LoadU24(data + format::kLongValueLength);
+  std::uint8_t kind = data[format::kLongValueKind];
+  std::uint32_t pointer = LoadU32(data + format::kLongValuePointer);
   if (kind == kLongValueInline) {
     if (size > length - kLongValueHeader) {
       throw FormatError("An inline memo or OLE value is longer than its row");
@@ -89,13 +91,15 @@ Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t le
       if (pointer == 0) throw FormatError("A memo or OLE value's page chain ends early");
       if (!visited.insert(pointer).second) {
         throw DamagedFileError("a memo or OLE value's page chain comes back to row " +
-                               std::to_string(pointer & 0xFF) + " of page " + std::to_string(pointer >> 8));
+                               std::to_string(format::RowPointerRow(pointer)) + " of page " +
+                               std::to_string(format::RowPointerPage(pointer)));
       }
       RowSpan row = LongValueRowAt(pages, pointer);
-      if (row.length <= 4) throw FormatError("A memo or OLE value's page chain has an empty link");
-      pointer = LoadU32(row.data);
-      std::size_t take = std::min(row.length - 4, size - out.size());
-      out.insert(out.end(), row.data + 4, row.data + 4 + take);
+      constexpr std::size_t kLink = format::kChainHeaderSize;
+      if (row.length <= kLink) throw FormatError("A memo or OLE value's page chain has an empty link");
+      pointer = LoadU32(row.data + format::kChainNext);
+      std::size_t take = std::min(row.length - kLink, size - out.size());
+      out.insert(out.end(), row.data + kLink, row.data + kLink + take);
     }
     return out;
   }
@@ -188,7 +192,7 @@ void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayou
       auto* text = std::get_if<std::string>(&out);
       if (text == nullptr) text = &out.emplace<std::string>();
       if (pages.version() == Version::kJet3) {
-        DecodeCodePageTextInto(*text, data, length, code_page);
+        core::DecodeCodePageTextInto(*text, data, length, code_page);
       } else {
         DecodeJet4TextInto(*text, data, length);
       }

@@ -10,12 +10,12 @@ StoredPrefix::Verdict StoredPrefix::Test(const std::uint8_t* data, std::size_t l
   const bool compressed = IsCompressedJet4Text(data, length);
   const std::size_t step = compressed ? 1 : 2;
   std::size_t at = compressed ? 2 : 0;
-  for (const auto& [one, other] : characters_) {
+  for (const auto& forms : characters_) {
     if (at + step > length) return Verdict::kDiffers;
     const char32_t unit =
         compressed ? data[at] : static_cast<char32_t>(data[at] | (data[at + 1] << 8));
     if (compressed ? unit == 0 : (unit >= 0xD800 && unit < 0xE000)) return Verdict::kUndecided;
-    if (unit != one && unit != other) return Verdict::kDiffers;
+    if (unit != forms[0] && unit != forms[1] && unit != forms[2] && unit != forms[3]) return Verdict::kDiffers;
     at += step;
   }
   return Verdict::kStarts;

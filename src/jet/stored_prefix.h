@@ -5,18 +5,18 @@
 // instead of 5.3x). Leave the query layer's StoredPrefix unmade to measure without it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace jet {
 
 class StoredPrefix {
  public:
-  // The prefix's characters, each as the two code points that may stand for it (the same one
-  // twice for a character that has no other case).
-  explicit StoredPrefix(std::vector<std::pair<char32_t, char32_t>> characters)
+  // The prefix's characters, each as the code points that may stand for it (one repeated to
+  // fill for a character of fewer forms: "е", "Е", "ё", "Ё"; "ж", "Ж", "ж", "ж").
+  explicit StoredPrefix(std::vector<std::array<char32_t, 4>> characters)
       : characters_(std::move(characters)) {}
 
   enum class Verdict { kStarts, kDiffers, kUndecided };
@@ -26,7 +26,7 @@ class StoredPrefix {
   Verdict Test(const std::uint8_t* data, std::size_t length) const;
 
  private:
-  std::vector<std::pair<char32_t, char32_t>> characters_;
+  std::vector<std::array<char32_t, 4>> characters_;
 };
 
 }  // namespace jet

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jet/database.h"
+#include "jet/format.h"
 #include "jet/pages.h"
 
 namespace jet {
@@ -58,13 +59,12 @@ struct TableDef {
   std::vector<LogicalIndexDef> logical_indexes;  // as stored (sorted by name)
 };
 
-inline constexpr std::uint8_t kIndexUnique = 0x01;
-inline constexpr std::uint8_t kIndexIgnoreNulls = 0x02;
-inline constexpr std::uint8_t kLogicalIndexPrimaryKey = 0x01;
-
-inline constexpr std::uint8_t kColumnFixed = 0x01;
-inline constexpr std::uint8_t kColumnAutonumber = 0x04;
-inline constexpr std::uint8_t kColumnGuidAutonumber = 0x40;
+using format::kColumnAutonumber;
+using format::kColumnFixed;
+using format::kColumnGuidAutonumber;
+using format::kIndexIgnoreNulls;
+using format::kIndexUnique;
+using format::kLogicalIndexPrimaryKey;
 
 // Reads the definition starting at `page`. `code_page` is the file's text code page (for
 // Jet 3 names). Throws FormatError for a damaged definition.

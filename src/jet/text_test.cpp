@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "jet/utf8.h"
 
 namespace jet {
 namespace {
@@ -58,65 +57,6 @@ TEST(Jet4TextTest, DecodesLongTexts) {
   std::string latin;
   for (int i = 0; i < 700; ++i) latin += "äx";
   EXPECT_EQ(Jet4(compressed), latin);
-}
-
-TEST(CodePageTextTest, DecodesTheCodePagesJet3FilesUse) {
-  const std::uint8_t mir[] = {0xCC, 0xE8, 0xF0};
-  EXPECT_EQ(DecodeCodePageText(mir, 3, 1251), "Мир");
-  EXPECT_EQ(DecodeCodePageText(mir, 3, 1252), "Ìèð");
-  const std::uint8_t euro_pound[] = {0x80, 0xA3, 'x'};
-  EXPECT_EQ(DecodeCodePageText(euro_pound, 3, 1252), "€£x");
-  const std::uint8_t greek[] = {0xC1, 0xE1};
-  EXPECT_EQ(DecodeCodePageText(greek, 2, 1253), "Αα");
-  // Undefined bytes: C1 controls where Windows maps them so, U+FFFD otherwise.
-  const std::uint8_t undefined[] = {0x81, 0x98};
-  EXPECT_EQ(DecodeCodePageText(undefined, 1, 1252), "\xC2\x81");
-  EXPECT_EQ(DecodeCodePageText(undefined + 1, 1, 1251), "\xC2\x98");
-  const std::uint8_t undefined_high[] = {0xAA};
-  EXPECT_EQ(DecodeCodePageText(undefined_high, 1, 1253), "\xEF\xBF\xBD");
-  // A code page without a table reads as 1252.
-  EXPECT_EQ(DecodeCodePageText(euro_pound, 1, 437), "€");
-}
-
-TEST(NameComparisonTest, IgnoresCaseInLatinCyrillicAndGreek) {
-  EXPECT_TRUE(EqualsIgnoreCase("Table1", "TABLE1"));
-  EXPECT_TRUE(EqualsIgnoreCase("Города", "гОРОДА"));
-  EXPECT_TRUE(EqualsIgnoreCase("Ёлка", "ёЛКА"));
-  EXPECT_TRUE(EqualsIgnoreCase("ÄÖÜ", "äöü"));
-  EXPECT_TRUE(EqualsIgnoreCase("ΣΟΦΙΑ", "σοφια"));
-  EXPECT_TRUE(EqualsIgnoreCase("Łódź", "łÓDŹ"));
-  EXPECT_FALSE(EqualsIgnoreCase("Table1", "Table2"));
-  EXPECT_FALSE(EqualsIgnoreCase("Table", "Table1"));
-  EXPECT_FALSE(EqualsIgnoreCase("е", "ё"));
-  EXPECT_EQ(FoldCaseUtf8("МиР Ab"), "мир ab");
-  // Malformed UTF-8 does not read past the end.
-  EXPECT_FALSE(EqualsIgnoreCase("\xD0", "a"));
-  EXPECT_EQ(FoldCaseUtf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
-  // Ordered by folded code points; a prefix first.
-  EXPECT_EQ(CompareIgnoringCase("Abc", "aBD"), -1);
-  EXPECT_EQ(CompareIgnoringCase("ЯБЛОКО", "яблоко"), 0);
-  EXPECT_EQ(CompareIgnoringCase("zeta", "Ёлка"), -1);
-  EXPECT_EQ(CompareIgnoringCase("Таблица1", "таблица"), 1);
-  EXPECT_TRUE(StartsWithFolded("ГОРОД Москва", "город м"));
-  EXPECT_FALSE(StartsWithFolded("Гор", "город"));
-}
-
-// Folding twice folds as once, and every code point is among the cases of its folded form:
-// what a LIKE list needs to find a letter in either case.
-TEST(CaseFoldTest, OtherCasesAreExactlyWhatFoldsAlike) {
-  for (char32_t c = 0; c < 0x10000; ++c) {
-    const char32_t folded = FoldCase(c);
-    ASSERT_EQ(FoldCase(folded), folded) << std::hex << static_cast<std::uint32_t>(c);
-    const CaseVariants others = OtherCasesOf(folded);
-    bool found = c == folded;
-    for (std::size_t k = 0; k < others.count; ++k) {
-      EXPECT_EQ(FoldCase(others.code_points[k]), folded) << std::hex << static_cast<std::uint32_t>(c);
-      found = found || others.code_points[k] == c;
-    }
-    EXPECT_TRUE(found) << std::hex << static_cast<std::uint32_t>(c);
-  }
-  EXPECT_EQ(OtherCasesOf(U'σ').count, 2u);
-  EXPECT_EQ(OtherCasesOf(U'1').count, 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "jet/byte_reader.h"
 #include "jet/errors.h"
+#include "jet/format.h"
 
 namespace jet {
 namespace {
@@ -27,7 +28,7 @@ void AddBits(const std::uint8_t* bits, std::size_t length, std::uint64_t first_p
 }
 
 bool IsBitmapPage(const Pages& pages, std::uint32_t number) {
-  return number < pages.count() && pages.Page(number)[0] == kPageUsageBitmap;
+  return number < pages.count() && pages.Page(number)[format::kPageType] == kPageUsageBitmap;
 }
 
 }  // namespace
@@ -36,23 +37,25 @@ std::vector<std::uint32_t> DecodeUsageMap(const Pages& pages, const std::uint8_t
                                           std::size_t length) {
   std::vector<std::uint32_t> out;
   if (length < 1) throw DamagedFileError("a usage map row is empty");
-  if (row[0] == 0x00) {
-    if (length < 5) throw DamagedFileError("an inline usage map row is too short");
-    AddBits(row + 5, length - 5, LoadU32(row + 1), pages.count(), out);
+  if (row[format::kMapKind] == format::kMapInline) {
+    if (length < format::kInlineMapBitmap) throw DamagedFileError("an inline usage map row is too short");
+    AddBits(row + format::kInlineMapBitmap, length - format::kInlineMapBitmap, LoadU32(row + format::kInlineMapStart),
+            pages.count(), out);
     return out;
   }
-  if (row[0] == 0x01) {
+  if (row[format::kMapKind] == format::kMapReference) {
     // Each pointer names a bitmap page covering the next (page_size - 4) * 8 pages, or is 0.
-    const std::uint64_t span = (pages.page_size() - 4) * 8;
-    std::size_t maps = (length - 1) / 4;
+    const std::uint64_t span = (pages.page_size() - format::kBitmapPageBits) * 8;
+    std::size_t maps = (length - format::kReferenceMapPages) / 4;
     for (std::size_t j = 0; j < maps; ++j) {
-      std::uint32_t map_page = LoadU32(row + 1 + 4 * j);
+      std::uint32_t map_page = LoadU32(row + format::kReferenceMapPages + 4 * j);
       if (map_page == 0) continue;
       if (!IsBitmapPage(pages, map_page)) {
         throw DamagedFileError("a usage map points at page " + std::to_string(map_page) +
                                ", which is no bitmap page");
       }
-      AddBits(pages.Page(map_page) + 4, pages.page_size() - 4, j * span, pages.count(), out);
+      AddBits(pages.Page(map_page) + format::kBitmapPageBits, pages.page_size() - format::kBitmapPageBits, j * span,
+              pages.count(), out);
     }
     return out;
   }
@@ -66,7 +69,7 @@ std::vector<std::uint32_t> ReadUsageMap(const Pages& pages, std::uint32_t row_po
 
 void CheckOwnedPage(const Pages& pages, std::uint32_t number, std::uint32_t owner, const std::string& table) {
   const std::uint8_t* page = pages.Page(number);
-  if (page[0] != kPageData || LoadU32(page + 4) != owner) {
+  if (page[format::kPageType] != kPageData || LoadU32(page + format::kPageOwner) != owner) {
     throw DamagedFileError("page " + std::to_string(number) + " in the map of the table at page " +
                            std::to_string(owner) + " is not one of its data pages (table \"" + table + "\")");
   }

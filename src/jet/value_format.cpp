@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "jet/calendar.h"
+#include "core/calendar.h"
 
 namespace jet {
 namespace {
@@ -76,7 +76,7 @@ char* PutDateTime(char* p, DateTime value) {
     seconds -= 86400;
     day += 1;
   }
-  const CivilDate date = CivilFromDays(day - kJetDayOf1970);
+  const core::CivilDate date = core::CivilFromDays(day - core::kJetDayOf1970);
   const std::int64_t year = date.year;
   // YYYY-MM-DD hh:mm:ss (a second rounded up on 9999-12-31 makes the year 10000).
   if (year >= 0 && year <= 9999) {

@@ -8,7 +8,7 @@
 //
 // The file carries the catalog (MSysObjects) with the system containers and the empty
 // system tables MSysACEs, MSysQueries and MSysRelationships, the global usage map and a
-// usage map per table, as Jet 4 expects. A table may have indexes on integer and text columns.
+// usage map per table, as Jet 4 expects. A table may have indexes on integer columns.
 #pragma once
 
 #include <cstdint>
@@ -32,17 +32,16 @@ struct ColumnDef {
   bool autonumber = false;
 };
 
-// An index, not unique, ascending on each of its columns: Byte, Integer, Long Integer or
-// Text columns of its table, 1 to 10, named in key order. Its entries are kept in memory
-// (about 18 bytes a row for two Long Integers, 2 or 3 a character of text) until the table
-// is complete. An index on text is left out of the file when a value's key is not known
-// (jet/index_text_key.h): see DatabaseWriter::LeftOutIndexes.
+// An index, not unique, ascending on each of its columns: Byte, Integer or Long Integer
+// columns of its table, 1 to 10, named in key order. Its entries are kept in memory (about
+// 18 bytes a row for two Long Integers) until the table is complete.
 struct IndexDef {
   std::string name;  // 1 to 64 characters, as a column name
   std::vector<std::string> columns;
 };
 
-// An index not written because of a value whose key is not known.
+// An index not written because of a value whose key is not known (none is: every index the
+// writer accepts has a key for each value its columns hold).
 struct LeftOutIndex {
   std::string table;
   std::string index;

@@ -1,42 +1,26 @@
-// Byte-level helpers of the Jet 4 writer: little-endian stores and text conversion.
+// Text of the Jet 4 writer: UTF-8 to Jet's UCS-2, its one-byte form, and Access's rules
+// for object names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace jet::writer_detail {
 
-// The writer writes Jet 4 files, of 4096-byte pages.
-inline constexpr std::uint32_t kPageSize = 4096;
-
-inline void StoreU16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void StoreU32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-inline void StoreU64(std::uint8_t* p, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-inline void StoreF64(std::uint8_t* p, double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  StoreU64(p, bits);
-}
-
-inline void AppendU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 // UTF-8 to UCS-2 little-endian bytes (characters beyond U+FFFF as surrogate pairs).
 // Throws jet::Error for malformed UTF-8. `units` counts the UTF-16 code units.
 std::vector<std::uint8_t> Utf8ToUcs2Le(std::string_view utf8, std::size_t* units = nullptr);
+
+// Jet's compressed form (FF FE, then one byte per character) for text made only of
+// U+0001-U+00FF, where it is shorter. Text with any other character stays UCS-2, as
+// Access leaves it; the form that switches between the two is never written.
+void CompressText(std::vector<std::uint8_t>& ucs2);
+
+// Throws Error unless `name` is a name Access allows: 1-64 characters, no . ! ` [ ], no
+// leading space, no control characters. `what` names the object ("table", "column"...).
+void CheckObjectName(const std::string& name, const char* what);
 
 }  // namespace jet::writer_detail

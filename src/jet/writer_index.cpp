@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <array>
 
-#include "jet/index_page.h"
-#include "jet/writer_encoding.h"
+#include "jet/coding.h"
+#include "jet/format.h"
+#include "jet/writer_pages.h"
 
 namespace jet::writer_detail {
 namespace {
 
-constexpr std::size_t kMaskOffset = 0x1B;
-constexpr std::size_t kMaskSize = 453;
-constexpr std::size_t kEntryArea = kMaskOffset + kMaskSize;
+namespace f = format;
+
+constexpr std::size_t kEntryArea = kFormat.index_mask + kFormat.index_mask_size;
 constexpr std::size_t kEntryAreaSize = kPageSize - kEntryArea;  // 3616
-
-using Page = std::array<std::uint8_t, kPageSize>;
-
-void StoreBigEndian(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
-  for (int i = bytes; i-- > 0;) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 // One page's entries, each whole (no shared prefix is left out).
 struct PageContent {
@@ -28,16 +23,16 @@ struct PageContent {
 
 Page LayOut(std::uint8_t type, std::uint8_t level, std::uint32_t owner, std::uint32_t prev, std::uint32_t next,
             std::uint32_t tail, const PageContent& content) {
-  Page page{};
-  page[0] = type;
-  page[1] = 0x01;
-  StoreU16(page.data() + 2, static_cast<std::uint32_t>(kEntryAreaSize - content.bytes.size()));
-  StoreU32(page.data() + 4, owner);
-  StoreU32(page.data() + 0x0C, prev);
-  StoreU32(page.data() + 0x10, next);
-  StoreU32(page.data() + 0x14, tail);
-  page[0x1A] = level;
-  for (const std::size_t end : content.ends) page[kMaskOffset + end / 8] |= static_cast<std::uint8_t>(1u << (end % 8));
+  Page page = EmptyPage(type);
+  StoreU16(page.data() + f::kIndexFreeSpace, static_cast<std::uint32_t>(kEntryAreaSize - content.bytes.size()));
+  StoreU32(page.data() + kFormat.index_owner, owner);
+  StoreU32(page.data() + kFormat.index_prev, prev);
+  StoreU32(page.data() + kFormat.index_next, next);
+  StoreU32(page.data() + kFormat.index_tail, tail);
+  page[kFormat.index_level] = level;
+  for (const std::size_t end : content.ends) {
+    page[kFormat.index_mask + end / 8] |= static_cast<std::uint8_t>(1u << (end % 8));
+  }
   std::copy(content.bytes.begin(), content.bytes.end(), page.begin() + kEntryArea);
   return page;
 }
@@ -52,7 +47,7 @@ struct Built {
 
 void IndexEntries::Add(const std::vector<std::uint8_t>& key, std::uint32_t row_pointer) {
   bytes_.insert(bytes_.end(), key.begin(), key.end());
-  StoreBigEndian(bytes_, row_pointer >> 8, 3);
+  AppendBigEndian(bytes_, row_pointer >> 8, 3);
   bytes_.push_back(static_cast<std::uint8_t>(row_pointer));
   ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
 }
@@ -78,12 +73,12 @@ void IndexEntries::Sort() {
 std::uint32_t IndexEntries::DistinctKeys() const {
   std::uint32_t distinct = 0;
   for (std::size_t i = 0; i < size(); ++i) {
-    const auto key = Entry(i).first(Entry(i).size() - kEntryRowPointerSize);
+    const auto key = Entry(i).first(Entry(i).size() - f::kEntryRowPointerSize);
     if (i == 0) {
       ++distinct;
       continue;
     }
-    const auto before = Entry(i - 1).first(Entry(i - 1).size() - kEntryRowPointerSize);
+    const auto before = Entry(i - 1).first(Entry(i - 1).size() - f::kEntryRowPointerSize);
     if (!std::equal(key.begin(), key.end(), before.begin(), before.end())) ++distinct;
   }
   return distinct;
@@ -106,7 +101,7 @@ IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner, const
   for (std::size_t i = 0; i < leaves.size(); ++i) {
     const std::size_t last_begin = leaves[i].ends.size() < 2 ? 0 : leaves[i].ends[leaves[i].ends.size() - 2];
     level[i].last.assign(leaves[i].bytes.begin() + static_cast<std::ptrdiff_t>(last_begin), leaves[i].bytes.end());
-    const Page page = LayOut(kPageIndexLeaf, 0, owner, i == 0 ? 0 : level[i - 1].page,
+    const Page page = LayOut(f::kPageIndexLeaf, 0, owner, i == 0 ? 0 : level[i - 1].page,
                              i + 1 == level.size() ? 0 : level[i + 1].page, 0, leaves[i]);
     write(level[i].page, page.data());
   }
@@ -117,7 +112,7 @@ IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner, const
     std::vector<std::vector<std::size_t>> groups(1);
     std::size_t used = 0;
     for (std::size_t i = 0; i < level.size(); ++i) {
-      const std::size_t size = level[i].last.size() + kEntryChildSize;
+      const std::size_t size = level[i].last.size() + f::kEntryChildSize;
       if (groups.back().size() > 0 && used + size > kEntryAreaSize) {
         groups.emplace_back();
         used = 0;
@@ -137,12 +132,12 @@ IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner, const
       for (std::size_t k = 0; k + 1 < groups[g].size(); ++k) {
         const Built& child = level[groups[g][k]];
         content.bytes.insert(content.bytes.end(), child.last.begin(), child.last.end());
-        StoreBigEndian(content.bytes, child.page, 4);
+        AppendBigEndian(content.bytes, child.page, f::kEntryChildSize);
         content.ends.push_back(content.bytes.size());
       }
       const Built& tail = level[groups[g].back()];
       above[g].last = tail.last;
-      const Page page = LayOut(kPageIndexNode, height, owner, g == 0 ? 0 : above[g - 1].page,
+      const Page page = LayOut(f::kPageIndexNode, height, owner, g == 0 ? 0 : above[g - 1].page,
                                g + 1 == groups.size() ? 0 : above[g + 1].page, tail.page, content);
       write(above[g].page, page.data());
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -13,9 +14,11 @@
 #include <span>
 #include <tuple>
 
+#include "jet/catalog_format.h"
 #include "jet/database.h"
-#include "jet/index_tree_check.h"
-#include "jet/test_files.h"
+#include "jet/format.h"
+#include "testing/index_tree_check.h"
+#include "testing/test_files.h"
 #include "jet/writer.h"
 #include "testing/mdbtools.h"
 
@@ -23,7 +26,10 @@ namespace jet {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BorrowedSource;
+using testing_support::BorrowedSource;
+
+constexpr const format::JetFormat& kIndexPage = format::kJet4;
+constexpr std::size_t kFirstEntry = kIndexPage.index_mask + kIndexPage.index_mask_size;  // of an index page
 
 constexpr std::size_t kCode = 1;
 constexpr std::size_t kNumber = 2;
@@ -34,7 +40,7 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
 }
 
 // A table of `rows` random (Код, Номер1) rows, a few nulls among them, indexed on both, with
-// an index on its autonumber, one on a Byte and an Integer column and one on a text.
+// an index on its autonumber and one on a Byte and an Integer column; its text is not indexed.
 fs::path WriteRandomTable(const std::string& file_name, std::size_t rows, unsigned seed) {
   const fs::path file = testing_support::TempTestPath(file_name);
   DatabaseWriter w(file.string());
@@ -45,7 +51,7 @@ fs::path WriteRandomTable(const std::string& file_name, std::size_t rows, unsign
                 {"Байт", ColumnType::kByte},
                 {"Целое", ColumnType::kInteger},
                 {"Текст", ColumnType::kText, 20}},
-               {{"КодНомер", {"Код", "Номер1"}}, {"Ид", {"Ид"}}, {"БайтЦелое", {"Байт", "Целое"}}, {"Текст", {"Текст"}}});
+               {{"КодНомер", {"Код", "Номер1"}}, {"Ид", {"Ид"}}, {"БайтЦелое", {"Байт", "Целое"}}});
   const std::vector<std::string> words{"строка", "СТРОКА", "Ёлка", "елка", "ПАО \"МТС\"", "«Т2»", "Вымпел-Ком", "O'Neil", "café", ""};
   std::mt19937 random(seed);
   auto pick = [&](std::int64_t low, std::int64_t high) {
@@ -71,7 +77,7 @@ std::uint32_t TablePage(Database& db, const std::string& name) {
   const auto id_column = static_cast<std::size_t>(catalog->FindColumn("Id"));
   while (rows->Next()) {
     if (rows->Get(name_column) == Value{name}) {
-      return static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id_column)) & 0xFFFFFF);
+      return static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id_column)) & kObjectIdPageMask);
     }
   }
   ADD_FAILURE() << "no table " << name;
@@ -93,18 +99,17 @@ TEST(WrittenIndex, TreesOfOneTwoAndThreeLevelsAreSound) {
     auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
     const std::uint32_t page = TablePage(*db, "Коды");
     auto table = db->OpenTable("Коды");
-    ASSERT_EQ(table->indexes().size(), 4u);
+    ASSERT_EQ(table->indexes().size(), 3u);
     EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"КодНомер"});
-    EXPECT_TRUE(table->indexes()[3].columns.at(0).text_keys);
-    for (std::size_t i = 0; i < 4; ++i) {
-      const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, "Коды", page, i);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const testing_support::IndexTreeFacts facts = testing_support::CheckIndexTree(source, "Коды", page, i);
       EXPECT_EQ(facts.entries, c.rows);
       EXPECT_TRUE(facts.keys_checked);
       if (i == 0) {
         EXPECT_EQ(facts.levels, c.levels);
       }
     }
-    testing::CheckIndexTree(source, "Пустая", TablePage(*db, "Пустая"), 0);
+    testing_support::CheckIndexTree(source, "Пустая", TablePage(*db, "Пустая"), 0);
   }
 }
 
@@ -115,7 +120,6 @@ TEST(WrittenIndex, MdbSchemaListsItAndMdbtoolsReadsTheTable) {
   EXPECT_NE(schema->find("CREATE INDEX \"коды_кодномер_idx\" ON \"коды\" (\"код\", \"номер1\");"), std::string::npos)
       << *schema;
   EXPECT_NE(schema->find("CREATE INDEX \"коды_байтцелое_idx\" ON \"коды\" (\"байт\", \"целое\");"), std::string::npos);
-  EXPECT_NE(schema->find("CREATE INDEX \"коды_текст_idx\" ON \"коды\" (\"текст\");"), std::string::npos);
   const auto lines = testing_support::ExportLines(file, "Коды");
   ASSERT_TRUE(lines);
   EXPECT_EQ(lines->size(), 1001u);
@@ -197,61 +201,26 @@ TEST(WrittenIndex, SeeksFindWhatScansFind) {
   while (sought->Next()) ids.push_back(std::get<std::int64_t>(sought->Get(0)));
   EXPECT_EQ(ids, (std::vector<std::int64_t>{100, 101, 102}));
   EXPECT_THROW(table->Seek({.index = 0, .equal = {1, 2, 3}}), Error);
-  EXPECT_THROW(table->Seek({.index = 4, .equal = {}}), Error);
-  // A text prefix: the rows whose text begins with "строка 1" in either case (no other word
-  // of the table has its codes).
-  auto texts = table->Seek({.index = 3, .equal = {}, .text_prefix = "Строка 1"});
-  std::size_t texts_sought = 0;
-  while (texts->Next()) {
-    const std::string text = std::get<std::string>(texts->Get(5));
-    EXPECT_TRUE(text.starts_with("строка 1") || text.starts_with("СТРОКА 1")) << text;
-    ++texts_sought;
-  }
-  std::size_t texts_scanned = 0;
-  auto rows = table->Rows();
-  while (rows->Next()) {
-    const Value v = rows->Get(5);
-    if (const auto* s = std::get_if<std::string>(&v)) texts_scanned += s->starts_with("строка 1") || s->starts_with("СТРОКА 1");
-  }
-  EXPECT_EQ(texts_sought, texts_scanned);
-  EXPECT_GT(texts_sought, 100u);
-  // A range of more entries than allowed gives no cursor.
-  EXPECT_EQ(table->Seek({.index = 3, .equal = {}, .text_prefix = "строка 1", .at_most = texts_sought - 1}), nullptr);
-  EXPECT_NE(table->Seek({.index = 3, .equal = {}, .text_prefix = "строка 1", .at_most = texts_sought}), nullptr);
-  EXPECT_THROW(table->Seek({.index = 3, .equal = {}, .text_prefix = "-"}), Error);
-  EXPECT_THROW(table->Seek({.index = 0, .equal = {}, .text_prefix = "a"}), Error);
-  EXPECT_THROW(table->Seek({.index = 3, .equal = {1}, .text_prefix = "a"}), Error);
+  EXPECT_THROW(table->Seek({.index = 3, .equal = {}}), Error);
 }
 
-// An index on a text with a character whose key we do not know is not written at all; the
-// table and its other indexes are.
-TEST(WrittenIndex, AnIndexOnTextWithoutKnownCodesIsLeftOut) {
-  const fs::path file = testing_support::TempTestPath("left-out.mdb");
+// The writer writes no index on text: such a table is refused whole, and the writer goes on.
+TEST(WrittenIndex, AnIndexOnTextIsRefused) {
+  const fs::path file = testing_support::TempTestPath("text-index.mdb");
   DatabaseWriter w(file.string());
-  w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Б", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}},
-               {{"А", {"А"}}, {"БН", {"Б", "Н"}}, {"Н", {"Н"}}});
-  EXPECT_TRUE(w.LeftOutIndexes().empty());
-  w.AddRow({std::string("Мир"), std::string("ПАО \"МТС\""), std::int64_t{1}});
-  w.AddRow({std::string("Κόσμος"), std::string("Ёлка"), std::int64_t{2}});
-  w.AddRow({std::string("x"), Null{}, Null{}});
-  w.Finish();
-  ASSERT_EQ(w.LeftOutIndexes().size(), 1u);
-  EXPECT_EQ(w.LeftOutIndexes()[0].table, "Т");
-  EXPECT_EQ(w.LeftOutIndexes()[0].index, "А");
-  EXPECT_EQ(w.LeftOutIndexes()[0].value, "Κόσμος");
-  const std::vector<std::uint8_t> bytes = ReadBytes(file);
-  const BorrowedSource source(bytes.data(), bytes.size());
-  auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
-  auto table = db->OpenTable("Т");
-  ASSERT_EQ(table->indexes().size(), 2u);
-  EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"БН"});
-  for (std::size_t i = 0; i < 2; ++i) {
-    const testing::IndexTreeFacts facts = testing::CheckIndexTree(source, "Т", TablePage(*db, "Т"), i);
-    EXPECT_EQ(facts.entries, 3u);
-    EXPECT_TRUE(facts.keys_checked);
+  try {
+    w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}}, {{"Н", {"Н"}}, {"АН", {"А", "Н"}}});
+    ADD_FAILURE() << "an index on text was accepted";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("\"АН\""), std::string::npos) << e.what();
   }
-  const auto lines = testing_support::ExportLines(file, "Т");
-  if (lines) EXPECT_EQ(lines->size(), 4u);
+  w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}}, {{"Н", {"Н"}}});
+  w.AddRow({std::string("Мир"), std::int64_t{1}});
+  w.Finish();
+  auto db = Database::Open(file.string());
+  auto table = db->OpenTable("Т");
+  ASSERT_EQ(table->indexes().size(), 1u);
+  EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"Н"});
 }
 
 // A seek under every first value: one range of Номер1 under each Код, null Коды first.
@@ -291,49 +260,75 @@ TEST(WrittenIndex, SeeksUnderEveryFirstValueFindWhatScansFind) {
   EXPECT_THROW(db->OpenTable("Пустая")->Seek({.index = 0, .every_first = true, .equal = {1}}), Error);
 }
 
-// Damaged copies of a written file: a whole seek through each fails with a FormatError that
-// names the table, never crashes, hangs or reads a wrong row as sound.
+struct Damage {
+  const char* what;
+  std::function<void(std::uint8_t* file)> apply;
+  // Whether a seek through every entry must fail; else it may read as the sound file
+  // (the damage is out of its way, the leaves' links still whole).
+  bool on_every_path = true;
+};
+
 // How the seeks through the copies of one kind of damage fared.
 struct SeekTally {
   std::size_t copies = 0, seeks = 0, exact = 0, reported = 0;
 };
 
-void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies) {
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  const fs::path file = WriteRandomTable("damage-" + std::to_string(seed) + ".mdb", 3000, seed);
-  const std::vector<std::uint8_t> sound = ReadBytes(file);
-  std::vector<std::uint32_t> leaves;
-  std::vector<std::uint32_t> nodes;
-  std::uint32_t owner = 0;
-  {
-    auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
-    owner = TablePage(*db, "Коды");
-  }
-  for (std::uint32_t p = 0; p < sound.size() / 4096; ++p) {
-    const std::uint8_t* page = sound.data() + std::size_t{p} * 4096;
+// The first index's pages of the table whose definition is at `owner`: its leaves, then its root.
+void FirstTreePages(const std::vector<std::uint8_t>& file, std::uint32_t owner, std::vector<std::uint32_t>& leaves,
+                    std::vector<std::uint32_t>& nodes) {
+  for (std::uint32_t p = 0; p < file.size() / 4096; ++p) {
+    const std::uint8_t* page = file.data() + std::size_t{p} * 4096;
     std::uint32_t page_owner = 0;
-    std::memcpy(&page_owner, page + 4, 4);
+    std::memcpy(&page_owner, page + kIndexPage.index_owner, 4);
     if (page_owner != owner) continue;
-    if (page[0] == 0x04) leaves.push_back(p);
-    if (page[0] == 0x03) nodes.push_back(p);
+    if (page[format::kPageType] == format::kPageIndexLeaf) leaves.push_back(p);
+    if (page[format::kPageType] == format::kPageIndexNode) nodes.push_back(p);
   }
-  // The first index's pages come first: its leaves, then its root.
   ASSERT_FALSE(nodes.empty());
   std::erase_if(leaves, [&](std::uint32_t p) { return p > nodes[0]; });
   ASSERT_GE(leaves.size(), 3u);
+}
+
+// Damage to the second leaf (and the last, and the first node) of a tree.
+std::vector<Damage> TreeDamages(const std::vector<std::uint32_t>& leaves, const std::vector<std::uint32_t>& nodes,
+                                std::uint32_t owner) {
   auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
-  struct Damage {
-    const char* what;
-    std::function<void(std::uint8_t* file)> apply;
-    // Whether a seek through every entry must fail; else it may read as the sound file
-    // (the damage is out of its way, the leaves' links still whole).
-    bool on_every_path = true;
+  auto leaf = [=](std::uint8_t* file, std::size_t i) { return file + std::size_t{leaves[i]} * 4096; };
+  const std::uint32_t node = nodes[0];
+  const std::size_t last = leaves.size() - 1;
+  const std::uint32_t first_leaf = leaves[0];
+  const std::uint32_t second_leaf = leaves[1];
+  return {
+      {"a leaf made a data page", [=](std::uint8_t* f) { leaf(f, 1)[format::kPageType] = format::kPageData; }},
+      {"a leaf of another table", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_owner, owner + 1); }},
+      {"a leaf's level", [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_level] = 1; }},
+      {"a node's level", [=](std::uint8_t* f) { (f + std::size_t{node} * 4096)[kIndexPage.index_level] = 5; }},
+      {"leaves in a loop", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, first_leaf); }},
+      {"a leaf that names itself next", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, second_leaf); }},
+      {"a next page beyond the file", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, 0x7FFFFFFF); }},
+      {"entries swapped",
+       [=](std::uint8_t* f) { std::swap_ranges(leaf(f, 1) + kFirstEntry, leaf(f, 1) + kFirstEntry + 13, leaf(f, 1) + kFirstEntry + 13); }},
+      {"the last leaf's first entry below the leaf before",
+       [=](std::uint8_t* f) { std::memset(leaf(f, last) + kFirstEntry, 0, 5); }},
+      {"an entry past the page",
+       [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_mask + kIndexPage.index_mask_size - 1] = 0x80; }},
+      {"a prefix longer than the first entry", [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_prefix] = 200; }},
+      {"the free space", [=](std::uint8_t* f) { leaf(f, 1)[format::kIndexFreeSpace] ^= 1; }},
+      {"an entry naming a row past its page", [=](std::uint8_t* f) { leaf(f, 1)[kFirstEntry + 12] = 0xFE; }},
+      {"an entry naming a page of another kind", [=](std::uint8_t* f) { leaf(f, 1)[kFirstEntry + 11] = 1; }},
   };
+}
+
+// Damage to what the entries of a tree say: row pointers, the second leaf's next link and
+// entries, the root's entries, the definition's root pointer. `sound` is the file.
+std::vector<Damage> EntryDamages(const std::vector<std::uint8_t>& sound, const std::vector<std::uint32_t>& leaves,
+                                 std::uint32_t root, std::uint32_t owner) {
+  auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
   // The pages as the sound file has them, and their entries whole (key, row pointer and a
   // node's child).
   const Header header = ReadHeader(sound.data(), sound.size());
-  const BorrowedSource sound_source(sound.data(), sound.size());
-  const Pages pages(sound_source, header);
+  const BorrowedSource source(sound.data(), sound.size());
+  const Pages pages(source, header);
   const TableDef def = ReadTableDef(pages, owner, 1252);
   const IndexPlace place{"Коды", "КодНомер"};
   using Entries = std::vector<std::vector<std::uint8_t>>;
@@ -346,108 +341,88 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
   // Page `number` of `file` rewritten to hold `entries`, each stored whole.
   auto write_entries = [](std::uint8_t* file, std::uint32_t number, const Entries& entries) {
     std::uint8_t* page = file + std::size_t{number} * 4096;
-    std::memset(page + 0x18, 0, 2);
-    std::memset(page + 0x1B, 0, 4096 - 0x1B);
+    std::memset(page + kIndexPage.index_prefix, 0, kIndexPage.index_prefix_size);
+    std::memset(page + kIndexPage.index_mask, 0, 4096 - kIndexPage.index_mask);
     std::size_t at = 0;
     for (const std::vector<std::uint8_t>& e : entries) {
-      std::memcpy(page + 480 + at, e.data(), e.size());
+      std::memcpy(page + kFirstEntry + at, e.data(), e.size());
       at += e.size();
-      page[0x1B + at / 8] |= static_cast<std::uint8_t>(1u << (at % 8));
+      page[kIndexPage.index_mask + at / 8] |= static_cast<std::uint8_t>(1u << (at % 8));
     }
-    const auto free = static_cast<std::uint16_t>(4096 - 480 - at);
-    std::memcpy(page + 2, &free, 2);
+    const auto free = static_cast<std::uint16_t>(4096 - kFirstEntry - at);
+    std::memcpy(page + format::kIndexFreeSpace, &free, 2);
   };
-  auto set_pointer = [](std::vector<std::uint8_t>& entry, std::size_t from_end, std::span<const std::uint8_t> pointer) {
-    std::copy(pointer.begin(), pointer.end(), entry.end() - static_cast<std::ptrdiff_t>(from_end));
+  auto with_pointer = [](std::vector<std::uint8_t> entry, std::span<const std::uint8_t> pointer) {
+    std::copy(pointer.begin(), pointer.end(), entry.end() - static_cast<std::ptrdiff_t>(pointer.size()));
+    return entry;
   };
-  const std::uint32_t root = def.real_indexes.at(0).root_page;
-  ASSERT_EQ(root, nodes[0]);
   const Entries root_entries = entries_of(root);
   const Entries leaf1 = entries_of(leaves[1]);
   const Entries leaf2 = entries_of(leaves[2]);
-  ASSERT_GE(root_entries.size(), 4u);
-  ASSERT_GE(leaf1.size(), 8u);
+  EXPECT_GE(root_entries.size(), 4u);
+  EXPECT_GE(leaf1.size(), 8u);
+  if (root_entries.size() < 4 || leaf1.size() < 8) return {};
   const std::uint32_t named_row = IndexPage(pages, leaves[1], owner, place).RowPointer(0);
-  auto leaf = [&](std::uint8_t* file, std::size_t i) { return file + std::size_t{leaves[i]} * 4096; };
-  const std::vector<Damage> damages{
-      {"a leaf made a data page", [&](std::uint8_t* f) { leaf(f, 1)[0] = 0x01; }},
-      {"a leaf of another table", [&](std::uint8_t* f) { put32(leaf(f, 1) + 4, owner + 1); }},
-      {"a leaf's level", [&](std::uint8_t* f) { leaf(f, 1)[0x1A] = 1; }},
-      {"a node's level", [&](std::uint8_t* f) { (f + std::size_t{nodes[0]} * 4096)[0x1A] = 5; }},
-      {"leaves in a loop", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, leaves[0]); }},
-      {"a leaf that names itself next", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, leaves[1]); }},
-      {"a next page beyond the file", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, 0x7FFFFFFF); }},
-      {"entries swapped", [&](std::uint8_t* f) { std::swap_ranges(leaf(f, 1) + 480, leaf(f, 1) + 493, leaf(f, 1) + 493); }},
-      {"the last leaf's first entry below the leaf before",
-       [&](std::uint8_t* f) { std::memset(leaf(f, leaves.size() - 1) + 480, 0, 5); }},
-      {"an entry past the page", [&](std::uint8_t* f) { leaf(f, 1)[0x1B + 452] = 0x80; }},
-      {"a prefix longer than the first entry", [&](std::uint8_t* f) { leaf(f, 1)[0x18] = 200; }},
-      {"the free space", [&](std::uint8_t* f) { leaf(f, 1)[2] ^= 1; }},
-      {"an entry naming a row past its page", [&](std::uint8_t* f) { leaf(f, 1)[480 + 12] = 0xFE; }},
-      {"an entry naming a page of another kind", [&](std::uint8_t* f) { leaf(f, 1)[480 + 11] = 1; }},
-      {"a leaf's next link cut", [&](std::uint8_t* f) { put32(leaf(f, 1) + 0x10, 0); }},
-      {"a leaf entry's row pointer swapped with its neighbour's",
-       [&](std::uint8_t* f) {
-         Entries e = leaf1;
-         const std::vector<std::uint8_t> first = e[0];
-         set_pointer(e[0], 4, std::span(e[1]).last(4));
-         set_pointer(e[1], 4, std::span(first).last(4));
-         write_entries(f, leaves[1], e);
-       }},
-      {"a leaf entry naming another live row",
-       [&](std::uint8_t* f) {
-         Entries e = leaf1;
-         set_pointer(e[3], 4, std::span(leaf2[5]).last(4));
-         write_entries(f, leaves[1], e);
-       }},
-      {"an entry added twice",
-       [&](std::uint8_t* f) {
-         Entries e = leaf1;
-         e.insert(e.begin() + 3, e[3]);
-         write_entries(f, leaves[1], e);
-       }},
-      {"an entry naming a deleted row",
-       [&](std::uint8_t* f) { f[std::size_t{named_row >> 8} * 4096 + 0x0E + 2 * (named_row & 0xFF) + 1] |= 0x80; }},
-      {"a node entry naming no child",
-       [&](std::uint8_t* f) {
-         Entries e = root_entries;
-         set_pointer(e[1], 4, std::vector<std::uint8_t>(4, 0));
-         write_entries(f, root, e);
-       },
-       false},
-      {"a node key set to its child's first key",
-       [&](std::uint8_t* f) {
-         Entries e = root_entries;
-         const IndexPage child(pages, IndexPage(pages, root, owner, place).Child(1), owner, place);
-         std::vector<std::uint8_t> entry(child.Sorted(0).begin(), child.Sorted(0).end());
-         entry.insert(entry.end(), e[1].end() - 4, e[1].end());
-         e[1] = entry;
-         write_entries(f, root, e);
-       },
-       false},
-      {"a node entry removed",
-       [&](std::uint8_t* f) {
-         Entries e = root_entries;
-         e.erase(e.begin() + 1);
-         write_entries(f, root, e);
-       },
-       false},
-      {"a root's entries cut",
-       [&](std::uint8_t* f) {
-         Entries e = root_entries;
-         e.resize(e.size() / 2);
-         write_entries(f, root, e);
-       },
-       false},
+  const std::size_t named_slot = std::size_t{format::RowPointerPage(named_row)} * 4096 + kIndexPage.data_row_offsets +
+                                 2 * format::RowPointerRow(named_row);
+  const IndexPage root_page(pages, root, owner, place);
+  const IndexPage child(pages, root_page.Child(1), owner, place);
+  std::vector<std::uint8_t> child_first(child.Sorted(0).begin(), child.Sorted(0).end());
+  child_first.insert(child_first.end(), root_entries[1].end() - 4, root_entries[1].end());
+  const std::uint32_t other_root = def.real_indexes.at(1).root_page;
+  const std::uint32_t second = leaves[1];
+  Entries swapped = leaf1;
+  swapped[0] = with_pointer(leaf1[0], std::span(leaf1[1]).last(4));
+  swapped[1] = with_pointer(leaf1[1], std::span(leaf1[0]).last(4));
+  Entries moved = leaf1;
+  moved[3] = with_pointer(leaf1[3], std::span(leaf2[5]).last(4));
+  Entries twice = leaf1;
+  twice.insert(twice.begin() + 3, leaf1[3]);
+  Entries no_child = root_entries;
+  no_child[1] = with_pointer(root_entries[1], std::vector<std::uint8_t>(4, 0));
+  Entries first_key = root_entries;
+  first_key[1] = child_first;
+  Entries removed = root_entries;
+  removed.erase(removed.begin() + 1);
+  Entries cut = root_entries;
+  cut.resize(cut.size() / 2);
+  return {
+      {"a leaf's next link cut", [=](std::uint8_t* f) { put32(f + std::size_t{second} * 4096 + kIndexPage.index_next, 0); }},
+      {"a leaf entry's row pointer swapped with its neighbour's", [=](std::uint8_t* f) { write_entries(f, second, swapped); }},
+      {"a leaf entry naming another live row", [=](std::uint8_t* f) { write_entries(f, second, moved); }},
+      {"an entry added twice", [=](std::uint8_t* f) { write_entries(f, second, twice); }},
+      {"an entry naming a deleted row", [=](std::uint8_t* f) { f[named_slot + 1] |= 0x80; }},
+      {"a node entry naming no child", [=](std::uint8_t* f) { write_entries(f, root, no_child); }, false},
+      {"a node key set to its child's first key", [=](std::uint8_t* f) { write_entries(f, root, first_key); }, false},
+      {"a node entry removed", [=](std::uint8_t* f) { write_entries(f, root, removed); }, false},
+      {"a root's entries cut", [=](std::uint8_t* f) { write_entries(f, root, cut); }, false},
       {"the root pointer naming another index's root",
-       [&](std::uint8_t* f) {
+       [=](std::uint8_t* f) {
          std::uint8_t* tdef = f + std::size_t{owner} * 4096;
-         std::uint8_t* at = std::search(tdef, tdef + 4096, reinterpret_cast<const std::uint8_t*>(&root),
-                                        reinterpret_cast<const std::uint8_t*>(&root) + 4);
-         ASSERT_NE(at, tdef + 4096);
-         put32(at, def.real_indexes.at(1).root_page);
+         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&root);
+         std::uint8_t* at = std::search(tdef, tdef + 4096, bytes, bytes + 4);
+         if (at != tdef + 4096) put32(at, other_root);
        }},
   };
+}
+
+// Damaged copies of a written file: a whole seek through each fails with a FormatError that
+// names the table, never crashes, hangs or reads a wrong row as sound.
+void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies) {
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  const fs::path file = WriteRandomTable("damage-" + std::to_string(seed) + ".mdb", 3000, seed);
+  const std::vector<std::uint8_t> sound = ReadBytes(file);
+  std::vector<std::uint32_t> leaves;
+  std::vector<std::uint32_t> nodes;
+  std::uint32_t owner = 0;
+  {
+    auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
+    owner = TablePage(*db, "Коды");
+  }
+  FirstTreePages(sound, owner, leaves, nodes);
+  if (::testing::Test::HasFatalFailure()) return;
+  std::vector<Damage> damages = TreeDamages(leaves, nodes, owner);
+  for (Damage& d : EntryDamages(sound, leaves, nodes[0], owner)) damages.push_back(std::move(d));
   // A seek under every Код of a range of Номер1 (which need not pass the damaged page), and
   // the rows it and a seek of Ид name in common: the sound file's rows, or a FormatError.
   const IndexRange every{.index = 0, .every_first = true, .equal = {}, .high = 0};
@@ -459,7 +434,7 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
   };
   // And the key the last leaf's first entry holds (a whole entry, with no prefix shared):
   // a descent lands on that leaf without passing the one before it.
-  const std::uint8_t* first = sound.data() + std::size_t{leaves.back()} * 4096 + 480;
+  const std::uint8_t* first = sound.data() + std::size_t{leaves.back()} * 4096 + kFirstEntry;
   ASSERT_EQ(first[0], 0x7F);
   ASSERT_EQ(first[5], 0x7F);
   auto long_key = [](const std::uint8_t* at) {
@@ -473,9 +448,12 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
     exact.push_back({.index = 0, .equal = {long_key(key + 1)}, .low = long_key(key + 6), .high = long_key(key + 6)});
   };
   add_exact(first);
-  add_exact(leaf1[0].data());
-  add_exact(leaf1[leaf1.size() / 2].data());
-  add_exact(leaf1.back().data());
+  {
+    const BorrowedSource source(sound.data(), sound.size());
+    const Pages pages(source, ReadHeader(sound.data(), sound.size()));
+    const IndexPage second(pages, leaves[1], owner, IndexPlace{"Коды", "КодНомер"});
+    for (const std::size_t i : {std::size_t{0}, second.size() / 2, second.size() - 1}) add_exact(second.Key(i).data());
+  }
   const IndexRange whole{.index = 0};
   std::vector<std::uint64_t> sound_every, sound_both, sound_whole;
   std::vector<std::vector<std::uint64_t>> sound_exact;

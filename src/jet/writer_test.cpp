@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "jet/database.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 #include "testing/mdbtools.h"
 
 namespace jet {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadAll;
+using testing_support::ReadAll;
 using testing_support::ExportLines;
 using testing_support::RunMdbTool;
 

@@ -62,7 +62,7 @@ TEST(CitySearchTest, FourPrefixesAtOnce) {
       {{.country = "Россия", .country_code = "7", .city = "Москва", .city_code = "495"}, K{1}},
       {{.country = "Россия", .country_code = "7", .city = "Москва", .city_code = "8"}, K{}},
       {{.city = "ЁЖ"}, K{6}},
-      {{.city = "Е"}, K{}},
+      {{.city = "Е"}, K{6}},  // ё is е to a search
       {{.city_code = "_2"}, K{3}},       // "_" typed by the user stands for one character
       {{.country = "%сия"}, K{1, 2}},
       {{.country = "Test_"}, K{7}},

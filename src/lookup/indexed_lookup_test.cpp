@@ -57,21 +57,10 @@ std::vector<Range> RandomRanges() {
   return ranges;
 }
 
-// Indexes on the name columns, as another writer may give Table2.
-const std::vector<jet::IndexDef> kTextIndexes{{"Оператор", {"Оператор"}}, {"Регион", {"Регион"}}};
-
-std::vector<jet::IndexDef> EveryIndex() {
-  std::vector<jet::IndexDef> all = refdata::OperatorTableIndexes();
-  all.insert(all.end(), kTextIndexes.begin(), kTextIndexes.end());
-  return all;
-}
-
-// Table2 with every index, with one of its integer indexes, with the text ones alone, and
-// with none.
-const std::vector<std::vector<jet::IndexDef>> kIndexSets{EveryIndex(),
+// Table2 with both its indexes, with one of them, and with none.
+const std::vector<std::vector<jet::IndexDef>> kIndexSets{refdata::OperatorTableIndexes(),
                                                         {refdata::OperatorTableIndexes()[0]},
                                                         {refdata::OperatorTableIndexes()[1]},
-                                                        kTextIndexes,
                                                         {}};
 
 // Every record of the lookup, each field as the grid shows it; or the input error's text.
@@ -177,7 +166,7 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
   const auto dir = testing_support::TempTestPath("damaged-index");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "indexed.mdb").string();
-  WriteTable2(path, EveryIndex(), RandomRanges());
+  WriteTable2(path, refdata::OperatorTableIndexes(), RandomRanges());
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (std::size_t page = 0; page < bytes.size(); page += 4096) {
@@ -191,12 +180,6 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
     } catch (const jet::FormatError& e) {
       EXPECT_NE(std::string(e.what()).find("The file is damaged or truncated: index \"КодНомер1\" of table \"Table2\", page "), std::string::npos) << e.what();
     }
-  }
-  try {
-    Lookup(*database, {.operator_name = "ПАО"}, false);
-    ADD_FAILURE() << "the damaged index was read";
-  } catch (const jet::FormatError& e) {
-    EXPECT_NE(std::string(e.what()).find("index \"Оператор\" of table \"Table2\", page "), std::string::npos) << e.what();
   }
   EXPECT_EQ(Lookup(*database, {}, false).size(), Lookup(*jet::Database::Open(path), {}, false).size());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "refdata/region_names.h"
+#include "refdata/shared_code_towns.h"
 
 namespace refdata {
 
@@ -15,7 +16,7 @@ struct AreaCodeOfSubject {
 };
 constexpr AreaCodeOfSubject kCodesBeyondTheList[] = {
     {365, "Республика Крым"},
-    {869, "г. Севастополь"},
+    {869, "Севастополь"},
 };
 
 // The set orders pointers into the one array of subjects, that is in the list's order.
@@ -36,7 +37,15 @@ void CityListSubjects::Add(std::string_view region, std::string_view city,
     target.insert(reading.subjects.begin(), reading.subjects.end());
   }
   if (!city.empty()) {
-    towns_[NameKey(city)].insert(reading.subjects.begin(), reading.subjects.end());
+    Subjects& of_town = towns_[NameKey(city)];
+    const Subject* lies_in = reading.subjects.size() > 1
+                                 ? SubjectOfSharedCodeTown(city, reading.subjects)
+                                 : nullptr;
+    if (lies_in != nullptr) {
+      of_town.insert(lies_in);
+    } else {
+      of_town.insert(reading.subjects.begin(), reading.subjects.end());
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "refdata/region_names.h"
+#include "refdata/shared_code_towns.h"
 
 namespace refdata {
 
@@ -11,7 +12,8 @@ namespace {
 constexpr std::int32_t kFirstMobileCode = 900;
 
 // The subjects the places' towns belong to, of `allowed` only when that is not empty;
-// found only where every town that tells one tells the same.
+// found only where every town that tells one tells the same. A town of a code shared by
+// two subjects (or whose name the list files under both) gets the one it lies in.
 std::vector<const Subject*> SubjectsOfTowns(const std::vector<std::string>& places,
                                             const std::vector<const Subject*>& allowed,
                                             const CityListSubjects& city_list) {
@@ -22,6 +24,12 @@ std::vector<const Subject*> SubjectsOfTowns(const std::vector<std::string>& plac
       std::erase_if(of_town, [&](const Subject* s) {
         return std::find(allowed.begin(), allowed.end(), s) == allowed.end();
       });
+      if (of_town.empty()) of_town = allowed;
+    }
+    if (of_town.size() > 1) {
+      const Subject* lies_in = SubjectOfSharedCodeTown(place, of_town);
+      of_town = lies_in != nullptr ? std::vector<const Subject*>{lies_in}
+                                   : std::vector<const Subject*>{};
     }
     if (of_town.size() != 1) continue;
     if (!found.empty() && found.front() != of_town.front()) return {};
@@ -35,11 +43,23 @@ std::vector<const Subject*> SubjectsOfTowns(const std::vector<std::string>& plac
 RangeRegion ResolveRangeRegion(const NumberRange& range, const CityListSubjects& city_list) {
   const bool region_given = !range.region.empty() && range.region != "-";
   RegionReading reading = ReadRegionText(region_given ? range.region : range.territory);
-  if (reading.subjects.empty() && !reading.whole_country && region_given &&
-      !range.territory.empty()) {
+  if (region_given && !range.territory.empty() && !reading.whole_country &&
+      reading.subjects.size() != 1) {
+    // The territory names the place where Регион names none, or one of the several it
+    // names ("г. Москва и Московская область" of "Город Москва").
     const RegionReading territory = ReadRegionText(range.territory);
-    reading.subjects = territory.subjects;
-    reading.whole_country = territory.whole_country;
+    const bool narrower =
+        !territory.subjects.empty() && territory.subjects.size() < reading.subjects.size() &&
+        std::all_of(territory.subjects.begin(), territory.subjects.end(), [&](const Subject* s) {
+          return std::find(reading.subjects.begin(), reading.subjects.end(), s) !=
+                 reading.subjects.end();
+        });
+    if (reading.subjects.empty()) {
+      reading.subjects = territory.subjects;
+      reading.whole_country = territory.whole_country;
+    } else if (narrower) {
+      reading.subjects = territory.subjects;
+    }
   }
   if (reading.subjects.empty() && !reading.whole_country && !reading.places.empty()) {
     const std::vector<const Subject*> of_code =

@@ -7,14 +7,16 @@
 #include <set>
 #include <tuple>
 
-#include "jet/calendar.h"
+#include "core/calendar.h"
 #include "jet/writer.h"
 #include "refdata/city_list_subjects.h"
 #include "refdata/code_lists.h"
 #include "refdata/import_error.h"
 #include "refdata/issue_tally.h"
 #include "refdata/numbering_registry.h"
+#include "refdata/operator_spellings.h"
 #include "refdata/range_region.h"
+#include "refdata/shared_city_names.h"
 #include "refdata/text_encoding.h"
 
 namespace refdata {
@@ -47,6 +49,26 @@ std::string EncodingNote(const std::string& file, const DecodedText& decoded) {
   return note + (cp1251.size() > IssueTally::kExamplesPerReason ? " ...\n" : "\n");
 }
 
+// The operators' names of all the files, read before any range is written; a file with a
+// later date is newer, and of two with one date the one given later.
+OperatorSpellings CountOperatorSpellings(const std::vector<RegistryFile>& files) {
+  std::vector<std::size_t> order(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const double da = files[a].date ? files[a].date->days : -1e9;
+    const double db = files[b].date ? files[b].date->days : -1e9;
+    return da < db;
+  });
+  OperatorSpellings spellings;
+  for (std::size_t newness = 0; newness < order.size(); ++newness) {
+    ReadNumberingRegistry(
+        ReadWholeFile(files[order[newness]].path),
+        [&](const NumberRange& r) { spellings.Count(r, newness + 1); },
+        [](const LineIssue&) {});
+  }
+  return spellings;
+}
+
 jet::Value TextOrNull(const std::optional<std::string>& s) {
   if (!s) return jet::Null{};
   return *s;
@@ -66,7 +88,7 @@ std::optional<jet::DateTime> ParseIsoDate(const std::string& text) {
   static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
-  return jet::DateTime{static_cast<double>(jet::DaysFromCivil(y, m, d) + jet::kJetDayOf1970)};
+  return jet::DateTime{static_cast<double>(core::DaysFromCivil(y, m, d) + core::kJetDayOf1970)};
 }
 
 std::vector<jet::ColumnDef> CityTableColumns() {
@@ -99,7 +121,8 @@ std::vector<jet::IndexDef> OperatorTableIndexes() {
 std::vector<jet::ColumnDef> RegistryWordsColumns() {
   return {{"Регион_реестра", jet::ColumnType::kText, 255},
           {"Территория_ГАР", jet::ColumnType::kText, 255},
-          {"ИНН", jet::ColumnType::kText, 20}};
+          {"ИНН", jet::ColumnType::kText, 20},
+          {"Оператор_реестра", jet::ColumnType::kText, 255}};
 }
 
 BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::string& out_path,
@@ -120,7 +143,6 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
       places;
   CityListSubjects city_list;
   auto add_place = [&](const std::string& file, const PlaceCode& p) {
-    if (!p.region.empty()) city_list.Add(p.region, p.city, p.city_code.value_or(""));
     std::vector<jet::Value> row = {jet::Null{}, p.country, p.city, TextOrNull(p.country_code),
                                    TextOrNull(p.city_code)};
     auto [at, added] = places.emplace(p.country, p.city, p.country_code, p.city_code);
@@ -143,10 +165,16 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
                                        sources.country_codes_file, ReadCountryCodes},
                                    {sources.city_codes_file, ReadCityCodes}}) {
     if (file.empty()) continue;
+    std::vector<PlaceCode> list;
     read(
-        ReadWholeFile(file), [&, &file = file](const PlaceCode& p) { add_place(file, p); },
+        ReadWholeFile(file), [&](const PlaceCode& p) { list.push_back(p); },
         [&, &file = file](const LineIssue& issue) { issues.Add(file, issue); },
         note_encoding(file));
+    for (const PlaceCode& p : list) {
+      if (!p.region.empty()) city_list.Add(p.region, p.city, p.city_code.value_or(""));
+    }
+    if (&file == &sources.city_codes_file) TellSharedCityNamesApart(list);
+    for (const PlaceCode& p : list) add_place(file, p);
   }
   places.clear();
   if (summary.merged_duplicates > 0) {
@@ -165,6 +193,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   auto text_or_null = [](const std::string& s) {
     return s.empty() ? jet::Value{jet::Null{}} : jet::Value{s};
   };
+  const OperatorSpellings operators = CountOperatorSpellings(sources.registry_files);
   for (const RegistryFile& registry : sources.registry_files) {
     const std::string& file = registry.path;
     const jet::Value date = registry.date ? jet::Value{*registry.date} : jet::Value{jet::Null{}};
@@ -180,10 +209,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
           try {
             writer.AddRow({jet::Null{}, region.region.empty() ? jet::Value{jet::Null{}}
                                                               : jet::Value{region.district},
-                           text_or_null(r.operator_name), text_or_null(region.region),
+                           text_or_null(operators.NameOf(r)), text_or_null(region.region),
                            std::int64_t{r.code}, std::int64_t{r.first}, std::int64_t{r.last},
                            date, text_or_null(r.region), text_or_null(r.territory),
-                           text_or_null(r.inn)});
+                           text_or_null(r.inn), text_or_null(r.operator_name)});
           } catch (const jet::Error& e) {
             issues.Add(file, {r.line, true, "the row cannot be written", e.what()});
             return;

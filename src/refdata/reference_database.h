@@ -41,7 +41,8 @@ std::vector<jet::ColumnDef> OperatorTableColumns();
 // the operator window's search by the start of an operator's or a region's name.
 std::vector<jet::IndexDef> OperatorTableIndexes();
 // The registry's own words, which the builder writes after Table2's columns and the program
-// does not read: Регион_реестра, Территория_ГАР, ИНН.
+// does not read: Регион_реестра, Территория_ГАР, ИНН, Оператор_реестра (its spelling of the
+// operator, where Оператор holds the one name of the operator across the files).
 std::vector<jet::ColumnDef> RegistryWordsColumns();
 
 // Writes the database to `out_path` (replaced only when everything succeeded). The lines

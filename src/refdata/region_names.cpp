@@ -2,28 +2,20 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "core/utf8.h"
 #include "refdata/semicolon_csv.h"
+#include "core/case_folding.h"
 
 namespace refdata {
 
 namespace {
 
-// Lower case, ё as е.
-std::u32string FoldCase(std::string_view utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = jet::FoldCase(jet::NextUtf8(utf8, i));
-    out.push_back(c == U'ё' ? U'е' : c);
-  }
-  return out;
-}
-
 // Words that say what kind of place follows ("г.", "р-н", "с."), not which.
 bool IsKindOfPlace(const std::u32string& w) {
-  for (const char32_t* kind : {U"г", U"город", U"р", U"н", U"ны", U"район", U"п", U"пос", U"с"}) {
+  for (const char32_t* kind : {U"г", U"город", U"о", U"р", U"н", U"ны", U"район", U"п", U"пос",
+                               U"поселок", U"рп", U"пгт", U"мкр", U"с", U"село"}) {
     if (w == kind) return true;
   }
   return false;
@@ -34,14 +26,20 @@ struct Entry {
   bool is_place;
 };
 
-const std::map<std::u32string, Entry>& NameIndex() {
+// An official name's key stands for that subject alone; another name's for each subject
+// listed under it.
+const std::map<std::u32string, std::vector<Entry>>& NameIndex() {
   static const auto* index = [] {
-    auto* m = new std::map<std::u32string, Entry>;
-    for (const Subject& s : RussianSubjects()) m->emplace(NameKey(s.name), Entry{&s, false});
+    auto* m = new std::map<std::u32string, std::vector<Entry>>;
+    for (const Subject& s : RussianSubjects()) (*m)[NameKey(s.name)] = {Entry{&s, false}};
+    std::set<std::u32string> official;
+    for (const auto& [key, entries] : *m) official.insert(key);
     for (const OtherName& other : OtherSubjectNames()) {
+      const std::u32string key = NameKey(other.name);
+      if (official.contains(key)) continue;
       for (const Subject& s : RussianSubjects()) {
         if (s.name == other.subject) {
-          m->emplace(NameKey(other.name), Entry{&s, other.kind == OtherNameKind::kPlace});
+          (*m)[key].push_back(Entry{&s, other.kind == OtherNameKind::kPlace});
         }
       }
     }
@@ -75,8 +73,17 @@ std::size_t OrderOf(const Subject* s) {
 
 }  // namespace
 
+std::u32string FoldedName(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t c = core::FoldCase(core::NextUtf8(utf8, i));
+    out.push_back(c == U'ё' ? U'е' : c);
+  }
+  return out;
+}
+
 std::u32string NameKey(std::string_view name) {
-  std::u32string folded = FoldCase(name);
+  std::u32string folded = FoldedName(name);
   for (char32_t& c : folded) {
     if (!((c >= U'а' && c <= U'я') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'))) {
       c = U' ';
@@ -113,12 +120,19 @@ std::u32string NameKey(std::string_view name) {
   return key;
 }
 
-const Subject* FindSubject(std::string_view name, bool* is_place) {
+std::vector<const Subject*> FindSubjects(std::string_view name, bool* is_place) {
   const auto& index = NameIndex();
   const auto it = index.find(NameKey(name));
-  if (it == index.end()) return nullptr;
-  if (is_place != nullptr) *is_place = it->second.is_place;
-  return it->second.subject;
+  if (it == index.end()) return {};
+  std::vector<const Subject*> subjects;
+  for (const Entry& e : it->second) subjects.push_back(e.subject);
+  if (is_place != nullptr) *is_place = it->second.front().is_place;
+  return subjects;
+}
+
+const Subject* FindSubject(std::string_view name, bool* is_place) {
+  const std::vector<const Subject*> subjects = FindSubjects(name, is_place);
+  return subjects.empty() ? nullptr : subjects.front();
 }
 
 namespace {
@@ -139,21 +153,30 @@ RegionReading ReadRegionText(std::string_view text) {
       reading.subjects.push_back(s);
     }
   };
-  // The whole text first: an official name may hold a separator of its own.
+  auto add_place = [&](std::string_view place) {
+    const std::u32string key = NameKey(place);
+    for (const std::string& p : reading.places) {
+      if (NameKey(p) == key) return;
+    }
+    reading.places.emplace_back(place);
+  };
+  // The whole text first: an official name may hold a separator of its own. A place is
+  // read part by part, so that a doubled text ("г. Норильск|г. Норильск") gives it once.
   bool is_place = false;
-  if (const Subject* s = FindSubject(text, &is_place)) {
-    add_subject(s);
-    if (is_place) reading.places.emplace_back(Trim(text));
-    return reading;
-  }
-  for (std::string_view part : SplitTerritories(text)) {
-    if (IsWholeCountry(part)) {
-      reading.whole_country = true;
-    } else if (const Subject* s = FindSubject(part, &is_place)) {
-      add_subject(s);
-      if (is_place) reading.places.emplace_back(part);
-    } else {
-      reading.places.emplace_back(part);
+  std::vector<const Subject*> whole = FindSubjects(text, &is_place);
+  if (!whole.empty() && !is_place) {
+    for (const Subject* s : whole) add_subject(s);
+  } else {
+    for (std::string_view part : SplitTerritories(text)) {
+      if (IsWholeCountry(part)) {
+        reading.whole_country = true;
+      } else if (std::vector<const Subject*> of_part = FindSubjects(part, &is_place);
+                 !of_part.empty()) {
+        for (const Subject* s : of_part) add_subject(s);
+        if (is_place) add_place(part);
+      } else {
+        add_place(part);
+      }
     }
   }
   std::sort(reading.subjects.begin(), reading.subjects.end(),
@@ -164,7 +187,7 @@ RegionReading ReadRegionText(std::string_view text) {
 std::string RegionColumnText(const RegionReading& reading) {
   std::string text;
   for (const Subject* s : reading.subjects) {
-    if (!text.empty()) text += " * ";
+    if (!text.empty()) text += " и ";
     text += s->name;
   }
   if (reading.subjects.empty() && reading.whole_country) text = "Российская Федерация";

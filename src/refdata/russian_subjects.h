@@ -8,12 +8,12 @@
 namespace refdata {
 
 struct Subject {
-  std::string_view name;      // official, e.g. "Тюменская область", "г. Москва"
+  std::string_view name;      // official, e.g. "Тюменская область", "Москва"
   std::string_view district;  // federal district, e.g. "Уральский"
 };
 
-// The federal cities first, as a range of a city and the oblast around it is mostly the
-// city's; then in the order of the Constitution's list (republics, krais, oblasts, the
+// The federal cities first (under the Constitution's names, "Москва" rather than
+// "г. Москва"), as a range of a city and the oblast around it is mostly the city's; then in the order of the Constitution's list (republics, krais, oblasts, the
 // autonomous oblast, autonomous okrugs).
 std::span<const Subject> RussianSubjects();
 

@@ -2,22 +2,22 @@
 
 #include <cstdint>
 
-#include "jet/text.h"
-#include "jet/utf8.h"
+#include "core/code_pages.h"
+#include "core/utf8.h"
 #include "refdata/semicolon_csv.h"
 
 namespace refdata {
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
-  return jet::DecodeCodePageText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+  return core::DecodeCodePageText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                  bytes.size(), 1251);
 }
 
 DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage) {
   DecodedText out;
-  if (bytes.starts_with(jet::kUtf8ByteOrderMark)) {
+  if (bytes.starts_with(core::kUtf8ByteOrderMark)) {
     out.byte_order_mark = true;
-    bytes.remove_prefix(jet::kUtf8ByteOrderMark.size());
+    bytes.remove_prefix(core::kUtf8ByteOrderMark.size());
   }
   auto non_ascii = [](std::string_view line) {
     for (char c : line) {
@@ -25,7 +25,7 @@ DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage) {
     }
     return false;
   };
-  if (jet::IsValidUtf8(bytes)) {
+  if (core::IsValidUtf8(bytes)) {
     out.text = bytes;
     ForEachLine(bytes, [&](std::size_t, std::string_view line) {
       out.non_ascii_utf8_lines += non_ascii(line) ? 1 : 0;
@@ -35,7 +35,7 @@ DecodedText DecodeToUtf8(std::string_view bytes, std::string& storage) {
   storage.clear();
   storage.reserve(bytes.size() * 2);
   ForEachLine(bytes, [&](std::size_t number, std::string_view line) {
-    if (jet::IsValidUtf8(line)) {
+    if (core::IsValidUtf8(line)) {
       out.non_ascii_utf8_lines += non_ascii(line) ? 1 : 0;
       storage += line;
     } else {

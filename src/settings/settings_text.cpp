@@ -1,6 +1,6 @@
 #include "settings/settings_text.h"
 
-#include "jet/utf8.h"
+#include "core/utf8.h"
 
 namespace settings {
 namespace {
@@ -16,8 +16,8 @@ bool TakeLine(std::string_view& rest, std::string& line) {
 }
 
 std::string_view SkipBom(std::string_view bytes, bool& utf8) {
-  utf8 = bytes.starts_with(jet::kUtf8ByteOrderMark);
-  if (utf8) bytes.remove_prefix(jet::kUtf8ByteOrderMark.size());
+  utf8 = bytes.starts_with(core::kUtf8ByteOrderMark);
+  if (utf8) bytes.remove_prefix(core::kUtf8ByteOrderMark.size());
   return bytes;
 }
 
@@ -48,7 +48,7 @@ SettingsText ParseTruncatedSettingsText(std::string_view bytes) {
 
 std::string SerializeSettingsText(const SettingsText& text) {
   std::string out;
-  if (text.utf8) out += jet::kUtf8ByteOrderMark;
+  if (text.utf8) out += core::kUtf8ByteOrderMark;
   out += text.path;
   out += "\r\n";
   out += text.password_line;

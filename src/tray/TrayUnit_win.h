@@ -13,7 +13,7 @@
 #include <string>
 
 #include "tray/tray_click_logic.h"
-#include "ui/component.h"
+#include "ui/win/component.h"
 #include "ui/win/icon_win.h"
 #include "ui/win/popup_menu_win.h"
 #include "ui/win/window_win.h"

@@ -41,6 +41,11 @@ void TForm3::FormCreate() {
 }
 
 bool TForm3::PasteWholeNumber(const std::wstring& text) {
+  const lookup::PastedNumber pasted = lookup::ReadPastedNumber(win::FromWide(text));
+  if (pasted.kind == lookup::PastedNumber::Kind::kForeign) {
+    ui::ShowProgramMessage(win::ToWide(pasted.message).c_str(), win::ToWide(lookup::kInputErrorCaption).c_str());
+    return true;  // nothing typed: its digits would make a wrong DEF code
+  }
   auto number = lookup::ParseMobileNumber(win::FromWide(text));
   if (!number) return false;
   MaskEdit1.SetValue(number->def);

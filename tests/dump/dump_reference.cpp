@@ -13,9 +13,10 @@
 #include <string_view>
 
 #include "csv_field.h"
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 #include "jet/database.h"
 #include "jet/writer.h"
+#include "lookup/error_text.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void Dump(const std::string& path, const std::string& name) {
   auto db = jet::Database::Open(path);
   auto table = db->OpenTable(name);
   const auto& columns = table->columns();
-  jet::CharBuffer out;
+  core::CharBuffer out;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) out.Append(',');
     query_tool::AppendCsvName(out, columns[i].name);
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "kaldora-query: %s\n", e.what());
+    std::fprintf(stderr, "kaldora-query: %s\n", lookup::ErrorText(e, argv[2]).c_str());
     return 1;
   }
   return 0;

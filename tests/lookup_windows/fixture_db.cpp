@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "jet/calendar.h"
+#include "core/calendar.h"
 #include "jet/writer.h"
 #include "refdata/reference_database.h"
 
@@ -20,8 +20,8 @@ const Value kNull = jet::Null{};
 }  // namespace
 
 double JetDate(int year, int month, int day) {
-  return static_cast<double>(jet::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                             jet::kJetDayOf1970);
+  return static_cast<double>(core::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+                             core::kJetDayOf1970);
 }
 
 void WriteFixtureDatabase(const std::string& utf8_path, bool with_city_code) {

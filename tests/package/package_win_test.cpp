@@ -52,8 +52,8 @@ TEST(Package, OperatorWindowFindsALandlineAndAMobileRangeInThePackagedDatabase) 
     const wchar_t* district;
     const wchar_t* region;
   };
-  for (const Case& c : {Case{L"495", L"1234567", L"Центральный", L"г. Москва"},
-                        Case{L"916", L"1234567", L"Центральный", L"г. Москва * Московская область"}}) {
+  for (const Case& c : {Case{L"495", L"1234567", L"Центральный", L"Москва"},
+                        Case{L"916", L"1234567", L"Центральный", L"Москва и Московская область"}}) {
     TypeNumber(def, c.def);
     TypeNumber(number, c.number);
     probe.Reset(list);

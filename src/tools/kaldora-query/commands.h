@@ -3,13 +3,14 @@
 // itself propagate as exceptions to main, which reports them.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 
 namespace query_tool {
 
@@ -27,9 +28,15 @@ struct ParsedArguments {
 };
 // Any other word starting with "-" is a UsageError.
 ParsedArguments ParseArguments(const Arguments& args);
+// The first positional word ParseArguments met: the database file every command names
+// first, for the error report. Empty before.
+const std::string& DatabaseFileArgument();
 
 // Writes all of `text` to standard output.
 void WriteOut(std::string_view text);
+// Writes a message for a person (usage, errors) to `stream` (stdout or stderr): UTF-8, or as
+// wide text to a Windows console, whose code page may hold no Cyrillic.
+void WriteMessage(std::FILE* stream, std::string_view text);
 
 // Leaves `object` alive to the end of the process, which follows the output at once: the
 // system takes the memory back in one go, much sooner than thousands of values freed one
@@ -44,7 +51,7 @@ T& KeptToExit(std::unique_ptr<T> object) {
 inline constexpr std::size_t kWriteAt = 16 * 1024;
 inline constexpr std::size_t kOutputRoom = kWriteAt + 4096;
 // Writes `out` and empties it once it holds kWriteAt bytes or more.
-inline void WriteWhenFull(jet::CharBuffer& out) {
+inline void WriteWhenFull(core::CharBuffer& out) {
   if (out.size() < kWriteAt) return;
   WriteOut(out.view());
   out.clear();

@@ -20,7 +20,7 @@ char* QuoteEachByte(char* open, char* end) {
   return field_end + 1;
 }
 
-void AppendQuoted(jet::CharBuffer& out, std::string_view text) {
+void AppendQuoted(core::CharBuffer& out, std::string_view text) {
   char* p = out.Room(2 * text.size() + 2);
   if (!text.empty()) std::memcpy(p + 1, text.data(), text.size());
   out.Keep(QuoteCsvField(p, p + 1 + text.size()));
@@ -53,7 +53,7 @@ char* QuoteCsvField(char* open, char* end) {
   return end + 1;
 }
 
-void AppendCsvField(jet::CharBuffer& out, const jet::Value& value) {
+void AppendCsvField(core::CharBuffer& out, const jet::Value& value) {
   if (jet::IsNull(value)) return;
   if (const auto* text = std::get_if<std::string>(&value)) {
     AppendQuoted(out, *text);
@@ -70,7 +70,7 @@ void AppendCsvField(jet::CharBuffer& out, const jet::Value& value) {
   }
 }
 
-void AppendCsvName(jet::CharBuffer& out, std::string_view name) {
+void AppendCsvName(core::CharBuffer& out, std::string_view name) {
   if (name.find_first_of(",\"\r\n") == std::string_view::npos) {
     out.Append(name);
     return;

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 #include "jet/value.h"
 
 namespace query_tool {
 
-void AppendCsvField(jet::CharBuffer& out, const jet::Value& value);
+void AppendCsvField(core::CharBuffer& out, const jet::Value& value);
 // A header name, quoted only when it holds a comma, a quote, CR or LF.
-void AppendCsvName(jet::CharBuffer& out, std::string_view name);
+void AppendCsvName(core::CharBuffer& out, std::string_view name);
 
 // An integer field at `p`, which has room for kCsvIntegerRoom bytes; returns its end.
 inline constexpr std::size_t kCsvIntegerRoom = 20;  // "-9223372036854775808"

@@ -14,7 +14,7 @@ using jet::Null;
 using jet::Value;
 
 TEST(CsvFieldTest, FieldsNullsEmptyTextsAndQuoting) {
-  jet::CharBuffer out;
+  core::CharBuffer out;
   Value values[] = {Null{}, std::string(), std::string("a,\"b\"\nc"), true, false, std::int64_t{-7},
                     Bytes{0x0F}, Bytes{}, Currency{25000}, std::string("\"\""),
                     std::string(20, '"') + "x"};
@@ -23,7 +23,7 @@ TEST(CsvFieldTest, FieldsNullsEmptyTextsAndQuoting) {
     out.Append('|');
   }
   EXPECT_EQ(out.view(), "|\"\"|\"a,\"\"b\"\"\nc\"|1|0|-7|0f|\"\"|2.5|\"\"\"\"\"\"|\"" + std::string(40, '"') + "x\"|");
-  jet::CharBuffer names;
+  core::CharBuffer names;
   AppendCsvName(names, "Plain");
   names.Append(',');
   AppendCsvName(names, "with,comma");

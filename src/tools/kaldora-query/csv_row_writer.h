@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 #include "jet/database.h"
 #include "jet/value.h"
 
@@ -18,7 +18,7 @@ class CsvRowWriter {
   // Appends the current row of `rows` (a cursor over the table of the columns given) as one
   // line: fields separated by commas, ended by LF. Throws what the cursor throws for a
   // malformed value; what was appended of the line then stays in `out`.
-  void AppendRow(jet::RowCursor& rows, jet::CharBuffer& out);
+  void AppendRow(jet::RowCursor& rows, core::CharBuffer& out);
 
  private:
   std::vector<jet::Value> values_;  // kept from row to row, so texts keep their buffers

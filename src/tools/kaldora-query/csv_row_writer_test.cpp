@@ -8,7 +8,7 @@
 #include <random>
 
 #include "csv_field.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 #include "jet/writer.h"
 
 namespace query_tool {
@@ -20,7 +20,7 @@ using jet::DatabaseWriter;
 using jet::Error;
 using jet::Null;
 using jet::Value;
-using jet::testing::BorrowedSource;
+using testing_support::BorrowedSource;
 
 // Every table of the file as CSV lines, each table ended by the error that stopped it, if
 // any: by the writer, or value by value through Read and AppendCsvField.
@@ -30,7 +30,7 @@ std::string Dump(const std::vector<std::uint8_t>& bytes, bool with_writer) {
     auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
     for (const std::string& name : db->TableNames()) {
       out += "[" + name + "]\n";
-      jet::CharBuffer lines;  // what was written, kept when a row fails half-way
+      core::CharBuffer lines;  // what was written, kept when a row fails half-way
       try {
         auto table = db->OpenTable(name);
         auto rows = table->Rows();
@@ -87,11 +87,11 @@ TEST(CsvRowWriterTest, RepeatedTextsAreWrittenAsTheirOwn) {
 TEST(CsvRowWriterTest, WritesWhatEachValueFormatsToAndFailsAlike) {
   SKIP_WITHOUT_TEST_FILES();
   std::mt19937 random(20261222);
-  for (const auto& entry : std::filesystem::directory_iterator(jet::testing::TestFile(""))) {
+  for (const auto& entry : std::filesystem::directory_iterator(testing_support::TestFile(""))) {
     if (entry.path().extension() != ".mdb") continue;
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(name);
-    std::vector<std::uint8_t> bytes = jet::testing::ReadTestFile(name);
+    std::vector<std::uint8_t> bytes = testing_support::ReadTestFile(name);
     const std::string whole = Dump(bytes, true);
     EXPECT_EQ(whole, Dump(bytes, false));
     EXPECT_EQ(whole.find("error: "), std::string::npos);

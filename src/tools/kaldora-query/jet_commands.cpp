@@ -5,7 +5,7 @@
 #include "commands.h"
 #include "csv_field.h"
 #include "csv_row_writer.h"
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 #include "jet/database.h"
 #include "parallel_dump.h"
 
@@ -20,7 +20,7 @@ std::unique_ptr<jet::Database> OpenDatabase(const ParsedArguments& parsed) {
 
 int RunTables(const Arguments& args) {
   ParsedArguments parsed = ParseArguments(args);
-  if (parsed.positional.size() != 1) throw UsageError{"expected one database file"};
+  if (parsed.positional.size() != 1) throw UsageError{"нужен один файл базы данных"};
   auto db = OpenDatabase(parsed);
   std::string out;
   for (const std::string& name : db->TableNames()) out += name + "\n";
@@ -30,11 +30,11 @@ int RunTables(const Arguments& args) {
 
 int RunDump(const Arguments& args) {
   ParsedArguments parsed = ParseArguments(args);
-  if (parsed.positional.size() != 2) throw UsageError{"expected a database file and a table name"};
+  if (parsed.positional.size() != 2) throw UsageError{"нужны файл базы данных и имя таблицы"};
   auto db = OpenDatabase(parsed);
   auto table = db->OpenTable(parsed.positional[1]);
   const auto& columns = table->columns();
-  jet::CharBuffer out(kOutputRoom);
+  core::CharBuffer out(kOutputRoom);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) out.Append(',');
     AppendCsvName(out, columns[i].name);

@@ -35,7 +35,7 @@ LookupArguments ParseLookup(const Arguments& args, const std::vector<std::string
     bool taken = false;
     for (const std::string& name : names) {
       if (args[i] != "--" + name) continue;
-      if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
+      if (i + 1 >= args.size()) throw UsageError{"после " + args[i] + " нужно значение"};
       out.values[name] = args[++i];
       taken = true;
       break;
@@ -43,7 +43,7 @@ LookupArguments ParseLookup(const Arguments& args, const std::vector<std::string
     if (!taken) rest.push_back(args[i]);
   }
   ParsedArguments parsed = ParseArguments(rest);
-  if (parsed.positional.size() != 1) throw UsageError{"expected one database file"};
+  if (parsed.positional.size() != 1) throw UsageError{"нужен один файл базы данных"};
   out.file = parsed.positional[0];
   out.password = parsed.password.value_or(std::string());
   return out;
@@ -53,10 +53,10 @@ LookupArguments ParseLookup(const Arguments& args, const std::vector<std::string
 // the digits (or blanks, for places left empty) and blanks for the places after them.
 std::string MaskedValue(const std::string& typed, std::size_t width, const char* option) {
   if (typed.size() > width) {
-    throw UsageError{std::string(option) + " takes at most " + std::to_string(width) + " digits"};
+    throw UsageError{"в " + std::string(option) + " не больше " + std::to_string(width) + " цифр"};
   }
   for (char c : typed) {
-    if (c != ' ' && (c < '0' || c > '9')) throw UsageError{std::string(option) + " takes digits only"};
+    if (c != ' ' && (c < '0' || c > '9')) throw UsageError{"в " + std::string(option) + " только цифры и пробелы"};
   }
   return typed + std::string(width - typed.size(), ' ');
 }
@@ -65,7 +65,7 @@ std::string MaskedValue(const std::string& typed, std::size_t width, const char*
 void WriteGrid(const db::Query& query) {
   const std::vector<db::FieldDef>& fields = query.fields();
   std::vector<std::size_t> shown;
-  jet::CharBuffer out(kOutputRoom);
+  core::CharBuffer out(kOutputRoom);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!fields[i].visible) continue;
     if (!shown.empty()) out.Append(',');
@@ -106,7 +106,7 @@ int RunOperators(const Arguments& args) {
   db::Query& query = KeptToExit(std::make_unique<db::Query>());
   lookup::SetUpOperatorQuery(query, lookup::IsoDate);
   if (const auto error = lookup::ComposeOperatorSearch(query, criteria)) {
-    std::fprintf(stderr, "%s\n", error->text);
+    WriteMessage(stderr, std::string(error->text) + "\n");
     return 1;
   }
   query.Open(KeptToExit(jet::Database::Open(a.file, a.password)));

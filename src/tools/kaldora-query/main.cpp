@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands.h"
-#include "jet/errors.h"
+#include "lookup/error_text.h"
 
 namespace {
 
@@ -15,23 +15,25 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"tables", "tables FILE [--password PW]      user table names, one a line", query_tool::RunTables},
-    {"dump", "dump FILE TABLE [--password PW]  the table as CSV (UTF-8, LF line ends)",
+    {"tables", "tables ФАЙЛ [--password ПАРОЛЬ]  имена таблиц базы, по одному в строке",
+     query_tool::RunTables},
+    {"dump", "dump ФАЙЛ ТАБЛИЦА [--password ПАРОЛЬ]  таблица в виде CSV (UTF-8, строки через LF)",
      query_tool::RunDump},
     {"cities",
-     "cities FILE [--country T] [--country-code T] [--city T] [--city-code T] [--password PW]\n"
-     "      the city codes whose four columns begin with the texts given, as the city window lists them",
+     "cities ФАЙЛ [--country Т] [--country-code Т] [--city Т] [--city-code Т] [--password ПАРОЛЬ]\n"
+     "      коды городов, у которых четыре столбца начинаются с данных текстов, как в окне городов",
      query_tool::RunCities},
     {"operators",
-     "operators FILE [--def D] [--number N] [--operator T] [--region T] [--password PW]\n"
-     "      the operator window's search; D and N are the digits typed into its 3 and 7 places from\n"
-     "      the left (\"91\" leaves the third place empty and is rejected; a blank is an empty place)",
+     "operators ФАЙЛ [--def D] [--number N] [--operator Т] [--region Т] [--password ПАРОЛЬ]\n"
+     "      поиск окна операторов; D и N - цифры, набранные в его 3 и 7 позиций слева\n"
+     "      (\"91\" оставляет третью позицию пустой и отклоняется; пробел - пустая позиция)",
      query_tool::RunOperators},
 };
 
-void PrintUsage(std::FILE* out) {
-  std::fputs("usage: kaldora-query COMMAND ...\n", out);
-  for (const Command& c : kCommands) std::fprintf(out, "  kaldora-query %s\n", c.usage);
+std::string Usage() {
+  std::string text = "Запуск: kaldora-query КОМАНДА ...\n";
+  for (const Command& c : kCommands) text += std::string("  kaldora-query ") + c.usage + "\n";
+  return text;
 }
 
 }  // namespace
@@ -39,11 +41,11 @@ void PrintUsage(std::FILE* out) {
 int main(int argc, char** argv) {
   std::vector<std::string> args = query_tool::Utf8Arguments(argc, argv);
   if (args.size() < 2) {
-    PrintUsage(stderr);
+    query_tool::WriteMessage(stderr, Usage());
     return 2;
   }
   if (args[1] == "--help" || args[1] == "-h") {
-    PrintUsage(stdout);
+    query_tool::WriteMessage(stdout, Usage());
     return 0;
   }
   for (const Command& command : kCommands) {
@@ -51,14 +53,13 @@ int main(int argc, char** argv) {
     try {
       return command.run(query_tool::Arguments(args.begin() + 2, args.end()));
     } catch (const query_tool::UsageError& e) {
-      std::fprintf(stderr, "kaldora-query: %s\nusage: kaldora-query %s\n", e.message.c_str(), command.usage);
+      query_tool::WriteMessage(stderr, "kaldora-query: " + e.message + "\nЗапуск: kaldora-query " + command.usage + "\n");
       return 2;
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "kaldora-query: %s\n", e.what());
+      query_tool::WriteMessage(stderr, "kaldora-query: " + lookup::ErrorText(e, query_tool::DatabaseFileArgument()) + "\n");
       return 1;
     }
   }
-  std::fprintf(stderr, "kaldora-query: unknown command \"%s\"\n", args[1].c_str());
-  PrintUsage(stderr);
+  query_tool::WriteMessage(stderr, "kaldora-query: неизвестная команда \"" + args[1] + "\"\n" + Usage());
   return 2;
 }

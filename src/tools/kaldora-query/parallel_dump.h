@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 #include "jet/database.h"
 
 namespace query_tool {
@@ -14,6 +14,6 @@ namespace query_tool {
 // stays in `out`. On a row that cannot be read, throws its error with the rows before it
 // written as one thread would have written them. False, with nothing done, where the rows
 // cannot be read on several threads or the table is too small for them to gain anything.
-bool DumpRowsInParallel(const jet::Table& table, jet::CharBuffer& out, std::size_t write_at);
+bool DumpRowsInParallel(const jet::Table& table, core::CharBuffer& out, std::size_t write_at);
 
 }  // namespace query_tool

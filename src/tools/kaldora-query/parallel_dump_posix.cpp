@@ -27,7 +27,7 @@ constexpr std::size_t kCacheLine = 64;
 
 // One part's lines, and where each row's line ends in them.
 struct alignas(kCacheLine) PartText {
-  jet::CharBuffer text;
+  core::CharBuffer text;
   std::vector<std::size_t> row_ends;
   std::exception_ptr error;  // the row after the last one stopped the part
   bool done = false;
@@ -60,7 +60,7 @@ class ParallelDump {
   ParallelDump(const ParallelDump&) = delete;
   ParallelDump& operator=(const ParallelDump&) = delete;
 
-  void WriteAll(jet::CharBuffer& out, std::size_t write_at) {
+  void WriteAll(core::CharBuffer& out, std::size_t write_at) {
     for (std::size_t k = 0; k < parts_.size(); ++k) {
       PartText& part = slots_[k % slots_.size()];
       // Rather than wait, this thread formats parts too (writing falls behind meanwhile,
@@ -172,7 +172,7 @@ class ParallelDump {
 
 }  // namespace
 
-bool DumpRowsInParallel(const jet::Table& table, jet::CharBuffer& out, std::size_t write_at) {
+bool DumpRowsInParallel(const jet::Table& table, core::CharBuffer& out, std::size_t write_at) {
   std::vector<std::unique_ptr<jet::RowCursor>> parts = table.PartRows(kPagesPerPart);
   if (parts.size() < 2) return false;
   const unsigned cores = std::thread::hardware_concurrency();  // reads a file: not for small tables

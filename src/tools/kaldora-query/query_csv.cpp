@@ -5,7 +5,7 @@
 namespace query_tool {
 
 void AppendQueryRow(const db::Query& query, std::size_t row, const std::vector<std::size_t>& fields,
-                    jet::CharBuffer& out) {
+                    core::CharBuffer& out) {
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (k > 0) out.Append(',');
     AppendCsvField(out, query.value(row, fields[k]));

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "db/query.h"
-#include "jet/char_buffer.h"
+#include "core/char_buffer.h"
 
 namespace query_tool {
 
 // Appends the values of `fields` (indexes into query.fields()) of row `row` as one line, LF
 // ended. Throws what Query::value() throws.
 void AppendQueryRow(const db::Query& query, std::size_t row, const std::vector<std::size_t>& fields,
-                    jet::CharBuffer& out);
+                    core::CharBuffer& out);
 
 }  // namespace query_tool

@@ -9,7 +9,7 @@
 
 #include "csv_field.h"
 #include "db/memory_database.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 
 namespace query_tool {
 namespace {
@@ -32,7 +32,7 @@ TEST(QueryCsvTest, CalculatedTextsQuotedAsAnyText) {
                {.name = "Label", .kind = db::FieldKind::kText, .header = "", .calculated = true}});
   q.set_calc_fields_handler([](db::CalcRecord& r) { r.Text(3) = "\"" + std::get<std::string>(r.Get(0)) + "\""; });
   q.Open(database);
-  jet::CharBuffer line;
+  core::CharBuffer line;
   AppendQueryRow(q, 0, {3, 1, 0, 2}, line);
   EXPECT_EQ(line.view(), "\"\"\"Анна\"\"\",30,\"Анна\",1899-12-31 00:00:00\n");
 }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
+#include "lookup/error_text.h"
 #include "ui/win/form_win.h"
 #include "win/module_file_name_win.h"
 #include "win/text_win.h"
@@ -48,6 +50,7 @@ struct State {
   std::vector<Form*> forms;
   std::wstring title;
   bool com_initialized = false;
+  std::string database_path;  // named by the error report
 };
 
 State& state() {
@@ -103,9 +106,11 @@ void Application::Shutdown() {
 }
 
 void Application::ShowException(const std::exception& e) {
-  MessageBoxW(GetActiveWindow(), win::ToWide(e.what()).c_str(), title().c_str(),
-              MB_OK | MB_ICONERROR);
+  MessageBoxW(GetActiveWindow(), win::ToWide(lookup::ErrorText(e, state().database_path)).c_str(),
+              title().c_str(), MB_OK | MB_ICONERROR);
 }
+
+void Application::set_database_path(std::string path) { state().database_path = std::move(path); }
 
 void Application::RunGuarded(const std::function<void()>& handler) {
   try {

@@ -22,9 +22,11 @@ class Application {
   static int Run();
   static void Shutdown();
 
-  // The default error report: a message box with the exception's text; the program
-  // carries on.
+  // The default error report: a message box with the exception's text in Russian, naming
+  // the database file (lookup::ErrorText); the program carries on.
   static void ShowException(const std::exception& e);
+  // The database file the program uses, as the error report names it.
+  static void set_database_path(std::string path);
   // Runs an entry point of the program's code that Windows calls outside a window
   // procedure (a timer or hook callback): an exception escaping it goes to the default
   // error report. Window procedures are guarded already.

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/digit_mask.h"
+#include "ui/win/digit_mask.h"
 
 namespace ui {
 

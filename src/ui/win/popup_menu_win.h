@@ -8,7 +8,7 @@
 #include <list>
 #include <string>
 
-#include "ui/component.h"
+#include "ui/win/component.h"
 
 namespace ui {
 

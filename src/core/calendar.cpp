@@ -1,6 +1,6 @@
-#include "jet/calendar.h"
+#include "core/calendar.h"
 
-namespace jet {
+namespace core {
 
 CivilDate CivilFromDays(std::int64_t days) {
   const std::int64_t z = days + 719468;
@@ -25,4 +25,4 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
   return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-}  // namespace jet
+}  // namespace core

@@ -1,10 +1,10 @@
-#include "jet/utf8.h"
+#include "core/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace jet {
+namespace core {
 namespace {
 
 TEST(Utf8Test, DecodesEncodesAndChecks) {
@@ -40,4 +40,4 @@ TEST(Utf8Test, DecodesEncodesAndChecks) {
 }
 
 }  // namespace
-}  // namespace jet
+}  // namespace core

@@ -1,6 +1,7 @@
-#include "jet/code_pages.h"
+#include "core/code_pages.h"
+#include "core/utf8.h"
 
-namespace jet {
+namespace core {
 namespace {
 
 constexpr char16_t kCp1250[128] = {
@@ -230,4 +231,38 @@ std::uint16_t CodePageForLocale(std::uint16_t lcid) {
   }
 }
 
-}  // namespace jet
+namespace {
+char* Room(std::string& out, std::size_t bytes) {
+  out.resize(3 * bytes + 4);  // a byte of these code pages is at most three UTF-8 bytes
+  return out.data();
+}
+void Trim(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
+}  // namespace
+
+void DecodeCodePageTextInto(std::string& out, const std::uint8_t* data, std::size_t length,
+                            std::uint16_t code_page) {
+  const char16_t* high = CodePageHighHalf(code_page);
+  if (high == nullptr) high = CodePageHighHalf(1252);
+  out.clear();
+  char* p = Room(out, length);
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint8_t b = data[i];
+    if (b < 0x80) {
+      *p++ = static_cast<char>(b);
+      continue;
+    }
+    char32_t c = high[b - 0x80];
+    if (c == 0) c = b < 0xA0 ? b : 0xFFFD;
+    p = PutScalarUtf8(p, c);
+  }
+  Trim(out, p);
+}
+
+std::string DecodeCodePageText(const std::uint8_t* data, std::size_t length,
+                               std::uint16_t code_page) {
+  std::string out;
+  DecodeCodePageTextInto(out, data, length, code_page);
+  return out;
+}
+
+}  // namespace core

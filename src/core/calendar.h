@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace jet {
+namespace core {
 
 // Jet's day count of 1970-01-01, from which the functions below count.
 inline constexpr std::int64_t kJetDayOf1970 = 25569;
@@ -20,4 +20,4 @@ struct CivilDate {
 CivilDate CivilFromDays(std::int64_t days);
 std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day);
 
-}  // namespace jet
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "ui/component.h"
+#include "ui/win/component.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "jet/calendar.h"
+#include "core/calendar.h"
 
 #include <gtest/gtest.h>
 
-namespace jet {
+namespace core {
 namespace {
 
 TEST(CalendarTest, DaysAndDatesBothWays) {
@@ -28,4 +28,4 @@ TEST(CalendarTest, DaysAndDatesBothWays) {
 }
 
 }  // namespace
-}  // namespace jet
+}  // namespace core

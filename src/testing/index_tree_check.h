@@ -22,10 +22,11 @@
 #include "jet/index_text_key.h"
 #include "jet/pages.h"
 #include "jet/table_def.h"
-#include "jet/test_files.h"
+#include "testing/test_files.h"
 #include "jet/usage_map.h"
 
-namespace jet::testing {
+namespace testing_support {
+using namespace jet;
 
 // Every table of a file with its definition's page, system tables too.
 inline std::vector<std::pair<std::string, std::uint32_t>> TablesOf(Database& db) {
@@ -185,4 +186,4 @@ inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string
   return facts;
 }
 
-}  // namespace jet::testing
+}  // namespace testing_support

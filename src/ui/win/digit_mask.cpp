@@ -1,4 +1,4 @@
-#include "ui/digit_mask.h"
+#include "ui/win/digit_mask.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace jet {
+namespace core {
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 inline constexpr std::size_t kMaxUtf8Bytes = 4;  // of one code point
@@ -49,4 +49,4 @@ inline char* PutUtf8(char* p, char32_t c) {
 
 void AppendUtf8(std::string& out, char32_t c);
 
-}  // namespace jet
+}  // namespace core

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace jet {
+namespace core {
 
 class CharBuffer {
  public:
@@ -53,4 +53,4 @@ class CharBuffer {
   std::size_t capacity_ = 0;
 };
 
-}  // namespace jet
+}  // namespace core

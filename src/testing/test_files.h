@@ -13,7 +13,8 @@
 #include "jet/database.h"
 #include "jet/errors.h"
 
-namespace jet::testing {
+namespace testing_support {
+using namespace jet;
 
 inline std::string TestFile(const std::string& name) {
   return std::string(KALDORA_SHARED_DIR) + "/testdata/jet/" + name;
@@ -73,9 +74,9 @@ inline std::vector<std::vector<Value>> ReadAll(const Table& table) {
   return rows;
 }
 
-}  // namespace jet::testing
+}  // namespace testing_support
 
 #define SKIP_WITHOUT_TEST_FILES()                                          \
   do {                                                                     \
-    if (!::jet::testing::TestFilesPresent()) GTEST_SKIP() << "no testdata"; \
+    if (!::testing_support::TestFilesPresent()) GTEST_SKIP() << "no testdata"; \
   } while (0)

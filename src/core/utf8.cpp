@@ -1,8 +1,8 @@
-#include "jet/utf8.h"
+#include "core/utf8.h"
 
 #include <cstdint>
 
-namespace jet {
+namespace core {
 
 char32_t NextUtf8(std::string_view s, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
@@ -58,4 +58,4 @@ void AppendUtf8(std::string& out, char32_t c) {
   out.append(bytes, PutUtf8(bytes, c));
 }
 
-}  // namespace jet
+}  // namespace core
