@@ -12,32 +12,35 @@ namespace {
 // Where a type's values may be stored.
 enum class Storage { kBit, kFixedSize, kEither, kVariable };
 
+// Not a type a user's column has, but MSysAccessObjects.Data's.
+constexpr auto kAccessObjectData = static_cast<ColumnType>(0x11);
+
 struct TypeRule {
-  std::uint8_t code;
+  ColumnType code;
   Storage storage;
   std::uint16_t size;  // kBit: the descriptor's length; kFixedSize: bytes
 };
 
 // kFixedSize: in the fixed area or the variable table (Access 2003 keeps Long Integer,
-// Date/Time and GUID columns of its MSysNavPane tables there, Integer ones in MSysIMEXColumns),
-// the type's size the length either way. Text and Binary are variable, or fixed at their length. 0x11 is the
-// 3992-byte data column of MSysAccessObjects.
+// Date/Time and GUID columns of its MSysNavPane tables there, Integer ones in
+// MSysIMEXColumns), the type's size the length either way. Text and Binary are variable, or
+// fixed at their length.
 constexpr TypeRule kTypeRules[] = {
-    {0x01, Storage::kBit, 1},         // Boolean: the null-mask bit, no stored bytes
-    {0x02, Storage::kFixedSize, 1},   // Byte
-    {0x03, Storage::kFixedSize, 2},   // Integer
-    {0x04, Storage::kFixedSize, 4},   // Long Integer
-    {0x05, Storage::kFixedSize, 8},   // Currency
-    {0x06, Storage::kFixedSize, 4},   // Single
-    {0x07, Storage::kFixedSize, 8},   // Double
-    {0x08, Storage::kFixedSize, 8},   // Date/Time
-    {0x09, Storage::kEither, 0},      // Binary
-    {0x0A, Storage::kEither, 0},      // Text
-    {0x0B, Storage::kVariable, 0},    // OLE
-    {0x0C, Storage::kVariable, 0},    // Memo
-    {0x0F, Storage::kFixedSize, 16},  // GUID
-    {0x10, Storage::kFixedSize, 17},  // Decimal
-    {0x11, Storage::kFixedSize, 3992},
+    {ColumnType::kBoolean, Storage::kBit, 1},  // the null-mask bit, no stored bytes
+    {ColumnType::kByte, Storage::kFixedSize, 1},
+    {ColumnType::kInteger, Storage::kFixedSize, 2},
+    {ColumnType::kLongInteger, Storage::kFixedSize, 4},
+    {ColumnType::kCurrency, Storage::kFixedSize, 8},
+    {ColumnType::kSingle, Storage::kFixedSize, 4},
+    {ColumnType::kDouble, Storage::kFixedSize, 8},
+    {ColumnType::kDateTime, Storage::kFixedSize, 8},
+    {ColumnType::kBinary, Storage::kEither, 0},
+    {ColumnType::kText, Storage::kEither, 0},
+    {ColumnType::kOle, Storage::kVariable, 0},
+    {ColumnType::kMemo, Storage::kVariable, 0},
+    {ColumnType::kGuid, Storage::kFixedSize, 16},
+    {ColumnType::kNumeric, Storage::kFixedSize, 17},
+    {kAccessObjectData, Storage::kFixedSize, 3992},
 };
 
 // Bytes a Text or Binary value may hold: 255 characters (two bytes each in Jet 4).
@@ -47,7 +50,7 @@ constexpr std::uint8_t kMostDecimalPrecision = 28;
 
 const TypeRule* RuleOf(std::uint8_t code) {
   for (const TypeRule& rule : kTypeRules) {
-    if (rule.code == code) return &rule;
+    if (static_cast<std::uint8_t>(rule.code) == code) return &rule;
   }
   return nullptr;
 }
@@ -86,7 +89,7 @@ void CheckColumnDescriptors(const TableDef& def, Version version) {
         if (fixed) damaged("is a memo or OLE column stored in the fixed area");
         break;
     }
-    if (c.raw_type == 0x10 && (c.precision == 0 || c.precision > kMostDecimalPrecision || c.scale > c.precision)) {
+    if (rule->code == ColumnType::kNumeric && (c.precision == 0 || c.precision > kMostDecimalPrecision || c.scale > c.precision)) {
       damaged("has the precision " + std::to_string(c.precision) + " and scale " + std::to_string(c.scale));
     }
     if (c.number >= numbers.size() || numbers[c.number]) {
