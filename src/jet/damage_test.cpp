@@ -1,10 +1,12 @@
-// Damaged copies of every test file, cut short or with one structure broken: each table of a
+// Damaged copies of every test file and of the demo database, cut short or with one structure broken: each table of a
 // copy reads exactly as in the sound file or fails with a jet::Error, never reads as sound
 // with other rows. Each test prints how its copies fared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -122,8 +124,8 @@ struct SoundFile {
   Reading reading;
 };
 
-SoundFile LoadSound(const std::string& name) {
-  SoundFile file{name, testing_support::ReadTestFile(name), {}, {}, {}};
+SoundFile LoadSound(const std::string& name, std::vector<std::uint8_t> bytes) {
+  SoundFile file{name, std::move(bytes), {}, {}, {}};
   auto db = Database::Open(std::make_unique<BorrowedSource>(file.bytes.data(), file.bytes.size()), "password");
   auto catalog = db->OpenTable("MSysObjects");
   const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));
@@ -151,7 +153,12 @@ SoundFile LoadSound(const std::string& name) {
 const std::vector<SoundFile>& SoundFiles() {
   static const std::vector<SoundFile> files = [] {
     std::vector<SoundFile> loaded;
-    for (const std::string& name : AllTestFiles()) loaded.push_back(LoadSound(name));
+    for (const std::string& name : AllTestFiles()) loaded.push_back(LoadSound(name, testing_support::ReadTestFile(name)));
+    // And a database of our own writer: the demo the build makes.
+    std::ifstream demo(KALDORA_BINARY_DIR "/demo/codes.mdb", std::ios::binary);
+    if (demo) {
+      loaded.push_back(LoadSound("demo codes.mdb", std::vector<std::uint8_t>(std::istreambuf_iterator<char>(demo), {})));
+    }
     return loaded;
   }();
   return files;
