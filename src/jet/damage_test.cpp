@@ -1,6 +1,6 @@
-// Damaged copies of every test file and of the demo database, cut short or with one structure broken: each table of a
-// copy reads exactly as in the sound file or fails with a jet::Error, never reads as sound
-// with other rows. Each test prints how its copies fared.
+// Damaged copies of every test file and of the demo database, cut short or with one
+// structure broken: each table of a copy reads exactly as in the sound file or fails with a
+// jet::Error, never reads as sound with other rows. Each test prints how its copies fared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
