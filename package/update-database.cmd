@@ -11,13 +11,8 @@ if not "%~1"=="" set dated=--registry-date %~1
 if exist codes-new.mdb del codes-new.mdb
 kaldora-mkdb.exe --out codes-new.mdb %dated% --countries countries.csv --cities cities.csv %registry%
 if errorlevel 1 goto not_built
-rem Kaldora, открытая на старой базе, не даёт записать поверх неё, но даёт её переименовать.
-if exist codes-old.mdb del codes-old.mdb
-if exist codes.mdb move /y codes.mdb codes-old.mdb >nul
-if errorlevel 1 goto not_replaced
 move /y codes-new.mdb codes.mdb >nul
-if errorlevel 1 goto put_back
-if exist codes-old.mdb del codes-old.mdb
+if errorlevel 1 goto not_replaced
 echo База codes.mdb обновлена.
 exit /b 0
 
@@ -30,8 +25,6 @@ exit /b 1
 echo Новая база не построена, причина указана выше. База codes.mdb не изменена.
 exit /b 1
 
-:put_back
-if exist codes-old.mdb move /y codes-old.mdb codes.mdb >nul
 :not_replaced
 echo Не удалось заменить codes.mdb: закройте программу Kaldora и запустите команду снова.
 echo Новая база сохранена в codes-new.mdb.

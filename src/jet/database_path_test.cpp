@@ -22,7 +22,9 @@ TEST(DatabasePath, APathThatIsNoFileIsRefusedWithoutWaiting) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   std::vector<std::string> paths{folder.string()};
-#ifndef _WIN32
+#ifdef _WIN32
+  paths.push_back("NUL");
+#else
   const std::string fifo = (folder / "fifo.mdb").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   paths.push_back(fifo);

@@ -1,6 +1,5 @@
-// Reads the file in pieces as they are needed through one handle held while it is open:
-// other programs may read it, and replace it by a rename (update-database.cmd does), but not
-// write into it, so that no answer mixes two versions of it.
+// Reads the file in pieces as they are needed, sharing it with every other program
+// (Access may have it open).
 #include <windows.h>
 
 #include <algorithm>
@@ -31,20 +30,19 @@ FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return stamp;
 }
 
-// A program that has the file open for writing keeps it from being opened here, and one
-// opened here keeps writers out.
 HANDLE OpenShared(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+  return CreateFileW(path.c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The file is opened again for each piece read, so that no handle is held between reads
+// and another program can replace or delete the file at any time.
 class WinFileSource final : public LazyFileSource {
  public:
-  WinFileSource(const std::string& path, std::wstring wide, win::UniqueFile file, FileStamp stamp,
-                std::size_t resident_limit)
+  WinFileSource(const std::string& path, std::wstring wide, FileStamp stamp, std::size_t resident_limit)
       : LazyFileSource(path, static_cast<std::size_t>(stamp.size), resident_limit),
         wide_(std::move(wide)),
-        file_(std::move(file)),
         stamp_(stamp) {}
 
   bool Changed() const override {
@@ -58,8 +56,9 @@ class WinFileSource final : public LazyFileSource {
 
  protected:
   std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) const override {
+    win::UniqueFile file(OpenShared(wide_));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file_.get(), &info)) {
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) {
       throw IoError("Cannot read the database file \"" + path() +
                     "\": " + win::SystemErrorText(GetLastError()));
     }
@@ -73,7 +72,7 @@ class WinFileSource final : public LazyFileSource {
       at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
       DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length - done, 1u << 24));
       DWORD got = 0;
-      if (!ReadFile(file_.get(), into + done, chunk, &got, &at)) {
+      if (!ReadFile(file.get(), into + done, chunk, &got, &at)) {
         const DWORD error = GetLastError();
         if (error == ERROR_HANDLE_EOF) break;
         throw IoError("Cannot read the database file \"" + path() +
@@ -87,7 +86,6 @@ class WinFileSource final : public LazyFileSource {
 
  private:
   std::wstring wide_;
-  win::UniqueFile file_;
   FileStamp stamp_;
 };
 
@@ -105,17 +103,18 @@ std::unique_ptr<LazyFileSource> OpenLazyFileSource(const std::string& path, std:
     throw IoError("Cannot open the database file \"" + path +
                   "\": " + win::SystemErrorText(GetLastError()));
   }
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) throw IoError("The database path \"" + path + "\" is not a file");
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file.get(), &info)) {
     throw IoError("Cannot read the database file \"" + path +
                   "\": " + win::SystemErrorText(GetLastError()));
   }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(file.get()) != FILE_TYPE_DISK) {
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     throw IoError("The database path \"" + path + "\" is not a file");
   }
   const FileStamp stamp = StampOf(info);
   if (stamp.size > 0x7FFFFFFFull) throw IoError("The database file \"" + path + "\" is too large");
-  return std::make_unique<WinFileSource>(path, std::move(wide), std::move(file), stamp, resident_limit);
+  return std::make_unique<WinFileSource>(path, std::move(wide), stamp, resident_limit);
 }
 
 std::unique_ptr<FileSource> OpenFileSource(const std::string& path) { return OpenLazyFileSource(path); }
