@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes opened as a database, every table listed, every row read
-// and every value formatted, every index sought through whole and by a key. A malformed
+// and every value formatted, every index sought through whole, by a key and under every
+// first value. A malformed
 // file may only end in jet::Error; anything else (another exception, a sanitizer report, a
 // hang) is a finding, as is a copy of the input cut short or with a page's type changed that
 // reads as sound with other rows than the input.
@@ -16,6 +17,7 @@
 #include "csv_field.h"
 #include "csv_row_writer.h"
 #include "core/char_buffer.h"
+#include "db/sought_rows.h"
 #include "jet/database.h"
 
 namespace {
@@ -24,8 +26,12 @@ namespace {
 // next column from 0 up, each row read.
 void SeekEveryIndex(const jet::Table& table) {
   for (std::size_t i = 0; i < table.indexes().size(); ++i) {
-    for (const jet::IndexRange& range : {jet::IndexRange{.index = i, .equal = {}},
-                                         jet::IndexRange{.index = i, .equal = {1}, .low = 0}}) {
+    jet::IndexRange whole;
+    whole.index = i;
+    jet::IndexRange ones = whole;
+    ones.equal = {1};
+    ones.low = 0;
+    for (const jet::IndexRange& range : {whole, ones}) {
       try {
         auto rows = table.Seek(range);
         while (rows->Next()) {
@@ -34,6 +40,15 @@ void SeekEveryIndex(const jet::Table& table) {
       } catch (const jet::Error&) {
         // A damaged index, or a range it cannot serve: the next one is tried.
       }
+    }
+    // Under every value of the first column, the next from 0 up, as the number-alone lookup
+    // seeks.
+    jet::IndexRange rest = whole;
+    rest.low = 0;
+    try {
+      auto rows = db::SeekPlannedRows(table, {db::IndexSeekPlan::Kind::kInCommonUnderEveryLeadingValue, {rest}});
+      while (rows->Next()) rows->Get(0);
+    } catch (const jet::Error&) {
     }
   }
 }
@@ -46,15 +61,13 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
     try {
       auto table = db->OpenTable(name);
       const std::size_t columns = table->columns().size();
-      // The rows as dump writes them, through the runs of pages it may give to threads.
+      // The rows as dump writes them.
       try {
         query_tool::CsvRowWriter writer(table->columns());
         core::CharBuffer lines;
-        for (const auto& part : table->PartRows(2)) {
-          while (part->Next()) {
-            lines.clear();
-            writer.AppendRow(*part, lines);
-          }
+        for (auto dumped = table->Rows(); dumped->Next();) {
+          lines.clear();
+          writer.AppendRow(*dumped, lines);
         }
       } catch (const jet::Error&) {
         // The scan below meets the same error.

@@ -1,9 +1,11 @@
-// Shows both lookup windows with a result, side by side, for a screenshot taken from outside;
-// keeps them up for the given seconds. scripts/screenshots-ui runs it inside a Wine desktop.
+// Shows the program's five windows, the two lookup windows with a result, side by side, for a
+// screenshot taken from outside; keeps them up for the given seconds. scripts/screenshots-ui
+// runs it inside a Wine desktop.
 //   screenshot_ui DATABASE.mdb SECONDS
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/command_ids.h"
@@ -36,9 +38,21 @@ int wmain(int argc, wchar_t** argv) {
   HWND cities = program.WaitForWindow(L"TForm2", nullptr);
   e2e::Click(e2e::Child(main, app::kIdSpeedButton1));
   HWND operators = program.WaitForWindow(L"TForm3", nullptr);
-  if (cities == nullptr || operators == nullptr) return 1;
+  e2e::Command(main, app::kCmdN2);
+  HWND about = program.WaitForWindow(L"TForm4", nullptr);
+  e2e::Command(main, app::kCmdN1);
+  HWND settings = program.WaitForWindow(L"TForm5", nullptr);
+  if (cities == nullptr || operators == nullptr || about == nullptr || settings == nullptr) return 1;
+  // The small windows in a row at the top, the lookup windows under them.
+  int left = e2e::WindowRect(main).right + 10;
+  SetWindowPos(about, nullptr, left, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  left = e2e::WindowRect(about).right + 10;
+  SetWindowPos(settings, nullptr, left, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  int top = 10;
+  for (HWND small : {main, about, settings}) {
+    top = std::max(top, static_cast<int>(e2e::WindowRect(small).bottom) + 10);
+  }
   RECT r = e2e::WindowRect(cities);
-  int top = e2e::WindowRect(main).bottom + 10;
   SetWindowPos(cities, nullptr, 10, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(operators, nullptr, 20 + (r.right - r.left), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 

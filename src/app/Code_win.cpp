@@ -2,6 +2,7 @@
 
 #include "app/forms_win.h"
 #include "app/main_menu_win.h"
+#include "app/running_copy_win.h"
 #include "db/database_path.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file_win.h"
@@ -142,6 +143,10 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
       if (HandleSysCommand(wp)) return 0;
       break;
+    case app::kMsgShowMainWindow:
+      // Another start of the program: this copy's main window, however it was left.
+      Show();
+      return 0;
     case WM_TIMER:
       if (wp == app::kTimer1) {
         Timer1Timer();

@@ -17,7 +17,7 @@ class Connection {
 
   // Parses the connection string and opens its "Data Source" read-only through the engine
   // with its "Jet OLEDB:Database Password", closing what was open before. Throws jet::Error
-  // (jet::IoError for an empty "Data Source"), or std::invalid_argument for a malformed
+  // (jet::IoError for an empty "Data Source"), or ConnectionStringError for a malformed
   // connection string, on failure; the connection then stays closed.
   void Open();
   void Close();

@@ -1,7 +1,5 @@
 #include "db/connection_string.h"
 
-#include <stdexcept>
-
 namespace db {
 namespace {
 
@@ -83,7 +81,7 @@ std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::stri
     std::string name;
     for (;;) {
       if (i >= text.size() || text[i] == ';') {
-        throw std::invalid_argument("connection string: a setting has no \"=\"");
+        throw ConnectionStringError("connection string: a setting has no \"=\"");
       }
       if (text[i] == '=') {
         if (i + 1 < text.size() && text[i + 1] == '=') {
@@ -97,13 +95,13 @@ std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::stri
       name += text[i++];
     }
     std::string_view trimmed_name = Trim(name);
-    if (trimmed_name.empty()) throw std::invalid_argument("connection string: a setting has no name");
+    if (trimmed_name.empty()) throw ConnectionStringError("connection string: a setting has no name");
     while (i < text.size() && IsBlank(text[i])) ++i;
     std::string value;
     if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
       char quote = text[i++];
       for (;;) {
-        if (i >= text.size()) throw std::invalid_argument("connection string: a quote is not closed");
+        if (i >= text.size()) throw ConnectionStringError("connection string: a quote is not closed");
         if (text[i] == quote) {
           if (i + 1 < text.size() && text[i + 1] == quote) {
             value += quote;
@@ -117,14 +115,14 @@ std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::stri
       }
       while (i < text.size() && IsBlank(text[i])) ++i;
       if (i < text.size() && text[i] != ';') {
-        throw std::invalid_argument("connection string: text after a closing quote");
+        throw ConnectionStringError("connection string: text after a closing quote");
       }
     } else {
       std::size_t end = text.find(';', i);
       if (end == std::string_view::npos) end = text.size();
       std::string_view bare = Trim(text.substr(i, end - i));
       if (bare.find_first_of("\"'") != std::string_view::npos) {
-        throw std::invalid_argument("connection string: a quote inside a value without quotes");
+        throw ConnectionStringError("connection string: a quote inside a value without quotes");
       }
       value.assign(bare);
       i = end;

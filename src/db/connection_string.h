@@ -13,7 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/error.h"
+
 namespace db {
+
+// A connection string that cannot be read.
+class ConnectionStringError : public core::Error {
+ public:
+  using core::Error::Error;
+};
 
 // The value as it is written after "name=": bare when it needs no quotes.
 std::string QuoteConnectionValue(std::string_view value);
@@ -26,7 +34,7 @@ std::string ComposeConnectionString(std::string_view path, std::string_view pass
 
 // The settings of a connection string in order, names as written (blanks around them
 // trimmed) and values unquoted. Empty settings (";;") are skipped. Throws
-// std::invalid_argument on a setting without "=" or a name, an unterminated quote, text
+// ConnectionStringError on a setting without "=" or a name, an unterminated quote, text
 // after a closing quote, or a quote inside a bare value.
 std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::string_view text);
 

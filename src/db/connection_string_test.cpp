@@ -84,7 +84,7 @@ TEST(ParseConnectionString, MalformedStringsThrow) {
   for (const char* text : {"Data Source", "Provider=x;Data Source", "=value",
                            "Jet OLEDB:Database Password=\"open", "Data Source='a'b",
                            "Data Source=a\"b", "Jet OLEDB:Database Password=\"a\"\"\"x"}) {
-    EXPECT_THROW(ParseConnectionString(text), std::invalid_argument) << text;
+    EXPECT_THROW(ParseConnectionString(text), ConnectionStringError) << text;
   }
 }
 

@@ -1,13 +1,11 @@
 #include "db/index_plan.h"
 
 #include <algorithm>
-
-#include "jet/index_text_key.h"
+#include <optional>
 
 namespace db {
 
-std::vector<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds,
-                                           const std::vector<TextPrefixBound>& prefixes) {
+IndexSeekPlan PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds) {
   // The bounds of one column together.
   auto bound_of = [&](std::size_t column) -> std::optional<IntegerBound> {
     std::optional<IntegerBound> joined;
@@ -38,39 +36,34 @@ std::vector<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::v
     }
     return columns;
   };
-  std::optional<jet::IndexRange> best;
+  IndexSeekPlan best;
   std::size_t best_columns = 0;
-  std::vector<jet::IndexRange> every_first;
+  IndexSeekPlan every_leading;
   for (std::size_t i = 0; i < table.indexes().size(); ++i) {
     const jet::Index& index = table.indexes()[i];
-    jet::IndexRange range{.index = i, .equal = {}};
+    jet::IndexRange range;
+    range.index = i;
     const std::size_t columns = bind(index, 0, range);
     if (!range.equal.empty()) {
       if (columns > best_columns) {
-        best = std::move(range);
+        best = {IndexSeekPlan::Kind::kRange, {std::move(range)}};
         best_columns = columns;
       }
       continue;
     }
-    if (index.columns.empty() || !jet::IsIntegerType(table.columns()[index.columns[0].column].type)) continue;
-    jet::IndexRange each{.index = i, .every_first = true, .equal = {}};
-    if (bind(index, 1, each) > 0) every_first.push_back(std::move(each));
-  }
-  if (best) return {*best};
-  if (every_first.size() >= 2) return every_first;
-  std::size_t best_codes = 0;
-  for (std::size_t i = 0; i < table.indexes().size(); ++i) {
-    const std::vector<jet::IndexColumn>& columns = table.indexes()[i].columns;
-    if (columns.empty() || !columns[0].text_keys) continue;
-    for (const TextPrefixBound& p : prefixes) {
-      if (p.column != columns[0].column) continue;
-      const std::size_t codes = jet::TextSeekPrefix(p.prefix).size();
-      if (codes <= best_codes) continue;
-      best = jet::IndexRange{.index = i, .equal = {}, .text_prefix = p.prefix};
-      best_codes = codes;
+    if (index.columns.empty() || !index.columns[0].ascending ||
+        !jet::IsIntegerType(table.columns()[index.columns[0].column].type)) {
+      continue;
     }
+    jet::IndexRange rest;
+    rest.index = i;
+    if (bind(index, 1, rest) > 0) every_leading.ranges.push_back(std::move(rest));
   }
-  if (best) return {*best};
+  if (best.kind != IndexSeekPlan::Kind::kNone) return best;
+  if (every_leading.ranges.size() >= 2) {
+    every_leading.kind = IndexSeekPlan::Kind::kInCommonUnderEveryLeadingValue;
+    return every_leading;
+  }
   return {};
 }
 

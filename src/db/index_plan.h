@@ -1,10 +1,8 @@
-// The one choice of an index seek for a WHERE: which of a table's indexes visits every row
-// the condition can be true for, and between which keys.
+// The one choice of an index seek for a WHERE: which of a table's indexes visit every row the
+// condition can be true for, and between which keys.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "jet/database.h"
@@ -19,23 +17,25 @@ struct IntegerBound {
   std::int64_t high = INT64_MAX;
 };
 
-// What an operand of the top-level AND requires of a text column: a value that begins with
-// `prefix` (UTF-8), ignoring case (LIKE 'prefix%').
-struct TextPrefixBound {
-  std::size_t column = 0;
-  std::string prefix;
+struct IndexSeekPlan {
+  enum class Kind {
+    kNone,  // a scan
+    kRange,  // the rows of ranges[0]
+    // The rows every one of `ranges` names, each range bounding the columns after its
+    // index's first and sought under every value of the first (null too).
+    kInCommonUnderEveryLeadingValue,
+  };
+  Kind kind = Kind::kNone;
+  std::vector<jet::IndexRange> ranges;
 };
 
-// The seek through the indexes of `table` that serves `bounds` best, as the ranges whose rows
-// in common are sought (Table::SeekCommon; one range: Table::Seek). An index with its leading
-// columns each bounded to one value, and the column after them by a range when one is given:
-// the index bounded over the most columns wins. Failing that, the indexes whose first column
-// is not bounded to one value but whose second is, each through every first value: all of
-// them, when they are two or more (through one, it reads too many rows to beat a scan).
-// Failing that, an index whose first column has a text prefix from `prefixes` with key codes
-// (jet::TextSeekPrefix), the longest such codes winning. Empty when nothing serves. Every row
-// the bounds admit is among the rows sought; the condition still decides.
-std::vector<jet::IndexRange> PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds,
-                                           const std::vector<TextPrefixBound>& prefixes = {});
+// The seek through the indexes of `table` that serves `bounds` best. An index with its
+// leading columns each bounded to one value, and the column after them by a range when one
+// is given: the index bounded over the most columns wins. Failing that, the indexes whose
+// first column is an ascending integer column not bounded to one value but whose second is,
+// each under every first value: all of them, when they are two or more (through one, the seek
+// reads too many rows to beat a scan). Every row the bounds admit is among the rows sought;
+// the condition still decides.
+IndexSeekPlan PlanIndexSeek(const jet::Table& table, const std::vector<IntegerBound>& bounds);
 
 }  // namespace db

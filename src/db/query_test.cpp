@@ -5,12 +5,14 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 
-#include "db/memory_database.h"
 #include "jet/value_format.h"
 #include "jet/writer.h"
 #include "testing/test_files.h"
+#include "testing/written_database.h"
 
 namespace db {
 namespace {
@@ -23,42 +25,21 @@ using jet::Value;
 class QueryTest : public ::testing::Test {
  protected:
   QueryTest() {
-    auto& rows = db_.AddTable("People", {MakeColumn("Id", ColumnType::kLongInteger, true),
-                                         MakeColumn("Имя", ColumnType::kText),
-                                         MakeColumn("Age", ColumnType::kInteger),
-                                         MakeColumn("Born", ColumnType::kDateTime),
-                                         MakeColumn("Score", ColumnType::kDouble)});
-    rows.push_back({std::int64_t{1}, std::string("Анна"), std::int64_t{30}, jet::DateTime{1}, 2.5});
-    rows.push_back({std::int64_t{2}, std::string("АНТОН"), std::int64_t{40}, Null{}, 1.0});
-    rows.push_back({std::int64_t{3}, std::string("boris"), Null{}, Null{}, Null{}});
-    rows.push_back({std::int64_t{4}, Null{}, std::int64_t{25}, Null{}, 3.0});
-    rows.push_back({std::int64_t{5}, std::string(""), std::int64_t{50}, Null{}, 0.5});
-    people_ = rows;
+    testing_support::WrittenTable people{"People",
+                                         {{"Id", ColumnType::kLongInteger, 0, true},
+                                          {"Имя", ColumnType::kText, 50},
+                                          {"Age", ColumnType::kInteger},
+                                          {"Born", ColumnType::kDateTime},
+                                          {"Score", ColumnType::kDouble}}};
+    people.rows.push_back({std::int64_t{1}, std::string("Анна"), std::int64_t{30}, jet::DateTime{1}, 2.5});
+    people.rows.push_back({std::int64_t{2}, std::string("АНТОН"), std::int64_t{40}, Null{}, 1.0});
+    people.rows.push_back({std::int64_t{3}, std::string("boris"), Null{}, Null{}, Null{}});
+    people.rows.push_back({std::int64_t{4}, Null{}, std::int64_t{25}, Null{}, 3.0});
+    people.rows.push_back({std::int64_t{5}, std::string(""), std::int64_t{50}, Null{}, 0.5});
+    database_ = testing_support::WriteDatabase({people});
   }
 
-  ~QueryTest() override {
-    file_db_.reset();
-    std::error_code ignored;
-    if (!file_.empty()) std::filesystem::remove(file_, ignored);
-  }
-
-  std::vector<std::int64_t> Ids(const std::string& where) { return Ids(db_, where); }
-  // The same rows in a Jet file, where a text prefix is tested on its stored units.
-  std::vector<std::int64_t> FileIds(const std::string& where) {
-    if (!file_db_) {
-      // Other test runs may share the folder.
-      const std::string unique = std::to_string(std::random_device{}());
-      file_ = (std::filesystem::temp_directory_path() / ("kaldora-query-people-" + unique + ".mdb")).string();
-      jet::DatabaseWriter writer(file_);
-      writer.BeginTable("People", {{"Id", ColumnType::kLongInteger}, {"Имя", ColumnType::kText, 50},
-                                   {"Age", ColumnType::kInteger}, {"Born", ColumnType::kDateTime},
-                                   {"Score", ColumnType::kDouble}});
-      for (const auto& row : people_) writer.AddRow(row);
-      writer.Finish();
-      file_db_ = jet::Database::Open(file_);
-    }
-    return Ids(*file_db_, where);
-  }
+  std::vector<std::int64_t> Ids(const std::string& where) { return Ids(*database_, where); }
 
   static std::vector<std::int64_t> Ids(const jet::Database& database, const std::string& where) {
     Query q;
@@ -69,10 +50,7 @@ class QueryTest : public ::testing::Test {
     return ids;
   }
 
-  MemoryDatabase db_;
-  std::vector<MemoryDatabase::Row> people_;
-  std::string file_;
-  std::unique_ptr<jet::Database> file_db_;
+  std::unique_ptr<jet::Database> database_;
 };
 
 TEST_F(QueryTest, ConditionsWithThreeValuedLogic) {
@@ -113,7 +91,6 @@ TEST_F(QueryTest, ConditionsWithThreeValuedLogic) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Ids(c.where), c.ids) << c.where;
-    EXPECT_EQ(FileIds(c.where), c.ids) << c.where;
   }
 }
 
@@ -124,21 +101,21 @@ TEST_F(QueryTest, ParametersAreBoundByValueAndRederivedFromTheText) {
   // A value that looks like query text is only a pattern.
   q.SetParameter("P", std::string("' OR 1=1 OR Имя LIKE '%"));
   q.SetParameter("min", std::int64_t{0});
-  q.Open(db_);
+  q.Open(*database_);
   EXPECT_EQ(q.record_count(), 0u);
 
   q.SetText({"SELECT * FROM People WHERE Age > :min"});
   EXPECT_EQ(q.parameter_names(), (std::vector<std::string>{"min"}));
-  EXPECT_THROW(q.Open(db_), ParameterError);  // re-derived parameters start without a value
+  EXPECT_THROW(q.Open(*database_), ParameterError);  // re-derived parameters start without a value
   EXPECT_FALSE(q.active());
   EXPECT_THROW(q.SetParameter("p", std::string("x")), ParameterError);
   q.SetParameter("min", std::int64_t{35});
-  q.Open(db_);
+  q.Open(*database_);
   EXPECT_EQ(q.record_count(), 2u);
 
   q.SetText({"SELECT * FROM People WHERE Имя = :min"});
   q.SetParameter("min", std::int64_t{35});
-  EXPECT_THROW(q.Open(db_), ParameterError);  // text compared with a number
+  EXPECT_THROW(q.Open(*database_), ParameterError);  // text compared with a number
 }
 
 TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
@@ -154,7 +131,7 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
     const Value& age = r.Get("Age");
     r.Set("Label", jet::IsNull(r.Get("Score")) ? "-" : std::to_string(std::get<std::int64_t>(age)));
   });
-  q.Open(db_);
+  q.Open(*database_);
   ASSERT_EQ(q.record_count(), 4u);
   EXPECT_EQ(calls, 0);  // computed only for rows that are read
   EXPECT_EQ(q.DisplayText(0, 0), "Анна");
@@ -176,7 +153,7 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
     EXPECT_THROW(r.Text(1), FieldError);
     EXPECT_THROW(r.Get(4), std::out_of_range);
   });
-  q.Open(db_);
+  q.Open(*database_);
   EXPECT_EQ(std::get<std::string>(q.value(0, 3)), "\"Анна\"");
 
   struct Case {
@@ -194,7 +171,7 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
     q.Close();
     q.SetFields({c.field});
     try {
-      q.Open(db_);
+      q.Open(*database_);
       ADD_FAILURE() << c.field.name;
     } catch (const FieldError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -208,18 +185,20 @@ TEST_F(QueryTest, UnknownNamesAndBadTextFailTheOpen) {
   for (const char* text : {"SELECT * FROM Nobody", "SELECT Nope FROM People", "SELECT * FROM People WHERE Nope = 1",
                            "SELECT * FROM People WHERE Имя LIKE '[x'", "SELECT FROM People"}) {
     q.SetText({text});
-    EXPECT_ANY_THROW(q.Open(db_)) << text;
+    EXPECT_ANY_THROW(q.Open(*database_)) << text;
     EXPECT_FALSE(q.active());
   }
 }
 
-// Tests over a Jet file find the rows they find over the same rows in memory, whole or a part
-// at a time, query after query. Names repeat in runs with nulls between them.
-TEST(QueryFileTest, AFileAnswersAsTheRowsInMemoryDo) {
-  std::vector<jet::Column> columns = {MakeColumn("Id", ColumnType::kLongInteger), MakeColumn("N", ColumnType::kInteger),
-                                      MakeColumn("Name", ColumnType::kText), MakeColumn("Code", ColumnType::kText)};
-  MemoryDatabase memory;
-  auto& rows = memory.AddTable("T", columns);
+// Tests over a Jet file find the rows the same tests of the values find, whole or a part at a
+// time, query after query. Names repeat in runs with nulls between them.
+TEST(QueryFileTest, AFileAnswersAsTheValuesDo) {
+  struct Row {
+    std::int64_t id;
+    std::optional<std::int64_t> n;
+    std::optional<int> name;  // "ёлка" for -1, else "Ёлка" and the digit
+  };
+  std::vector<Row> rows;
   const std::string file = (std::filesystem::temp_directory_path() /
                             ("kaldora-query-facts-" + std::to_string(std::random_device{}()) + ".mdb")).string();
   {
@@ -227,10 +206,11 @@ TEST(QueryFileTest, AFileAnswersAsTheRowsInMemoryDo) {
     writer.BeginTable("T", {{"Id", ColumnType::kLongInteger}, {"N", ColumnType::kInteger},
                             {"Name", ColumnType::kText, 20}, {"Code", ColumnType::kText, 20}});
     for (std::int64_t i = 0; i < 5000; ++i) {
-      const Value n = i % 7 == 0 ? Value(Null{}) : Value(std::int64_t{i % 5});
-      const Value name = i % 11 == 0 ? Value(Null{}) : Value((i / 3) % 2 ? "Ёлка" + std::to_string(i / 30 % 4) : "ёлка");
-      rows.push_back({i, n, name, "к" + std::to_string(i)});
-      writer.AddRow(rows.back());
+      Row& row = rows.emplace_back(Row{i, std::nullopt, std::nullopt});
+      if (i % 7 != 0) row.n = i % 5;
+      if (i % 11 != 0) row.name = (i / 3) % 2 ? static_cast<int>(i / 30 % 4) : -1;
+      const Value name = !row.name ? Value(Null{}) : *row.name < 0 ? Value("ёлка") : Value("Ёлка" + std::to_string(*row.name));
+      writer.AddRow({i, row.n ? Value(*row.n) : Value(Null{}), name, "к" + std::to_string(i)});
     }
     writer.Finish();
   }
@@ -249,10 +229,22 @@ TEST(QueryFileTest, AFileAnswersAsTheRowsInMemoryDo) {
     for (std::size_t r = 0; r < q.record_count(); ++r) out.push_back(std::get<std::int64_t>(q.value(r, 0)));
     return out;
   };
-  for (const char* where : {"Name LIKE 'ЁЛКА2%'", "Name = 'ёлка'", "Name NOT LIKE 'ёлка_' AND N >= 3",
-                            "N = 4 AND Name LIKE '%'", "Name IS NULL AND Id > 100", "Name LIKE 'ёлка'",
-                            "Code LIKE 'К12%'", "Code LIKE 'к1%' AND N < 2 AND Name LIKE 'ё%'"}) {
-    const std::vector<std::int64_t> expected = ids(memory, where, false);
+  const auto starts = [](const Row& r, const char* digits) { return std::to_string(r.id).starts_with(digits); };
+  const std::vector<std::pair<const char*, std::function<bool(const Row&)>>> cases{
+      {"Name LIKE 'ЁЛКА2%'", [](const Row& r) { return r.name == 2; }},
+      {"Name = 'ёлка'", [](const Row& r) { return r.name == -1; }},
+      {"Name NOT LIKE 'ёлка_' AND N >= 3", [](const Row& r) { return r.name == -1 && r.n >= 3; }},
+      {"N = 4 AND Name LIKE '%'", [](const Row& r) { return r.n == 4 && r.name; }},
+      {"Name IS NULL AND Id > 100", [](const Row& r) { return !r.name && r.id > 100; }},
+      {"Name LIKE 'ёлка'", [](const Row& r) { return r.name == -1; }},
+      {"Code LIKE 'К12%'", [&](const Row& r) { return starts(r, "12"); }},
+      {"Code LIKE 'к1%' AND N < 2 AND Name LIKE 'ё%'", [&](const Row& r) { return starts(r, "1") && r.n && *r.n < 2 && r.name; }},
+  };
+  for (const auto& [where, test] : cases) {
+    std::vector<std::int64_t> expected;
+    for (const Row& r : rows) {
+      if (test(r)) expected.push_back(r.id);
+    }
     EXPECT_FALSE(expected.empty()) << where;
     for (int run = 0; run < 4; ++run) {
       EXPECT_EQ(ids(*database, where, run % 2 == 1), expected) << where << ", run " << run;
@@ -317,7 +309,7 @@ TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
   const std::vector<std::string> text = {"SELECT * FROM People WHERE Age IS NOT NULL OR Id = 3"};
   Query whole;
   whole.SetText(text);
-  whole.Open(db_);
+  whole.Open(*database_);
   const auto expected = AllValues(whole);
   ASSERT_EQ(expected.size(), 5u);
   EXPECT_FALSE(whole.fetching());
@@ -331,7 +323,7 @@ TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
     SCOPED_TRACE(std::to_string(c.first_rows) + "/" + std::to_string(c.step));
     Query q;
     q.SetText(text);
-    q.OpenFirst(db_, c.first_rows);
+    q.OpenFirst(*database_, c.first_rows);
     ASSERT_TRUE(q.active());
     EXPECT_EQ(q.record_count(), c.rows_after_open);
     EXPECT_EQ(q.fetching(), c.first_rows < 5);
@@ -352,7 +344,7 @@ TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
   calc.set_calc_fields_handler([](CalcRecord& r) {
     r.Set("Twice", std::to_string(2 * std::get<std::int64_t>(r.Get("Id"))));
   });
-  calc.OpenFirst(db_, 2);
+  calc.OpenFirst(*database_, 2);
   EXPECT_EQ(calc.DisplayText(1, 1), "4");
   while (calc.FetchMore(1)) {}
   ASSERT_EQ(calc.record_count(), 5u);

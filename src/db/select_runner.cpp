@@ -9,7 +9,7 @@
 #include "db/index_plan.h"
 #include "db/like_pattern.h"
 #include "db/query_error.h"
-#include "core/utf8.h"
+#include "db/sought_rows.h"
 #include "core/case_folding.h"
 
 namespace db {
@@ -152,7 +152,6 @@ struct SelectRunner::Program {
     std::unique_ptr<LikePattern> pattern;  // LIKE with a constant pattern
     // The speed-up of a constant pattern 'text%' over a text column.
     std::unique_ptr<jet::StoredPrefix> prefix;
-    std::string prefix_text;  // its text, for the index planner
     // kCompare of an integer column (a) with an integer constant (b), for the index planner.
     bool integers = false;
     std::int64_t integer = 0;  // b's value then
@@ -168,8 +167,6 @@ struct SelectRunner::Program {
   std::vector<int> TopOperands() const;
   // What they require of integer columns.
   std::vector<IntegerBound> IntegerBounds() const;
-  // What they require of text columns: the prefixes of LIKE 'text%'.
-  std::vector<TextPrefixBound> TextPrefixBounds() const;
   // Whether the condition is true for the current row (a row without one always is).
   bool Matches(RowValues& row) const { return root < 0 || Eval(root, row) == Truth::kTrue; }
   // Reads `columns` of the current row: a result that keeps only where its rows are decodes
@@ -245,16 +242,6 @@ std::vector<IntegerBound> SelectRunner::Program::IntegerBounds() const {
     if (n.kind != Condition::Kind::kCompare || !n.integers || !IntegerRange(n, bound.low, bound.high)) continue;
     bound.column = static_cast<std::size_t>(n.a.column);
     bounds.push_back(bound);
-  }
-  return bounds;
-}
-
-std::vector<TextPrefixBound> SelectRunner::Program::TextPrefixBounds() const {
-  std::vector<TextPrefixBound> bounds;
-  for (int index : TopOperands()) {
-    const Node& n = nodes[index];
-    if (n.kind != Condition::Kind::kLike || n.negated || !n.prefix) continue;
-    bounds.push_back({static_cast<std::size_t>(n.a.column), n.prefix_text});
   }
   return bounds;
 }
@@ -422,10 +409,6 @@ class Compiler {
         n.only_nulls = n.pattern && n.pattern->MatchesEverything() && n.a.column >= 0;
         if (n.pattern && TextColumn(n.a)) {
           auto characters = n.pattern->PrefixCharacters();
-          for (const auto& c : characters) {
-            char buffer[core::kMaxUtf8Bytes];
-            n.prefix_text.append(buffer, core::PutUtf8(buffer, c[0]));
-          }
           if (!characters.empty())
             n.prefix = std::make_unique<jet::StoredPrefix>(std::move(characters));
         }
@@ -559,8 +542,11 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   const std::size_t first = result.row_count;
   if (!seek_planned_) {
     seek_planned_ = true;
-    const auto ranges = PlanIndexSeek(runner_.table_, program.IntegerBounds(), program.TextPrefixBounds());
-    if (!ranges.empty() && SeekRows(ranges)) done_ = true;
+    const IndexSeekPlan plan = PlanIndexSeek(runner_.table_, program.IntegerBounds());
+    if (plan.kind != IndexSeekPlan::Kind::kNone) {
+      SeekRows(plan);
+      done_ = true;
+    }
   }
   for (std::size_t rows_left = rows; !done_ && result.row_count - first < matches && rows_left > 0;
        --rows_left) {
@@ -570,13 +556,9 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
     }
     if (!program.Matches(row)) continue;
     const std::uint64_t position = cursor.Position();
-    if (position != jet::RowCursor::kNoPosition && result.cells_.empty()) {
-      program.ReadAll(result_indexes, row);
-      result.positions_.push_back(position);
-    } else {
-      if (!result.positions_.empty()) throw jet::Error("A cursor stopped giving row positions");
-      for (std::size_t i : result_indexes) result.cells_.push_back(row.Get(i));
-    }
+    if (position == jet::RowCursor::kNoPosition) throw jet::Error("A table's cursor gave no row position");
+    program.ReadAll(result_indexes, row);
+    result.positions_.push_back(position);
     ++result.row_count;
   }
   if (!result.positions_.empty()) {
@@ -593,20 +575,9 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
 }
 
 // Every row of the seek for which the condition is true, in table order (as a scan finds them).
-// A text prefix may name a large part of the table, which a scan reads faster than a row at
-// a time: over an eighth of it (and over 1,024 rows) no row is sought and this returns false,
-// for the scan to run. (A prefix naming a quarter of a generated 1,000,000-row Table2, its
-// rows spread over every page, took 150 ms through the index against 75 ms for the scan;
-// one naming a tenth of the 2023 registry's 9,677 rows, which lie together, 0.15 ms against
-// 0.31 ms.)
-bool SelectScan::SeekRows(std::vector<jet::IndexRange> ranges) {
+void SelectScan::SeekRows(const IndexSeekPlan& plan) {
   const SelectRunner::Program& program = state_->program;
-  if (ranges.size() == 1 && !ranges[0].text_prefix.empty()) {
-    ranges[0].at_most = std::max<std::size_t>(1024, runner_.table_.row_count_hint() / 8);
-  }
-  const std::unique_ptr<jet::RowCursor> sought =
-      ranges.size() == 1 ? runner_.table_.Seek(ranges[0]) : runner_.table_.SeekCommon(ranges);
-  if (!sought) return false;
+  const std::unique_ptr<jet::RowCursor> sought = SeekPlannedRows(runner_.table_, plan);
   RowValues row(*sought, runner_.table_.columns().size());
   while (row.Next()) {
     if (!program.Matches(row)) continue;
@@ -615,7 +586,6 @@ bool SelectScan::SeekRows(std::vector<jet::IndexRange> ranges) {
   }
   std::sort(result_.positions_.begin(), result_.positions_.end());
   result_.row_count = result_.positions_.size();
-  return true;
 }
 
 const jet::Value& ResultSet::Decoded(std::size_t row, std::size_t column) const {

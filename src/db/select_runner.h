@@ -7,29 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "db/index_plan.h"
 #include "db/row_slots.h"
 #include "db/select_statement.h"
 #include "jet/database.h"
 
 namespace db {
 
-// The matching rows: a static snapshot. Over a cursor that can return to a row, only where
-// each row is is kept, and each value is decoded the first time it is read (every value was
-// checked while the table was read; a row whose pages the file source let go is read from
-// the file again, and that throws jet::IoError when the file changed since it was opened).
+// The matching rows: a static snapshot. Only where each row is is kept, and each value is
+// decoded the first time it is read (every value was checked while the table was read; a row
+// whose pages the file source let go is read from the file again, and that throws
+// jet::IoError when the file changed since it was opened).
 class ResultSet {
  public:
   std::vector<jet::Column> columns;
   std::size_t row_count = 0;
 
-  const jet::Value& at(std::size_t row, std::size_t column) const {
-    if (positions_.empty()) return cells_[row * columns.size() + column];
-    return Decoded(row, column);
-  }
+  const jet::Value& at(std::size_t row, std::size_t column) const { return Decoded(row, column); }
   // The value at() gives, for a caller that reads it once: read anew into `scratch` (which
   // holds it until the next call for it) when the set has not decoded it yet.
   const jet::Value& ReadOnce(std::size_t row, std::size_t column, jet::Value& scratch) const {
-    if (positions_.empty()) return cells_[row * columns.size() + column];
     if (const auto* cells = decoded_.Find(row); cells != nullptr && *cells && (*cells)[column].read) {
       return (*cells)[column].value;
     }
@@ -56,7 +53,6 @@ class ResultSet {
     cursor_row_ = row;
   }
 
-  std::vector<jet::Value> cells_;  // row after row, columns.size() values each
   std::vector<std::uint64_t> positions_;
   std::vector<std::size_t> table_columns_;   // of each result column
   std::shared_ptr<jet::RowCursor> cursor_;
@@ -113,14 +109,13 @@ class SelectScan {
   // Reads on until `matches` more rows matched or `rows` more table rows were read, or to the
   // table's end. Returns false once the table is read to its end. Throws what Run throws;
   // the result then holds the rows found before. A condition an index seek serves (see
-  // PlanIndexSeek) finds every row in the first step, through the seek (unless a text
-  // prefix's seek names too many rows: then the scan runs).
+  // PlanIndexSeek) finds every row in the first step, through the seek.
   bool Step(std::size_t matches, std::size_t rows);
   bool done() const { return done_; }
 
  private:
   struct State;
-  bool SeekRows(std::vector<jet::IndexRange> ranges);
+  void SeekRows(const IndexSeekPlan& plan);
   const SelectRunner& runner_;
   ResultSet& result_;
   std::unique_ptr<State> state_;

@@ -69,9 +69,7 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   return data;
 }
 
-// Cursors of one table may be read on several threads (Table::PartRows): each on cache lines of
-// its own, as a cursor changes its state at every value.
-class alignas(64) TableCursor final : public RowCursor {
+class TableCursor final : public RowCursor {
  public:
   // `check_at_end`: whether the end of the scan checks that the file did not change under
   // it (the catalog, read right after the file's state was taken, leaves that to later scans).
@@ -278,42 +276,13 @@ class TableImpl final : public Table {
     return std::make_unique<TableCursor>(store_, data_);
   }
   const std::vector<Index>& indexes() const override { return data_->indexes; }
-  std::unique_ptr<RowCursor> Seek(const IndexRange& range) const override {
-    if (range.at_most != SIZE_MAX) {
-      IndexSeek count(store_->pages, data_->name, data_->def, range);
-      std::uint32_t pointer = 0;
-      for (std::size_t entries = 0; count.Next(pointer);) {
-        if (++entries > range.at_most) return nullptr;
-      }
-    }
-    return Sought({range}, false);
-  }
-  std::unique_ptr<RowCursor> SeekCommon(const std::vector<IndexRange>& ranges) const override {
-    return Sought(ranges, true);
-  }
-  std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t pages) const override {
-    std::vector<std::unique_ptr<RowCursor>> parts;
-    // A cursor reads nothing but the file's bytes and the table's definition, which do not
-    // change: safe to share unless reading them fills a cache.
-    if (!store_->source->InMemory() || store_->pages.encrypted()) return parts;
-    pages = std::max<std::size_t>(pages, 1);
-    for (std::size_t first = 0; first < data_->mapped_pages.size(); first += pages) {
-      parts.push_back(std::make_unique<TableCursor>(store_, data_, true, first, first + pages));
-    }
-    return parts;
+  std::unique_ptr<IndexCursor> Seek(const IndexRange& range) const override {
+    return std::make_unique<SoughtRows>(Rows(), std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range),
+                                        std::shared_ptr<const std::vector<std::uint32_t>>(data_, &data_->mapped_pages),
+                                        data_->name);
   }
 
  private:
-  std::unique_ptr<RowCursor> Sought(const std::vector<IndexRange>& ranges, bool common) const {
-    std::vector<std::unique_ptr<IndexSeek>> seeks;
-    for (const IndexRange& range : ranges) {
-      seeks.push_back(std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range));
-    }
-    return std::make_unique<SoughtRows>(Rows(), std::move(seeks),
-                                        std::shared_ptr<const std::vector<std::uint32_t>>(data_, &data_->mapped_pages),
-                                        data_->name, common);
-  }
-
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> data_;
 };

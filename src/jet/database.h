@@ -6,12 +6,12 @@
 // count taken from the file is checked: a malformed file raises FormatError, never reads
 // out of bounds. A file changed by another program after it was opened is not mixed with
 // what was read before: a scan over it raises IoError, until Refresh.
-// Not thread-safe: use one Database from one thread at a time (the cursors of
-// Table::PartRows excepted).
+// Not thread-safe: use one Database from one thread at a time.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +174,25 @@ class RowCursor {
   }
 };
 
+// A cursor over the entries of an index seek, in key order (equal keys in the order of their
+// rows' places): each names a row, read when a value of it is asked for. Its positions are
+// (the row's page's place among the table's pages) << 16 | the row's number on its page, below
+// 256, as every cursor of the table gives them; they ascend in table order.
+class IndexCursor : public RowCursor {
+ public:
+  // The entries of another range of the same index, from the first; ranges sought in key
+  // order read few pages again. Throws as Table::Seek does.
+  virtual void Aim(const IndexRange& range) = 0;
+  // The index's first key column's value in the current entry; nullopt for a null. Throws
+  // Error when that column is no integer column.
+  virtual std::optional<std::int64_t> LeadingValue() const = 0;
+  // Not virtual below: read for every entry of a long seek.
+  std::uint64_t Position() const final { return position_; }
+
+ protected:
+  std::uint64_t position_ = kNoPosition;  // of the current entry's row
+};
+
 class Table {
  public:
   virtual ~Table() = default;
@@ -189,28 +208,11 @@ class Table {
     static const std::vector<Index> none;
     return none;
   }
-  // A cursor over the rows whose keys in an index lie in `range`, in key order (equal keys in
-  // the order of their rows' places). The index's pages are checked as they are read: a
-  // damaged one fails the cursor with FormatError, as a damaged row fails a scan. Throws
-  // Error for a range the index cannot serve (see IndexRange); nullptr for a range of more
-  // entries than range.at_most.
-  virtual std::unique_ptr<RowCursor> Seek(const IndexRange& /*range*/) const {
+  // A cursor over the entries of an index whose keys lie in `range`. The index's pages are
+  // checked as they are read: a damaged one fails the cursor with FormatError, as a damaged
+  // row fails a scan. Throws Error for a range the index cannot serve (see IndexRange).
+  virtual std::unique_ptr<IndexCursor> Seek(const IndexRange& /*range*/) const {
     throw Error("The table \"" + name() + "\" has no index to seek through");
-  }
-  // A cursor over the rows with an entry in every one of `ranges` (each on an index of the
-  // table), in table order, found from the entries before any row is read; one range alone
-  // too. Checks and throws as Seek does.
-  virtual std::unique_ptr<RowCursor> SeekCommon(const std::vector<IndexRange>& /*ranges*/) const {
-    throw Error("The table \"" + name() + "\" has no index to seek through");
-  }
-  // Cursors over consecutive runs of `pages` of the pages the table's map names (the last
-  // run may be shorter): read one after another, their rows are those of Rows(), in the same
-  // order, with the same errors. Unlike the rest of a database, they may be read at the same
-  // time, each on its own thread, as long as nothing else of the database is used meanwhile.
-  // Empty when the file is not wholly in memory or its pages are encrypted (both are read
-  // into memory on first use), and for a table without pages: use Rows() then.
-  virtual std::vector<std::unique_ptr<RowCursor>> PartRows(std::size_t /*pages*/) const {
-    return {};
   }
 };
 

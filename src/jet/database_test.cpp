@@ -285,8 +285,6 @@ TEST(DatabaseEncryptionTest, ReadsRc4EncryptedPages) {
       auto b = ReadAll(*encrypted, name);
       EXPECT_EQ(a, b) << f << " " << name;
       rows += a.size();
-      // Decrypted pages are kept as first read: not to be shared between threads.
-      EXPECT_TRUE(encrypted->OpenTable(name)->PartRows(1).empty()) << f << " " << name;
     }
     EXPECT_GT(rows, 0u) << f;
   }

@@ -1,6 +1,5 @@
-// A cursor over the rows index seeks name, each read through a cursor of the table that can
-// return to a row: the rows of one seek in key order, or those that every one of several
-// seeks names, in table order.
+// A cursor over the entries of an index seek, each naming a row of the table that is read
+// through a cursor of the table that can return to a row, when a value of it is asked for.
 #pragma once
 
 #include <memory>
@@ -12,46 +11,54 @@
 
 namespace jet {
 
-class SoughtRows final : public RowCursor {
+class SoughtRows final : public IndexCursor {
  public:
   // `mapped_pages` are the pages of the table in order, as `rows` counts them in its
-  // positions. With `common`, the rows every seek names, in table order; else those of the
-  // one seek.
-  SoughtRows(std::unique_ptr<RowCursor> rows, std::vector<std::unique_ptr<IndexSeek>> seeks,
-             std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages, std::string table, bool common);
+  // positions.
+  SoughtRows(std::unique_ptr<RowCursor> rows, std::unique_ptr<IndexSeek> seek,
+             std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages, std::string table);
 
-  // Throws FormatError for a damaged index: its pages, or an entry naming no live row.
+  // Throws FormatError for a damaged index: its pages, or an entry naming no row of the
+  // table's pages.
   bool Next() override;
+  // Read and IsNull throw FormatError for an entry naming no live row, or one that does not
+  // hold the entry's key.
   void Read(std::size_t index, Value& out) override {
+    ReadRow();
     rows_->Read(index, out);
-    if (check_ != nullptr) check_->Saw(index, out);
+    seek_->row_check().Saw(index, out);
   }
-  bool IsNull(std::size_t index) override { return rows_->IsNull(index); }
+  bool IsNull(std::size_t index) override {
+    ReadRow();
+    return rows_->IsNull(index);
+  }
   StoredPrefix::Verdict StartsWith(std::size_t index, const StoredPrefix& prefix) override {
+    ReadRow();
     return rows_->StartsWith(index, prefix);
   }
-  std::uint64_t Position() const override { return rows_->Position(); }
-  void Seek(std::uint64_t position) override {
-    if (check_ != nullptr) check_->Drop();
-    rows_->Seek(position);
-  }
+  void Seek(std::uint64_t position) override;
+  void Aim(const IndexRange& range) override;
+  std::optional<std::int64_t> LeadingValue() const override { return seek_->LeadingValue(); }
 
  private:
   [[noreturn]] void ThrowNoRow(std::uint32_t pointer) const;
-  // Makes the row at `position`, named by `pointer`, current; FormatError for no live row.
-  void SeekNamed(std::uint64_t position, std::uint32_t pointer);
-  void CheckNamedRows(IndexSeek& seek, const std::vector<std::uint64_t>& seen);
-  void Intersect();
+  // The row of the entry, read once, then checked to hold the entry's key: its key columns
+  // as they are read, the rest as the cursor leaves it (LeaveRow).
+  void ReadRow() {
+    if (row_read_) return;
+    Seek(position_);
+    seek_->ExpectRow();
+  }
+  void LeaveRow() {
+    if (row_read_) seek_->row_check().Finish(*rows_);
+  }
 
   std::unique_ptr<RowCursor> rows_;
-  std::vector<std::unique_ptr<IndexSeek>> seeks_;
+  std::unique_ptr<IndexSeek> seek_;
   std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages_;
   std::string table_;
-  IndexRowCheck* check_ = nullptr;  // of the one seek: its rows' keys, as they are read
-  std::vector<std::uint64_t> common_;  // of several seeks: the positions all name, in order
-  std::size_t next_common_ = 0;
-  bool common_order_;
-  bool intersected_ = false;
+  std::size_t place_ = SIZE_MAX;  // among mapped_pages_, of the last entry's page
+  bool row_read_ = false;
 };
 
 }  // namespace jet

@@ -52,6 +52,17 @@ std::size_t IntegerKeyLength(ColumnType type, std::uint8_t flag) {
   return 0;
 }
 
+std::optional<std::int64_t> ReadIntegerKey(ColumnType type, std::span<const std::uint8_t> key) {
+  if (key[0] == kNullAscending || key[0] == kNullDescending) return std::nullopt;
+  const std::size_t bytes = ValueBytes(type);
+  const std::uint8_t invert = key[0] == kPresentAscending ? 0x00 : 0xFF;
+  std::uint64_t stored = 0;
+  for (std::size_t i = 1; i <= bytes; ++i) stored = (stored << 8) | static_cast<std::uint8_t>(key[i] ^ invert);
+  if (type == ColumnType::kByte) return static_cast<std::int64_t>(stored);
+  const std::uint64_t sign = std::uint64_t{0x80} << (8 * (bytes - 1));
+  return static_cast<std::int64_t>(stored) - static_cast<std::int64_t>(sign);  // the flipped sign bit undone
+}
+
 void AppendNullKey(bool ascending, std::vector<std::uint8_t>& key) {
   key.push_back(ascending ? kNullAscending : kNullDescending);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "jet/value.h"
@@ -20,6 +22,10 @@ void AppendIntegerKey(ColumnType type, std::int64_t value, bool ascending, std::
 // The length of the key, in a column of `type` (IsIntegerType), that begins with the flag byte
 // `flag`: 1 for a null; 0 when no key begins so.
 std::size_t IntegerKeyLength(ColumnType type, std::uint8_t flag);
+
+// The value of the key `key` (IntegerKeyLength bytes of a column of `type`), nullopt for a
+// null.
+std::optional<std::int64_t> ReadIntegerKey(ColumnType type, std::span<const std::uint8_t> key);
 
 // Appends the key of a null in an ascending or descending column.
 void AppendNullKey(bool ascending, std::vector<std::uint8_t>& key);

@@ -76,25 +76,4 @@ void IndexRowCheck::ThrowOtherKey() const {
   ThrowDamagedIndex(*place_, page_, "an entry names a row that holds another key");
 }
 
-void IndexRowCheck::CheckInRange(RowCursor& row, std::span<const std::uint8_t> low, std::span<const std::uint8_t> high,
-                                 bool skip_first, const IndexPlace& place, std::uint32_t page) {
-  const std::size_t first = skip_first ? 1 : 0;
-  if (columns_.size() <= first) return;
-  encoded_.clear();
-  for (std::size_t i = first; i < columns_.size(); ++i) {
-    const KeyColumn& c = columns_[i];
-    row.Read(c.column, value_);
-    if (const auto* number = std::get_if<std::int64_t>(&value_)) {
-      AppendIntegerKey(c.type, *number, c.ascending, encoded_);
-    } else {
-      AppendNullKey(c.ascending, encoded_);
-    }
-  }
-  // The range's columns are integers (the seek checked), so the encoded key covers them.
-  const std::span<const std::uint8_t> key(encoded_);
-  if (CompareBytes(key, low) < 0 || CompareBytes(key.first(std::min(key.size(), high.size())), high) > 0) {
-    ThrowDamagedIndex(place, page, "an entry in the range names a row whose key lies outside it");
-  }
-}
-
 }  // namespace jet

@@ -43,12 +43,6 @@ class IndexRowCheck {
   // Forgets the row (a reader that moves elsewhere on its own).
   void Drop() { pending_ = 0; }
 
-  // Throws FormatError naming `place` and the row's data `page` unless the row `row` is on
-  // holds a key from `low` on, not above `high` cut to its length (with `skip_first`, of the
-  // key columns after the first). A range on columns of other types is not compared.
-  void CheckInRange(RowCursor& row, std::span<const std::uint8_t> low, std::span<const std::uint8_t> high,
-                    bool skip_first, const IndexPlace& place, std::uint32_t page);
-
  private:
   struct KeyColumn {
     std::size_t column;  // into the table's columns
@@ -72,7 +66,6 @@ class IndexRowCheck {
   std::uint32_t pending_ = 0;
   const IndexPlace* place_ = nullptr;
   std::uint32_t page_ = 0;
-  std::vector<std::uint8_t> encoded_;
   Value value_;
 };
 

@@ -20,30 +20,33 @@ class IndexSeek {
  public:
   // The entries of `range` in an index of the table `table` defined by `def` (an empty range:
   // every entry). Throws Error for a range the index cannot serve (too many values, a column
-  // of another type, a text prefix without key codes) and for an index the table lacks.
+  // of another type) and for an index the table lacks.
   IndexSeek(const Pages& pages, const std::string& table, const TableDef& def, const IndexRange& range);
+
+  // The entries of another range of the same index, from its first. The pages of the last
+  // descent are kept: ranges sought one after another in key order share most of them.
+  // Throws as the constructor does.
+  void Aim(const IndexRange& range);
 
   // The next entry's row pointer; false at the end. Throws FormatError for a damaged tree.
   bool Next(std::uint32_t& row_pointer);
+
+  // The first key column's value in the entry Next gave last; nullopt for a null. Throws
+  // Error when that column is no integer column, FormatError for a malformed key.
+  std::optional<std::int64_t> LeadingValue() const;
   // The check of the rows read against the entries that name them: ExpectRow after reading
   // the row Next named last.
   IndexRowCheck& row_check() { return row_check_; }
   void ExpectRow() { row_check_.Expect(leaf_->Key(returned_), &place_, leaf_->number()); }
-  // For the rows of a seek read in table order: throws FormatError unless the row `row` is
-  // on, named by `pointer`, holds a key in the seek's range; or for a row named twice.
-  [[noreturn]] void ThrowNamedTwice(std::uint32_t pointer) const {
-    ThrowDamagedIndex(place_, pointer >> 8, "two entries name row " + std::to_string(pointer & 0xFF));
-  }
-  void CheckRowInRange(RowCursor& row, std::uint32_t pointer) {
-    const bool grouped = group_ != Group::kNone;
-    row_check_.CheckInRange(row, grouped ? low_rest_ : low_, grouped ? high_rest_ : high_, grouped, place_,
-                            pointer >> 8);
-  }
 
  private:
+  // A key column's table column, and its type where it is an integer column.
+  struct KeyColumn {
+    std::optional<ColumnType> integer_type;
+    bool ascending = true;
+  };
   IndexPage Visit(std::uint32_t number);
   void Descend();
-  bool NextGroup();
   void KeepLast();
   std::size_t FirstNotBelow(const IndexPage& leaf) const;
   // Throws FormatError when `page` holds an entry outside lower_..upper_.
@@ -52,6 +55,8 @@ class IndexSeek {
   const Pages& pages_;
   std::uint32_t owner_;
   std::uint32_t root_ = 0;
+  std::size_t index_ = 0;
+  std::vector<KeyColumn> key_columns_;
   IndexPlace place_;
   IndexRowCheck row_check_;
   std::vector<std::uint8_t> low_;
@@ -60,7 +65,7 @@ class IndexSeek {
   std::vector<std::uint8_t> lower_;  // of the descent: see Descend
   std::vector<std::uint8_t> upper_;
   std::optional<IndexPage> leaf_;
-  bool descend_ = false;  // to low_ anew, from the root
+  bool descend_ = true;  // to low_, from the root
   std::size_t entry_ = 0;
   // The entry returned last, to check the order across pages: on leaf_ by its number, else
   // copied.
@@ -72,13 +77,6 @@ class IndexSeek {
   bool bounded_ = false;
   std::size_t walked_ = 0;  // leaves reached by their next links
   bool done_ = false;
-  // A seek of every first value (IndexRange::every_first) goes through one value's group of
-  // keys at a time: low_ and high_ then begin with that value's key.
-  enum class Group { kNone, kNext, kIn };
-  Group group_ = Group::kNone;
-  ColumnType first_type_ = ColumnType::kLongInteger;
-  std::vector<std::uint8_t> low_rest_;
-  std::vector<std::uint8_t> high_rest_;
 };
 
 // The public description of the definition's real indexes.

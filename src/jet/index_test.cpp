@@ -2,6 +2,8 @@
 // against scans, and damaged index pages.
 #include <gtest/gtest.h>
 
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +51,26 @@ struct WalkSummary {
   std::size_t every_first = 0;  // sought under each value of an integer first column too
 };
 
+// The entries of the index under each value of its ascending integer first column in turn:
+// the nulls, then from one above the last value on, the entries of the next.
+std::size_t EntriesUnderEachLeadingValue(IndexCursor& cursor, std::size_t index) {
+  std::size_t entries = 0;
+  cursor.Aim({.index = index, .equal = {std::nullopt}});
+  while (cursor.Next()) ++entries;
+  for (std::int64_t from = INT64_MIN;;) {
+    cursor.Aim({.index = index, .low = from});
+    if (!cursor.Next()) return entries;
+    const std::optional<std::int64_t> value = cursor.LeadingValue();
+    if (!value || *value < from) {
+      ADD_FAILURE() << "a value out of order";
+      return entries;
+    }
+    cursor.Aim({.index = index, .equal = {value}});
+    while (cursor.Next()) ++entries;
+    from = *value + 1;
+  }
+}
+
 // Walks every index of every table of the file whole, and seeks through each whole.
 void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
   SCOPED_TRACE(path);
@@ -65,17 +87,14 @@ void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
       ++summary.indexes;
       if (facts.keys_checked) ++summary.keyed;
       summary.deepest = std::max(summary.deepest, facts.levels);
-      auto rows = table->Seek(IndexRange{.index = i, .equal = {}});
+      auto rows = table->Seek(IndexRange{.index = i});
       std::size_t sought = 0;
       while (rows->Next()) ++sought;
       EXPECT_EQ(sought, facts.entries) << "index " << i;
       // Under each value of an integer first column in turn, every entry too.
       const std::vector<IndexColumn>& columns = table->indexes()[i].columns;
-      if (!columns.empty() && IsIntegerType(table->columns()[columns[0].column].type)) {
-        auto each = table->Seek(IndexRange{.index = i, .every_first = true, .equal = {}});
-        std::size_t under_each = 0;
-        while (each->Next()) ++under_each;
-        EXPECT_EQ(under_each, facts.entries) << "index " << i << " under each first value";
+      if (!columns.empty() && columns[0].ascending && IsIntegerType(table->columns()[columns[0].column].type)) {
+        EXPECT_EQ(EntriesUnderEachLeadingValue(*rows, i), facts.entries) << "index " << i << " under each first value";
         ++summary.every_first;
       }
     }

@@ -342,25 +342,6 @@ std::string_view WithoutTrailingSpaces(std::string_view text) {
   return text;
 }
 
-// A character whose every case has this one inline code and nothing else.
-bool IsPlain(char32_t c, std::vector<std::uint8_t>& bytes) {
-  const TextCode* code = CodeOf(c);
-  if (!code || code->units == 0 || code->extra != kNoExtra) return false;
-  const char32_t folded = core::FoldCase(c);
-  const core::CaseVariants variants = core::OtherCasesOf(folded);
-  std::array<char32_t, 4> all{folded};
-  for (std::size_t i = 0; i < variants.count; ++i) all[i + 1] = variants.code_points[i];
-  for (std::size_t i = 0; i <= variants.count; ++i) {
-    const TextCode* other = CodeOf(all[i]);
-    if (!other || other->units == 0 || other->extra != kNoExtra ||
-        !std::equal(std::begin(other->bytes), std::end(other->bytes), std::begin(code->bytes))) {
-      return false;
-    }
-  }
-  AppendInline(*code, bytes);
-  return true;
-}
-
 }  // namespace
 
 bool AppendTextKey(std::string_view value, bool ascending, std::vector<std::uint8_t>& key) {
@@ -400,17 +381,6 @@ bool AppendTextKey(std::string_view value, bool ascending, std::vector<std::uint
   }
   key.push_back(kEndKey);
   return true;
-}
-
-std::vector<std::uint8_t> TextSeekPrefix(std::string_view prefix) {
-  prefix = WithoutTrailingSpaces(prefix);
-  std::vector<std::uint8_t> bytes{kPresentAscending};
-  // A key holds the first 255 characters only.
-  for (std::size_t pos = 0, n = 0; pos < prefix.size() && n < kMaxCharacters; ++n) {
-    if (!IsPlain(core::NextUtf8(prefix, pos), bytes)) break;
-  }
-  if (bytes.size() == 1) bytes.clear();
-  return bytes;
 }
 
 }  // namespace jet

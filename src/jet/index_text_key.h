@@ -1,7 +1,7 @@
 // Index keys of Jet 4 text columns in the "General legacy" sort order (LCID 1033, version 0),
 // for the characters whose codes were checked against keys Access wrote: U+0001-U+00FF, and
 // the Cyrillic alphabet with Ё. Any other character makes a value unencodable: a key we are
-// not sure of is never written or sought.
+// not sure of is never written.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,5 @@ inline constexpr std::uint8_t kGeneralLegacySortVersion = format::kSortVersionLe
 // with `key` as it was, when a character's codes are not known, when the value is longer
 // than the 255 characters a key holds, or for a descending column.
 bool AppendTextKey(std::string_view value, bool ascending, std::vector<std::uint8_t>& key);
-
-// For a seek on the texts that begin with `prefix` (ignoring case): the flag byte and the
-// inline codes of its leading characters that are plain (one inline code shared by every
-// case of the character, no extra code, no special record), up to the first other
-// character. Trailing spaces are left out, as keys drop them. Every key of a text beginning
-// with `prefix` begins with these bytes; empty when no leading character is plain.
-std::vector<std::uint8_t> TextSeekPrefix(std::string_view prefix);
 
 }  // namespace jet

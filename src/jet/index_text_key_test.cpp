@@ -82,28 +82,6 @@ TEST(IndexTextKey, EveryTextKeyOfTheTestFilesIsOurEncoding) {
 namespace jet {
 namespace {
 
-TEST(IndexTextKey, SeekPrefixStopsAtTheFirstCharacterThatIsNotPlain) {
-  struct Case {
-    std::string prefix;
-    std::vector<std::uint8_t> bytes;
-  };
-  const std::vector<Case> cases{
-      {"", {}},
-      {"Cmd", {0x7F, 0x4D, 0x60, 0x4F}},
-      {"cMD", {0x7F, 0x4D, 0x60, 0x4F}},
-      {"ПАО \"МТС", {0x7F, 0x79, 0x47, 0x79, 0x2F, 0x79, 0x46, 0x07, 0x0A, 0x79, 0x43, 0x79, 0x4A, 0x79, 0x49}},
-      {"пао ", {0x7F, 0x79, 0x47, 0x79, 0x2F, 0x79, 0x46}},  // keys drop trailing spaces
-      {"Т2-Мобайл", {0x7F, 0x79, 0x4A, 0x3A}},                 // a hyphen is a special record
-      {"O'Neil", {0x7F, 0x64}},
-      {"Ёлка", {}},                                            // Ё has an extra code
-      {"ел", {0x7F, 0x79, 0x36, 0x79, 0x41}},
-      {"é", {}},
-      {"σ", {}},  // no codes known
-      {"ab\xCE\xB1", {0x7F, 0x4A, 0x4C}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Hex(TextSeekPrefix(c.prefix)), Hex(c.bytes)) << c.prefix;
-}
-
 TEST(IndexTextKey, UnknownCharactersAndDescendingColumnsAreUnencodable) {
   std::vector<std::uint8_t> key{0x55};
   EXPECT_FALSE(AppendTextKey("Мир\xCE\xB1", true, key));

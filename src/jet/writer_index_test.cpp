@@ -2,6 +2,8 @@
 // what scans find, and damaged index pages reported.
 #include <gtest/gtest.h>
 
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -153,6 +155,29 @@ std::vector<std::uint64_t> SeekFor(const Table& table, const IndexRange& range) 
   return positions;
 }
 
+// The entries of Номер1 in [low, high] under each Код in turn, as one cursor aimed again
+// and again finds them: under the null Код, then under the first Код from one above the last.
+std::vector<std::uint64_t> SeekUnderEveryCode(const Table& table, std::int64_t low, std::int64_t high) {
+  std::vector<std::uint64_t> positions;
+  auto rows = table.Seek({.index = 0});
+  auto under = [&](std::optional<std::int64_t> code) {
+    rows->Aim({.index = 0, .equal = {code}, .low = low, .high = high});
+    while (rows->Next()) {
+      (void)rows->Get(kNumber);  // read as a reader reads it: the row is checked against its entry
+      positions.push_back(rows->Position());
+    }
+  };
+  under(std::nullopt);
+  for (std::int64_t from = INT64_MIN;;) {
+    rows->Aim({.index = 0, .low = from});
+    if (!rows->Next()) return positions;
+    const std::optional<std::int64_t> code = rows->LeadingValue();
+    if (!code || *code < from) throw std::logic_error("the codes do not ascend");
+    under(code);
+    from = *code + 1;
+  }
+}
+
 // The rows a scan finds with Номер1 in [low, high] under any Код, a null one too, as
 // positions in the order of the (Код, Номер1) index.
 std::vector<std::uint64_t> ScanUnderEveryCode(const Table& table, std::int64_t low, std::int64_t high) {
@@ -223,8 +248,9 @@ TEST(WrittenIndex, AnIndexOnTextIsRefused) {
   EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"Н"});
 }
 
-// A seek under every first value: one range of Номер1 under each Код, null Коды first.
-TEST(WrittenIndex, SeeksUnderEveryFirstValueFindWhatScansFind) {
+// A cursor aimed at one range after another: one range of Номер1 under each Код, null
+// Коды first.
+TEST(WrittenIndex, SeeksUnderEveryCodeFindWhatScansFind) {
   const fs::path file = WriteRandomTable("seek-every.mdb", 20000, 13);
   auto db = Database::Open(file.string());
   auto table = db->OpenTable("Коды");
@@ -236,28 +262,13 @@ TEST(WrittenIndex, SeeksUnderEveryFirstValueFindWhatScansFind) {
     ranges.emplace_back(low, low + std::uniform_int_distribution<std::int64_t>(-1000, 4000000)(random));
   }
   for (const auto& [low, high] : ranges) {
-    EXPECT_EQ(SeekFor(*table, {.index = 0, .every_first = true, .equal = {}, .low = low, .high = high}),
-              ScanUnderEveryCode(*table, low, high))
-        << low << ".." << high;
+    EXPECT_EQ(SeekUnderEveryCode(*table, low, high), ScanUnderEveryCode(*table, low, high)) << low << ".." << high;
   }
-  // With nothing bounded after the first column, every entry, nulls in the second too.
-  EXPECT_EQ(SeekFor(*table, {.index = 0, .every_first = true, .equal = {}}).size(), 20000u);
-  // The rows two seeks both name, in table order, from a seek under every Код and one of Ид.
-  auto common = table->SeekCommon({{.index = 0, .every_first = true, .equal = {}, .high = 0},
-                                   {.index = 1, .equal = {}, .low = 5000, .high = 15000}});
-  std::vector<std::uint64_t> sought;
-  while (common->Next()) sought.push_back(common->Position());
-  std::vector<std::uint64_t> scanned;
-  auto rows = table->Rows();
-  while (rows->Next()) {
-    const Value n = rows->Get(kNumber);
-    const std::int64_t id = std::get<std::int64_t>(rows->Get(0));
-    if (!IsNull(n) && std::get<std::int64_t>(n) <= 0 && id >= 5000 && id <= 15000) scanned.push_back(rows->Position());
-  }
-  EXPECT_EQ(sought, scanned);
-  EXPECT_GT(scanned.size(), 1000u);
-  EXPECT_THROW(table->Seek({.index = 2, .every_first = true, .equal = {1, 2}}), Error);  // more values than columns
-  EXPECT_THROW(db->OpenTable("Пустая")->Seek({.index = 0, .every_first = true, .equal = {1}}), Error);
+  auto rows = table->Seek({.index = 2});
+  EXPECT_THROW(rows->Aim({.index = 2, .equal = {1, 2, 3}}), Error);  // more values than columns
+  EXPECT_THROW(rows->Aim({.index = 0}), Error);  // another index
+  EXPECT_THROW(table->Seek({.index = 2})->LeadingValue(), Error);  // on no entry yet
+  EXPECT_THROW(db->OpenTable("Пустая")->Seek({.index = 0, .equal = {1, 2}}), Error);
 }
 
 struct Damage {
@@ -423,13 +434,15 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
   if (::testing::Test::HasFatalFailure()) return;
   std::vector<Damage> damages = TreeDamages(leaves, nodes, owner);
   for (Damage& d : EntryDamages(sound, leaves, nodes[0], owner)) damages.push_back(std::move(d));
-  // A seek under every Код of a range of Номер1 (which need not pass the damaged page), and
-  // the rows it and a seek of Ид name in common: the sound file's rows, or a FormatError.
-  const IndexRange every{.index = 0, .every_first = true, .equal = {}, .high = 0};
-  const std::vector<IndexRange> both{every, {.index = 1, .equal = {}, .low = 100, .high = 2900}};
+  // A seek under every Код of a range of Номер1 (which need not pass the damaged page): the
+  // sound file's rows, or a FormatError.
+  // The rows' positions, each row read as a reader reads it (a value asked for).
   auto positions = [](std::unique_ptr<RowCursor> rows) {
     std::vector<std::uint64_t> out;
-    while (rows->Next()) out.push_back(rows->Position());
+    while (rows->Next()) {
+      (void)rows->Get(kNumber);
+      out.push_back(rows->Position());
+    }
     return out;
   };
   // And the key the last leaf's first entry holds (a whole entry, with no prefix shared):
@@ -455,12 +468,11 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
     for (const std::size_t i : {std::size_t{0}, second.size() / 2, second.size() - 1}) add_exact(second.Key(i).data());
   }
   const IndexRange whole{.index = 0};
-  std::vector<std::uint64_t> sound_every, sound_both, sound_whole;
+  std::vector<std::uint64_t> sound_every, sound_whole;
   std::vector<std::vector<std::uint64_t>> sound_exact;
   {
     auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
-    sound_every = positions(db->OpenTable("Коды")->Seek(every));
-    sound_both = positions(db->OpenTable("Коды")->SeekCommon(both));
+    sound_every = SeekUnderEveryCode(*db->OpenTable("Коды"), INT64_MIN, 0);
     sound_whole = positions(db->OpenTable("Коды")->Seek(whole));
     for (const IndexRange& range : exact) sound_exact.push_back(positions(db->OpenTable("Коды")->Seek(range)));
   }
@@ -490,9 +502,12 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
     for (const bool under_every_code : {false, true}) {
       if (!d.on_every_path) break;
       try {
-        auto rows = table->Seek({.index = 0, .every_first = under_every_code, .equal = {}});
         std::size_t count = 0;
-        while (rows->Next()) ++count;
+        if (under_every_code) {
+          count = SeekUnderEveryCode(*table, INT64_MIN, INT64_MAX).size();
+        } else {
+          for (auto rows = table->Seek({.index = 0}); rows->Next(); ++count) (void)rows->Get(kNumber);
+        }
         ADD_FAILURE() << d.what << ": read " << count << " rows without an error";
       } catch (const FormatError& e) {
         expect_damage(e, d.what);
@@ -511,8 +526,14 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
         ++tally.reported;
       }
     };
-    sound_or_damage([&] { return table->Seek(every); }, sound_every);
-    sound_or_damage([&] { return table->SeekCommon(both); }, sound_both);
+    try {
+      ++tally.seeks;
+      EXPECT_EQ(SeekUnderEveryCode(*table, INT64_MIN, 0), sound_every) << d.what;
+      ++tally.exact;
+    } catch (const FormatError& e) {
+      expect_damage(e, d.what);
+      ++tally.reported;
+    }
     for (std::size_t i = 0; i < exact.size(); ++i) sound_or_damage([&] { return table->Seek(exact[i]); }, sound_exact[i]);
     sound_or_damage([&] { return table->Seek(whole); }, sound_whole);
     EXPECT_GT(tally.reported, reported_before) << d.what << ": no seek found the damage";

@@ -4,7 +4,7 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
-#include "db/memory_database.h"
+#include "testing/written_database.h"
 
 namespace lookup {
 namespace {
@@ -12,21 +12,20 @@ namespace {
 using jet::ColumnType;
 using jet::Null;
 
-db::MemoryDatabase CityFixture(bool with_city_code = true) {
-  db::MemoryDatabase database;
-  std::vector<jet::Column> columns = {db::MakeColumn("Key", ColumnType::kLongInteger, true),
-                                      db::MakeColumn("Страна", ColumnType::kText),
-                                      db::MakeColumn("Город", ColumnType::kText),
-                                      db::MakeColumn("Код_страны", ColumnType::kText),
-                                      db::MakeColumn("Extra", ColumnType::kDouble)};
-  if (with_city_code) columns.insert(columns.begin() + 4, db::MakeColumn("Код_города", ColumnType::kMemo));
-  auto& rows = database.AddTable("Table1", columns);
+std::unique_ptr<jet::Database> CityFixture(bool with_city_code = true) {
+  testing_support::WrittenTable table{"Table1",
+                                      {{"Key", ColumnType::kLongInteger, 0, true},
+                                       {"Страна", ColumnType::kText},
+                                       {"Город", ColumnType::kText},
+                                       {"Код_страны", ColumnType::kText},
+                                       {"Extra", ColumnType::kDouble}}};
+  if (with_city_code) table.columns.insert(table.columns.begin() + 4, {"Код_города", ColumnType::kMemo});
   const auto add = [&](std::int64_t key, jet::Value country, jet::Value city, jet::Value country_code,
                        jet::Value city_code) {
     if (with_city_code) {
-      rows.push_back({key, country, city, country_code, city_code, 1.0});
+      table.rows.push_back({key, country, city, country_code, city_code, 1.0});
     } else {
-      rows.push_back({key, country, city, country_code, 1.0});
+      table.rows.push_back({key, country, city, country_code, 1.0});
     }
   };
   using S = std::string;
@@ -37,7 +36,7 @@ db::MemoryDatabase CityFixture(bool with_city_code = true) {
   add(5, S("Египет"), S("Каир"), Null{}, S("2"));   // null country code: never listed
   add(6, S("Ёлкино"), S("ёжики"), S("700"), S(""));  // empty city code matches "%"
   add(7, S("Test_%"), S("X"), S("1"), S("1"));
-  return database;
+  return testing_support::WriteDatabase({table});
 }
 
 std::vector<std::int64_t> Keys(const db::Query& q) {
@@ -47,7 +46,7 @@ std::vector<std::int64_t> Keys(const db::Query& q) {
 }
 
 TEST(CitySearchTest, FourPrefixesAtOnce) {
-  const db::MemoryDatabase database = CityFixture();
+  const auto database = CityFixture();
   db::Query query;
   SetUpCityQuery(query);
   using K = std::vector<std::int64_t>;
@@ -70,7 +69,7 @@ TEST(CitySearchTest, FourPrefixesAtOnce) {
   };
   for (const Case& c : cases) {
     ComposeCitySearch(query, c.criteria);
-    query.Open(database);
+    query.Open(*database);
     EXPECT_EQ(Keys(query), c.keys) << c.criteria.country << "|" << c.criteria.country_code << "|"
                                    << c.criteria.city << "|" << c.criteria.city_code;
   }
@@ -82,13 +81,13 @@ TEST(CitySearchTest, FourPrefixesAtOnce) {
 }
 
 TEST(CitySearchTest, MissingCityCodeColumnFailsTheOpen) {
-  const db::MemoryDatabase database = CityFixture(/*with_city_code=*/false);
+  const auto database = CityFixture(/*with_city_code=*/false);
   db::Query query;
   SetUpCityQuery(query);
   // The condition names Код_города too; the field error is the one reported.
   ComposeCitySearch(query, {});
   try {
-    query.Open(database);
+    query.Open(*database);
     FAIL();
   } catch (const db::FieldError& e) {
     EXPECT_STREQ(e.what(), "ADOQuery1: поле \"Код_города\" не найдено");
@@ -97,11 +96,11 @@ TEST(CitySearchTest, MissingCityCodeColumnFailsTheOpen) {
 }
 
 TEST(CitySearchTest, UnclosedBracketTypedByTheUserIsAClearError) {
-  const db::MemoryDatabase database = CityFixture();
+  const auto database = CityFixture();
   db::Query query;
   SetUpCityQuery(query);
   ComposeCitySearch(query, {.city = "[Мос"});
-  EXPECT_THROW(query.Open(database), db::PatternError);
+  EXPECT_THROW(query.Open(*database), db::PatternError);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The operator lookups over a Table2 with its indexes (which they seek through: by code and
-// number, or by the start of an operator's or region's name), with some of them, and over the
-// same rows without any (which they scan) give the same rows, in the same order.
+// The operator lookups over a Table2 with its indexes (which they seek through, by code and
+// number), with one of them, and over the same rows without any (which they scan) give the
+// same rows, in the same order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,7 +57,7 @@ std::vector<Range> RandomRanges() {
   return ranges;
 }
 
-// Table2 with both its indexes, with one of them, and with none.
+// Table2 with both of its indexes, with each alone, and with none.
 const std::vector<std::vector<jet::IndexDef>> kIndexSets{refdata::OperatorTableIndexes(),
                                                         {refdata::OperatorTableIndexes()[0]},
                                                         {refdata::OperatorTableIndexes()[1]},
@@ -181,7 +181,9 @@ TEST(IndexedLookup, ADamagedIndexFailsTheLookupsThatSeek) {
       EXPECT_NE(std::string(e.what()).find("The file is damaged or truncated: index \"КодНомер1\" of table \"Table2\", page "), std::string::npos) << e.what();
     }
   }
-  EXPECT_EQ(Lookup(*database, {}, false).size(), Lookup(*jet::Database::Open(path), {}, false).size());
+  for (const OperatorCriteria& scanning : {OperatorCriteria{}, OperatorCriteria{.operator_name = "ПАО"}}) {
+    EXPECT_EQ(Lookup(*database, scanning, false), Lookup(*jet::Database::Open(path), scanning, false));
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace lookup {
 
 namespace {
 
-// Writes FormatRangeEnd's text at `p` (room for 20 characters) and returns its end.
+// Writes a range end's text at `p` (room for 20 characters) and returns its end.
 char* PutRangeEnd(char* p, const jet::Value& value) {
   std::int64_t number = 0;
   if (const auto* i = std::get_if<std::int64_t>(&value)) number = *i;
@@ -41,16 +41,6 @@ char* PutNumberRange(char* p, const jet::Value& first, const jet::Value& last) {
 }
 
 }  // namespace
-
-std::string FormatRangeEnd(const jet::Value& value) {
-  char text[24];
-  return std::string(text, PutRangeEnd(text, value));
-}
-
-std::string FormatNumberRange(const jet::Value& first, const jet::Value& last) {
-  char text[kRangeRoom];
-  return std::string(text, PutNumberRange(text, first, last));
-}
 
 void AppendNumberRange(std::string& out, const jet::Value& first, const jet::Value& last) {
   char text[kRangeRoom];

@@ -8,14 +8,9 @@
 
 namespace lookup {
 
-// A number range end as seven digits, zero-padded on the left (12345 -> "0012345"); a null
-// (or any non-integer) reads as 0. A value whose decimal text is longer than seven characters
-// is shown in full, unpadded, rather than cut.
-std::string FormatRangeEnd(const jet::Value& value);
-
-// "0000005 - 0000999".
-std::string FormatNumberRange(const jet::Value& first, const jet::Value& last);
-// The same text, appended to `out`.
+// "0000005 - 0000999", appended to `out`: each end as seven digits, zero-padded on the left
+// (12345 -> "0012345"); a null (or any non-integer) reads as 0. An end whose decimal text is
+// longer than seven characters is shown in full, unpadded, rather than cut.
 void AppendNumberRange(std::string& out, const jet::Value& first, const jet::Value& last);
 
 // The date part of a date-time through `format_date`; " --- " for a null or zero date.

@@ -13,10 +13,10 @@ bool Blank(std::string_view value) { return value.find_first_not_of(' ') == std:
 OperatorCase ChooseOperatorCase(std::string_view def, std::string_view number) {
   const bool has_def = !Blank(def);
   const bool has_number = !Blank(number);
-  if (has_def && has_number) return OperatorCase::kB;
-  if (has_def) return OperatorCase::kC;
-  if (has_number) return OperatorCase::kD;
-  return OperatorCase::kA;
+  if (has_def && has_number) return OperatorCase::kDefAndNumber;
+  if (has_def) return OperatorCase::kDefOnly;
+  if (has_number) return OperatorCase::kNumberOnly;
+  return OperatorCase::kNamesOnly;
 }
 
 std::optional<std::int64_t> ConvertMaskedNumber(std::string_view value) {
@@ -48,8 +48,8 @@ std::optional<InputError> ComposeOperatorSearch(db::Query& query, const Operator
   query.ClearText();
 
   const OperatorCase which = ChooseOperatorCase(criteria.def, criteria.number);
-  const bool with_def = which == OperatorCase::kB || which == OperatorCase::kC;
-  const bool with_number = which == OperatorCase::kB || which == OperatorCase::kD;
+  const bool with_def = which == OperatorCase::kDefAndNumber || which == OperatorCase::kDefOnly;
+  const bool with_number = which == OperatorCase::kDefAndNumber || which == OperatorCase::kNumberOnly;
   std::int64_t def = 0;
   std::int64_t number = 0;
   if (with_def) {

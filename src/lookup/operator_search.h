@@ -27,10 +27,10 @@ struct OperatorCriteria {
 
 // Which conditions the query carries, by which number fields are filled.
 enum class OperatorCase {
-  kA,  // neither: operator and region only
-  kB,  // both: DEF and range
-  kC,  // DEF only
-  kD,  // number only
+  kNamesOnly,     // neither: operator and region only
+  kDefAndNumber,  // both: DEF and range
+  kDefOnly,
+  kNumberOnly,
 };
 
 // A masked field is empty when it holds blanks only.

@@ -4,8 +4,8 @@
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
-#include "db/memory_database.h"
 #include "lookup/operator_columns.h"
+#include "testing/written_database.h"
 
 namespace lookup {
 namespace {
@@ -26,20 +26,29 @@ TEST(OperatorSearchTest, MaskedNumberConversion) {
   };
   for (const Case& c : cases) EXPECT_EQ(ConvertMaskedNumber(c.value), c.number) << '"' << c.value << '"';
 
-  EXPECT_EQ(ChooseOperatorCase("   ", "       "), OperatorCase::kA);
-  EXPECT_EQ(ChooseOperatorCase("916", "1234567"), OperatorCase::kB);
-  EXPECT_EQ(ChooseOperatorCase("91 ", "       "), OperatorCase::kC);
-  EXPECT_EQ(ChooseOperatorCase("   ", "      7"), OperatorCase::kD);
+  EXPECT_EQ(ChooseOperatorCase("   ", "       "), OperatorCase::kNamesOnly);
+  EXPECT_EQ(ChooseOperatorCase("916", "1234567"), OperatorCase::kDefAndNumber);
+  EXPECT_EQ(ChooseOperatorCase("91 ", "       "), OperatorCase::kDefOnly);
+  EXPECT_EQ(ChooseOperatorCase("   ", "      7"), OperatorCase::kNumberOnly);
 }
 
 TEST(OperatorSearchTest, ComputedColumns) {
-  EXPECT_EQ(FormatNumberRange(std::int64_t{5}, std::int64_t{999}), "0000005 - 0000999");
-  EXPECT_EQ(FormatNumberRange(std::int64_t{0}, std::int64_t{9999999}), "0000000 - 9999999");
-  EXPECT_EQ(FormatNumberRange(Null{}, std::int64_t{12345}), "0000000 - 0012345");
-  EXPECT_EQ(FormatRangeEnd(std::int64_t{12345678}), "12345678");  // shown whole, never cut
-  EXPECT_EQ(FormatRangeEnd(std::int64_t{-12}), "0000-12");
-  EXPECT_EQ(FormatRangeEnd(std::int64_t{-1234567}), "-1234567");
-  EXPECT_EQ(FormatRangeEnd(std::int64_t{-9223372036854775807 - 1}), "-9223372036854775808");
+  struct Range {
+    jet::Value first, last;
+    std::string text;
+  };
+  const Range ranges[] = {
+      {std::int64_t{5}, std::int64_t{999}, "0000005 - 0000999"},
+      {std::int64_t{0}, std::int64_t{9999999}, "0000000 - 9999999"},
+      {Null{}, std::int64_t{12345}, "0000000 - 0012345"},
+      {std::int64_t{12345678}, std::int64_t{-12}, "12345678 - 0000-12"},  // shown whole, never cut
+      {std::int64_t{-1234567}, std::int64_t{-9223372036854775807 - 1}, "-1234567 - -9223372036854775808"},
+  };
+  for (const Range& r : ranges) {
+    std::string out = "|";
+    AppendNumberRange(out, r.first, r.last);
+    EXPECT_EQ(out, "|" + r.text);
+  }
 
   const auto iso = [](int y, int m, int d) { return IsoDate(y, m, d); };
   EXPECT_EQ(FormatEntryDate(jet::DateTime{44927.75}, iso), "2023-01-01");  // time not shown
@@ -57,14 +66,14 @@ TEST(OperatorSearchTest, ComputedColumns) {
 class OperatorSearchFixture : public ::testing::Test {
  protected:
   OperatorSearchFixture() {
-    auto& rows = database_.AddTable(
-        "Table2", {db::MakeColumn("Код1", ColumnType::kLongInteger, true), db::MakeColumn("Округ", ColumnType::kText),
-                   db::MakeColumn("Оператор", ColumnType::kText), db::MakeColumn("Регион", ColumnType::kText),
-                   db::MakeColumn("Код", ColumnType::kLongInteger), db::MakeColumn("Номер1", ColumnType::kLongInteger),
-                   db::MakeColumn("Номер2", ColumnType::kLongInteger), db::MakeColumn("Дата", ColumnType::kDateTime)});
+    testing_support::WrittenTable table{
+        "Table2",
+        {{"Код1", ColumnType::kLongInteger, 0, true}, {"Округ", ColumnType::kText}, {"Оператор", ColumnType::kText},
+         {"Регион", ColumnType::kText}, {"Код", ColumnType::kLongInteger}, {"Номер1", ColumnType::kLongInteger},
+         {"Номер2", ColumnType::kLongInteger}, {"Дата", ColumnType::kDateTime}}};
     const auto add = [&](std::int64_t key, jet::Value district, jet::Value op, jet::Value region, std::int64_t def,
                          std::int64_t from, std::int64_t to, jet::Value date) {
-      rows.push_back({key, district, op, region, def, from, to, date});
+      table.rows.push_back({key, district, op, region, def, from, to, date});
     };
     add(1, S("ЦФО"), S("МТС"), S("Москва"), 916, 0, 1999999, jet::DateTime{44927});
     add(2, S("ЦФО"), S("МТС"), S("Москва"), 916, 2000000, 9999999, Null{});
@@ -72,6 +81,7 @@ class OperatorSearchFixture : public ::testing::Test {
     add(4, S("ЦФО"), S("Билайн"), S("Москва"), 903, 5, 999, jet::DateTime{44927});
     add(5, Null{}, S("МТС"), S("Тверь"), 916, 0, 9999999, Null{});  // null district: never listed
     add(6, S("ЦФО"), S("МТС"), S("Тула"), 5, 0, 9999999, Null{});
+    database_ = testing_support::WriteDatabase({table});
     query_.SetText({"SELECT * FROM Table2"});  // a text that must not survive a failed search
   }
 
@@ -79,13 +89,13 @@ class OperatorSearchFixture : public ::testing::Test {
     const auto e = ComposeOperatorSearch(query_, criteria);
     if (error) *error = e;
     if (e) return {};
-    query_.Open(database_);
+    query_.Open(*database_);
     std::vector<std::int64_t> keys;
     for (std::size_t r = 0; r < query_.record_count(); ++r) keys.push_back(std::get<std::int64_t>(query_.value(r, "Код1")));
     return keys;
   }
 
-  db::MemoryDatabase database_;
+  std::unique_ptr<jet::Database> database_;
   db::Query query_;
 };
 

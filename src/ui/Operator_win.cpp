@@ -1,6 +1,7 @@
 #include "ui/Operator_win.h"
 
 #include <optional>
+#include <utility>
 
 #include "lookup/operator_search.h"
 #include "lookup/pasted_number.h"
@@ -26,6 +27,12 @@ TForm3::TForm3(db::Connection& connection)
   auto paste = [this](const std::wstring& text) { return PasteWholeNumber(text); };
   MaskEdit1.on_paste = paste;
   MaskEdit2.on_paste = paste;
+  MaskEdit1.on_digit = [this](char digit, std::size_t start, std::size_t end) {
+    return TypeDigit(ui::NumberField::kDef, digit, start, end);
+  };
+  MaskEdit2.on_digit = [this](char digit, std::size_t start, std::size_t end) {
+    return TypeDigit(ui::NumberField::kNumber, digit, start, end);
+  };
 
   Label4 = CreateLabel(L"DEF код", 16, 8, 53, 16);
   Label5 = CreateLabel(L"Номер", 240, 8, 43, 16);
@@ -41,16 +48,77 @@ void TForm3::FormCreate() {
 }
 
 bool TForm3::PasteWholeNumber(const std::wstring& text) {
-  const lookup::PastedNumber pasted = lookup::ReadPastedNumber(win::FromWide(text));
+  const lookup::PastedNumber pasted = ReadWholeNumber(win::FromWide(text));
   if (pasted.kind == lookup::PastedNumber::Kind::kForeign) {
-    ui::ShowProgramMessage(win::ToWide(pasted.message).c_str(), win::ToWide(lookup::kInputErrorCaption).c_str());
+    ShowForeignNumber(pasted.message);
     return true;  // nothing typed: its digits would make a wrong DEF code
   }
-  auto number = lookup::ParseMobileNumber(win::FromWide(text));
-  if (!number) return false;
-  MaskEdit1.SetValue(number->def);
-  MaskEdit2.SetValue(number->number);
+  if (pasted.kind != lookup::PastedNumber::Kind::kRussian) return false;
+  MaskEdit1.SetValue(pasted.number.def);
+  MaskEdit2.SetValue(pasted.number.number);
   return true;
+}
+
+lookup::PastedNumber TForm3::ReadWholeNumber(const std::string& text) const {
+  return lookup::ReadPastedNumber(text);
+}
+
+std::optional<lookup::MobileNumber> TForm3::SplitTypedNumber(const std::string& digits) {
+  const lookup::PastedNumber typed = ReadWholeNumber(digits);
+  if (typed.kind == lookup::PastedNumber::Kind::kForeign) foreign_typed_ = typed.message;
+  if (typed.kind != lookup::PastedNumber::Kind::kRussian) return std::nullopt;
+  return typed.number;
+}
+
+void TForm3::ShowForeignNumber(const std::string& message) {
+  ui::ShowProgramMessage(win::ToWide(message).c_str(),
+                         win::ToWide(lookup::kInputErrorCaption).c_str());
+}
+
+bool TForm3::TypeDigit(ui::NumberField field, char digit, std::size_t start, std::size_t end) {
+  if (start != end) return false;  // typed over a selection: the field's own edit
+  ui::NumberEntry now;
+  now.def = MaskEdit1.Value();
+  now.number = MaskEdit2.Value();
+  now.focus = field;
+  now.caret = start;
+  ui::NumberEntry next;
+  foreign_typed_.clear();
+  switch (whole_number_typing_.Type(digit, now, next)) {
+    case ui::WholeNumberTyping::Outcome::kFilled:
+      ShowEntry(next);
+      return true;
+    case ui::WholeNumberTyping::Outcome::kRefused:
+      // Typed whole, another country's number: said as for a pasted one.
+      if (!foreign_typed_.empty()) {
+        ShowForeignNumber(std::exchange(foreign_typed_, std::string()));
+      } else {
+        MessageBeep(MB_OK);
+      }
+      return true;
+    case ui::WholeNumberTyping::Outcome::kNotARun:
+      break;
+  }
+  if (field != ui::NumberField::kDef || start < now.def.size()) return false;
+  // Past the DEF code's end: on into the number's first unfilled position.
+  std::size_t position = MaskEdit2.FirstUnfilled();
+  if (position >= now.number.size()) {
+    MessageBeep(MB_OK);
+    return true;
+  }
+  now.number[position] = digit;
+  now.focus = ui::NumberField::kNumber;
+  now.caret = position + 1;
+  ShowEntry(now);
+  return true;
+}
+
+void TForm3::ShowEntry(const ui::NumberEntry& entry) {
+  const bool in_number = entry.focus == ui::NumberField::kNumber;
+  ui::MaskEdit& focused = in_number ? MaskEdit2 : MaskEdit1;
+  if (GetFocus() != focused.hwnd()) SetFocus(focused.hwnd());
+  MaskEdit1.SetValue(entry.def, in_number ? 0 : entry.caret);
+  MaskEdit2.SetValue(entry.number, in_number ? entry.caret : 0);
 }
 
 void TForm3::SearchOperators() {

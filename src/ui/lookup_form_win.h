@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,13 @@ class LookupForm : public Form {
 
  private:
   bool IsSearchField(HWND control) const;
+  // How far a label goes down from its place scaled from 96 dpi, so that its text stays level
+  // with the field's beside it.
+  int LabelShift();
 
   db::Connection& connection_;
   win::UniqueHfont label_font_;
+  std::optional<int> label_shift_;
   HWND tooltips_ = nullptr;
   std::vector<HWND> search_fields_;
   // Declared after the query, so that the grid goes first and the query last.

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <stdexcept>
-
 #include "win/text_win.h"
 
 namespace win {
@@ -22,7 +20,7 @@ std::string SystemErrorText(unsigned long error_code) {
 
 void ThrowLastError(std::string_view what) {
   const DWORD error = GetLastError();
-  throw std::runtime_error(std::string(what) + ": " + SystemErrorText(error));
+  throw SystemError(std::string(what) + ": " + SystemErrorText(error), error);
 }
 
 }  // namespace win

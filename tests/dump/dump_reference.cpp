@@ -2,8 +2,8 @@
 //
 //   kaldora_dump_reference make OUT ROWS   a table "Строки" of ROWS rows of every kind of value
 //   kaldora_dump_reference dump FILE TABLE the table as `kaldora-query dump` prints it, made
-//                                          one value at a time (Read and AppendCsvField) on one
-//                                          thread, written in the same pieces: after the row
+//                                          one value at a time (Read and AppendCsvField),
+//                                          written in the same pieces: after the row
 //                                          that fills 16 KiB, so a failing row leaves the same
 //                                          output before its error
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "harness_win.h"
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 namespace e2e {
 namespace {
@@ -254,6 +255,50 @@ TEST(TrayIcon, TheMenuTogglesEachWindowAndExitEndsTheProgramWithAllHidden) {
   EXPECT_TRUE(program.WaitForExit());
   EXPECT_EQ(program.exit_code(), 0u);
   EXPECT_TRUE(WaitUntil([&] { return ProgramIcons().empty(); })) << "the icon is left";
+}
+
+// Running processes of this executable's name.
+int ProcessesNamed(const wchar_t* name) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (lstrcmpiW(entry.szExeFile, name) == 0) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+TEST(TrayIcon, ASecondStartBringsTheFirstCopyForwardAndEnds) {
+  ProgramFolder folder;
+  Program first(folder);
+  Started s = Start(first);
+  ASSERT_NE(s.main, nullptr);
+  ASSERT_TRUE(s.has_icon);
+  // Hidden in the notification area, and with another window of its own in front.
+  Post(s.main, WM_SYSCOMMAND, SC_MINIMIZE);
+  ASSERT_TRUE(WaitUntil([&] { return !Visible(s.main); }));
+  ASSERT_TRUE(ChooseFromIconMenu(first, s.icon, 3));
+  HWND about = first.WaitForWindow(L"TForm4", nullptr);
+  ASSERT_NE(about, nullptr);
+
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    Program second(folder);
+    EXPECT_TRUE(second.WaitForExit(kStartTimeoutMs)) << "the second copy kept running";
+    EXPECT_EQ(second.exit_code(), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return Visible(s.main) && GetForegroundWindow() == s.main; }))
+        << "the first copy's main window did not come forward";
+    EXPECT_FALSE(IsIconic(s.main));
+    EXPECT_EQ(ProcessesNamed(L"kaldora.exe"), 1);
+    EXPECT_EQ(ProgramIcons().size(), 1u);
+    EXPECT_TRUE(first.MessageBoxes().empty()) << "the second start connected on its own";
+    SetForegroundWindow(about);
+  }
+
+  EXPECT_TRUE(first.End(s.main));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "list_view_reader_win.h"
 #include "paint_probe_win.h"
 #include "tests/e2e/harness_win.h"
-#include "ui/win/data_grid_win.h"
+#include "ui/win/grid_probe_win.h"
 
 namespace e2e {
 namespace {
@@ -218,6 +218,7 @@ TEST_F(LookupWindows, CityWindowIsLaidOutWithTheGridFirstAndFollowingTheSize) {
   EXPECT_GT(grid.ColumnWidth(1), grid.ColumnWidth(4));
   EXPECT_LT(grid.ColumnWidth(0), grid.ColumnWidth(3));  // the row indicator
   EXPECT_EQ(grid.row_count(), 0);                       // empty until the first search
+  EXPECT_EQ(Text(list), L"");                           // and says nothing yet
 
   for (SIZE size : {SIZE{700, 500}, SIZE{548, 404}}) {
     SetWindowPos(form, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -448,6 +449,110 @@ TEST_F(LookupWindows, PastingAWholeNumberFillsBothFieldsAndSurvivesHiding) {
   EXPECT_EQ(grid.Cell(0, 6), L" --- ");
 }
 
+// Digits typed one by one, each as a key of the keyboard would send it: to the control that
+// has the focus, the next once the one before has changed what the fields show.
+void TypeDigitsAtFocus(HWND form, HWND def, HWND number, const std::wstring& digits) {
+  for (wchar_t digit : digits) {
+    const std::wstring before = Text(def) + L"|" + Text(number);
+    Post(FocusOf(form), WM_CHAR, digit);
+    WaitUntil([&] { return Text(def) + L"|" + Text(number) != before; }, 2000);
+  }
+}
+
+TEST_F(LookupWindows, NoTypedDigitIsLost) {
+  HWND form = OpenOperators();
+  ASSERT_NE(form, nullptr);
+  std::vector<HWND> edits = Edits(form);
+  HWND def = edits[0], number = edits[1];
+  Retype(edits[2], L"");
+  Retype(edits[3], L"");
+
+  // A click right of the first unfilled position types from it all the same.
+  for (int x : {4, 17, 40, 60}) {
+    SCOPED_TRACE(x);
+    TypeMasked(def, L"");
+    TypeMasked(number, L"");
+    ClickAt(def, x, 10);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == def; }));
+    TypeDigitsAtFocus(form, def, number, L"91");
+    EXPECT_EQ(Text(def), L"91+");
+  }
+  // One digit in the middle: a click past it lands after it, not beyond.
+  TypeMasked(def, L"+1");
+  ClickAt(def, 60, 10);
+  TypeDigitsAtFocus(form, def, number, L"5");
+  EXPECT_EQ(Text(def), L"51+");
+
+  // A whole number typed into the empty DEF field ends as the same digits pasted do, and a
+  // digit with nowhere to go changes nothing.
+  for (const wchar_t* typed : {L"89161234567", L"9161234567"}) {
+    SCOPED_TRACE(Utf8(typed));
+    TypeMasked(def, L"");
+    TypeMasked(number, L"7654321");
+    ClickAt(def, 40, 10);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == def; }));
+    TypeDigitsAtFocus(form, def, number, typed);
+    EXPECT_EQ(Text(def), L"916");
+    EXPECT_EQ(Text(number), L"1234567");
+    EXPECT_EQ(FocusOf(form), number);
+    TypeDigitsAtFocus(form, def, number, L"8");
+    EXPECT_EQ(Text(def) + Text(number), L"9161234567");
+  }
+  // Past a full DEF code, a digit goes on into the number.
+  TypeMasked(def, L"916");
+  TypeMasked(number, L"");
+  ClickAt(def, 60, 10);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == def; }));
+  TypeDigitsAtFocus(form, def, number, L"12");
+  EXPECT_EQ(Text(def), L"916");
+  EXPECT_EQ(Text(number), L"12+++++");
+}
+
+TEST_F(LookupWindows, AMessageBoxClosedWithEnterStaysClosed) {
+  HWND form = OpenOperators();
+  ASSERT_NE(form, nullptr);
+  std::vector<HWND> edits = Edits(form);
+  HWND def = edits[0], number = edits[1];
+  TypeMasked(def, L"91");
+  TypeMasked(number, L"");
+  Key(def, VK_RETURN);
+  MessageBoxInfo box = program_->WaitForMessageBox(kTimeoutMs);
+  ASSERT_NE(box.hwnd, nullptr);
+  EXPECT_EQ(box.text, L"Неправильно набран DEF код");
+  // Enter goes down in the box, which closes; its release lands in the field.
+  Post(FocusOf(box.hwnd), WM_KEYDOWN, VK_RETURN);
+  ASSERT_TRUE(WaitUntilGone(box.hwnd));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(form) == def; }));
+  Post(def, WM_KEYUP, VK_RETURN);
+  Pause(500);
+  EXPECT_TRUE(program_->MessageBoxes().empty()) << "the box came back";
+  // An Enter pressed in the field still searches.
+  Key(def, VK_RETURN);
+  box = program_->WaitForMessageBox(kTimeoutMs);
+  ASSERT_NE(box.hwnd, nullptr);
+  PressOk(box.hwnd);
+  ASSERT_TRUE(WaitUntilGone(box.hwnd));
+}
+
+TEST_F(LookupWindows, AnEmptyResultSaysNothingWasFound) {
+  HWND form = OpenCities();
+  ASSERT_NE(form, nullptr);
+  std::vector<HWND> edits = Edits(form);
+  HWND list = Grid(form);
+  ListViewReader grid(list);
+  Retype(edits[0], L"Рос");
+  Retype(edits[1], L"");
+  Retype(edits[3], L"");
+  Retype(edits[2], L"4");
+  Enter(edits[2], list);
+  EXPECT_EQ(grid.row_count(), 0);
+  EXPECT_EQ(Text(list), L"Ничего не найдено");
+  Retype(edits[2], L"7");
+  Enter(edits[2], list);
+  EXPECT_GT(grid.row_count(), 0);
+  EXPECT_EQ(Text(list), L"");
+}
+
 // A program of its own over the database in `folder`, with one of its lookup windows open.
 struct OwnProgram {
   OwnProgram(ProgramFolder& folder, int button, const wchar_t* window_class) {
@@ -522,6 +627,17 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
       [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == 1; }));
   EXPECT_EQ(grid.Cell(0, 3), region(kRows - 1));
   EXPECT_EQ(grid.FocusedRow(), 0);
+
+  // A scan that finds nothing says so once it has read the whole table, not before.
+  Send(region_field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Нет такого"));
+  Key(region_field, VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return grid.row_count() == 0; }));
+  const std::wstring said = Text(list);  // read first: still fetching after means it was then
+  if (Send(list, ui::kGridMessageFetching) != 0) {
+    EXPECT_EQ(said, L"");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessageFetching) == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return Text(list) == L"Ничего не найдено"; }));
   EXPECT_TRUE(program.End(main));
 }
 

@@ -7,7 +7,6 @@
 #include "csv_row_writer.h"
 #include "core/char_buffer.h"
 #include "jet/database.h"
-#include "parallel_dump.h"
 
 namespace query_tool {
 namespace {
@@ -40,13 +39,11 @@ int RunDump(const Arguments& args) {
     AppendCsvName(out, columns[i].name);
   }
   out.Append('\n');
-  if (!DumpRowsInParallel(*table, out, kWriteAt)) {
-    auto rows = table->Rows();
-    CsvRowWriter writer(columns);
-    while (rows->Next()) {
-      writer.AppendRow(*rows, out);
-      WriteWhenFull(out);
-    }
+  auto rows = table->Rows();
+  CsvRowWriter writer(columns);
+  while (rows->Next()) {
+    writer.AppendRow(*rows, out);
+    WriteWhenFull(out);
   }
   WriteOut(out.view());
   return 0;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "csv_field.h"
-#include "db/memory_database.h"
 #include "testing/test_files.h"
+#include "testing/written_database.h"
 
 namespace query_tool {
 namespace {
@@ -19,11 +19,10 @@ using jet::Value;
 
 // A calculated text is written as any text, beside values the query holds as values.
 TEST(QueryCsvTest, CalculatedTextsQuotedAsAnyText) {
-  db::MemoryDatabase database;
-  database.AddTable("People", {db::MakeColumn("Id", ColumnType::kLongInteger, true),
-                               db::MakeColumn("Имя", ColumnType::kText),
-                               db::MakeColumn("Born", ColumnType::kDateTime)})
-      .push_back({std::int64_t{30}, std::string("Анна"), jet::DateTime{1}});
+  const auto database = testing_support::WriteDatabase(
+      {{"People",
+        {{"Id", ColumnType::kLongInteger, 0, true}, {"Имя", ColumnType::kText}, {"Born", ColumnType::kDateTime}},
+        {{std::int64_t{30}, std::string("Анна"), jet::DateTime{1}}}}});
   db::Query q("ADOQuery1");
   q.SetText({"SELECT * FROM People"});
   q.SetFields({{.name = "Имя", .kind = db::FieldKind::kText, .header = ""},
@@ -31,7 +30,7 @@ TEST(QueryCsvTest, CalculatedTextsQuotedAsAnyText) {
                {.name = "Born", .kind = db::FieldKind::kDateTime, .header = ""},
                {.name = "Label", .kind = db::FieldKind::kText, .header = "", .calculated = true}});
   q.set_calc_fields_handler([](db::CalcRecord& r) { r.Text(3) = "\"" + std::get<std::string>(r.Get(0)) + "\""; });
-  q.Open(database);
+  q.Open(*database);
   core::CharBuffer line;
   AppendQueryRow(q, 0, {3, 1, 0, 2}, line);
   EXPECT_EQ(line.view(), "\"\"\"Анна\"\"\",30,\"Анна\",1899-12-31 00:00:00\n");

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "ui/win/form_win.h"
+#include "ui/win/grid_probe_win.h"
+#include "ui/win/grid_redraw_win.h"
 #include "win/gdi_scopes_win.h"
 #include "win/last_error_win.h"
 #include "win/unique_handle_win.h"
@@ -22,50 +24,8 @@ constexpr UINT_PTR kFetchTimer = 1;
 constexpr UINT kMsgCellFailed = WM_APP + 0x2D3;
 // Long enough to read many rows, short enough that keys and clicks in between are answered.
 constexpr int kFetchSliceMs = 25;
-constexpr ULONGLONG kRowsAddedEveryMs = 100;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
-
-// What a window's scroll bars show.
-struct ScrollBars {
-  LONG_PTR shown = 0;  // WS_HSCROLL, WS_VSCROLL
-  SCROLLINFO horizontal = {};
-  SCROLLINFO vertical = {};
-};
-
-ScrollBars ReadScrollBars(HWND window) {
-  ScrollBars bars;
-  bars.shown = GetWindowLongPtrW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
-  for (SCROLLINFO* info : {&bars.horizontal, &bars.vertical}) {
-    info->cbSize = sizeof(SCROLLINFO);
-    info->fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  }
-  GetScrollInfo(window, SB_HORZ, &bars.horizontal);
-  GetScrollInfo(window, SB_VERT, &bars.vertical);
-  return bars;
-}
-
-bool SameScrollBar(const SCROLLINFO& a, const SCROLLINFO& b) {
-  return a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
-}
-
-// Draws one scroll bar again as it stands.
-void RedrawScrollBar(HWND window, int bar, const SCROLLINFO& now) {
-  SCROLLINFO position = {};
-  position.cbSize = sizeof position;
-  position.fMask = SIF_POS;
-  position.nPos = now.nPos;
-  SetScrollInfo(window, bar, &position, TRUE);
-}
-
-// Paints the window's client area into a pixel off screen: what Wine's list view measures at a
-// paint, it measures then, drawing its scroll bars while marked hidden.
-void PrintOffScreen(HWND window) {
-  win::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
-  win::UniqueHbitmap pixel(CreateCompatibleBitmap(memory.get(), 1, 1));
-  win::SelectedObject selected(memory.get(), pixel.get());
-  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
-}
 
 }  // namespace
 
@@ -114,9 +74,20 @@ void DataGrid::Create(const Args& args) {
 int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const {
   win::WindowDc dc(list_);
   HGDIOBJ cell_font = win::FontOrDefault(font);
-  win::SelectedObject cells(dc.dc(), cell_font);
+  // A character's width is measured on the font at its size at 96 dpi and scaled: the average
+  // width is whole pixels, 6 for the grid's font at 96 dpi but 10 at 144 and 13 at 192, so
+  // measured on the font as shown the columns grew faster than the window and its text.
+  LOGFONTW design = {};
+  GetObjectW(cell_font, sizeof design, &design);
+  design.lfHeight = MulDiv(design.lfHeight, 96, ScreenDpi());
+  design.lfWidth = MulDiv(design.lfWidth, 96, ScreenDpi());
+  win::UniqueHfont design_font(CreateFontIndirectW(&design));
   TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc.dc(), &metrics);
+  {
+    win::SelectedObject measured(dc.dc(), design_font ? design_font.get() : cell_font);
+    GetTextMetricsW(dc.dc(), &metrics);
+  }
+  win::SelectedObject cells(dc.dc(), cell_font);
   // The header may draw in a font of its own.
   HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
   auto header_font = reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0));
@@ -125,7 +96,7 @@ int DataGrid::ColumnWidthFor(const GridSource::Column& column, HFONT font) const
   GetTextExtentPoint32W(dc.dc(), column.title.c_str(), static_cast<int>(column.title.size()),
                         &title);
   // The list view keeps a margin on each side of a cell's text, the header a wider one.
-  return std::max(column.width_in_chars * static_cast<int>(metrics.tmAveCharWidth) + Scale(12),
+  return std::max(Scale(column.width_in_chars * static_cast<int>(metrics.tmAveCharWidth) + 12),
                   static_cast<int>(title.cx) + Scale(16));
 }
 
@@ -162,64 +133,22 @@ void DataGrid::SetSource(GridSource* source) {
   DataChanged();
 }
 
-template <typename Change>
-void DataGrid::ChangeQuietly(Change change, bool rows, bool waited_for) {
-  // Wine's list view draws its scroll bars each time it sets them, four times for a new
-  // count, and a themed scroll bar takes milliseconds to draw. So the list view changes
-  // while marked hidden (what WM_SETREDRAW does for a plain window) and what changed is drawn
-  // once after. Showing it again exposes all of it under Wine; that exposure is dropped, so
-  // whatever waited to be painted before (a frame just uncovered, say) is painted first.
-  const bool shown = (GetWindowLongPtrW(list_, GWL_STYLE) & WS_VISIBLE) != 0;
-  if (shown) RedrawWindow(list_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  const ScrollBars before = ReadScrollBars(list_);
-  if (shown) DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
-  change();
-  if (shown) {
-    DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(list_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_ALLCHILDREN);
-  }
-
-  const ScrollBars after = ReadScrollBars(list_);
-  // Scroll bars that came or went change the client area; where one went, the header grows
-  // into its place. Rows moved sideways move the header. Otherwise the header keeps its look
-  // and only the rows are drawn (when they changed) and the scroll bars that did.
-  const bool resized = after.shown != before.shown;
-  const bool header =
-      (before.shown & ~after.shown) != 0 || before.horizontal.nPos != after.horizontal.nPos;
-  // The rows now rather than after whatever else is queued, and before the frame or scroll
-  // bars: a scroll bar of Wine's theme takes ten milliseconds and more to draw.
-  const UINT children = header ? RDW_ALLCHILDREN : RDW_NOCHILDREN;
-  if ((rows || header) && (waited_for || !resized)) {
-    RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | children);
-  }
-  if (resized) {
-    // All of it (again), from the message loop: a scroll bar that comes or goes takes Wine
-    // about 25 ms to draw, and the frame alone (WM_NCPAINT) left rows it moved unpainted.
-    RedrawWindow(list_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | children);
-  } else {
-    if ((after.shown & WS_HSCROLL) && !SameScrollBar(before.horizontal, after.horizontal)) {
-      RedrawScrollBar(list_, SB_HORZ, after.horizontal);
-    }
-    if ((after.shown & WS_VSCROLL) && !SameScrollBar(before.vertical, after.vertical)) {
-      RedrawScrollBar(list_, SB_VERT, after.vertical);
-    }
-  }
-}
-
 void DataGrid::DataChanged() {
   count_due_ = false;
   std::size_t rows = source_ != nullptr ? source_->row_count() : 0;
   // A virtual list view counts its items in an int.
   rows = std::min<std::size_t>(rows, 0x7FFFFFFF);
   ChangeQuietly(
+      list_,
       [&] {
         ClearSelection();
         SendMessageW(list_, LVM_SETITEMCOUNT, rows, 0);
         if (rows > 0) SelectRow(0);
         // Fewer rows than a screen are few to print.
         if (rows < visible_rows()) PrintOffScreen(list_);
+        ShowEmptyTextIfDue();  // drawn with the rows
       },
-      true, true);
+      RowsMoved::kYes, UserWaits::kYes);
   if (source_ != nullptr && source_->fetching()) {
     // The first slice waits a moment: the thread goes idle and the rows reach the screen.
     SetTimer(hwnd(), kFetchTimer, USER_TIMER_MINIMUM, nullptr);
@@ -228,18 +157,50 @@ void DataGrid::DataChanged() {
   }
 }
 
+void DataGrid::SetEmptyText(std::wstring text) { empty_text_ = std::move(text); }
+
+bool DataGrid::ShowEmptyTextIfDue() {
+  if (list_ == nullptr) return false;
+  const bool empty = SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) == 0 && !reading();
+  const std::wstring& due = empty ? empty_text_ : std::wstring();
+  if (due == shown_empty_text_) return false;
+  shown_empty_text_ = due;
+  SetWindowTextW(list_, due.c_str());
+  return true;
+}
+
+void DataGrid::DrawEmptyText(HDC dc) {
+  if (shown_empty_text_.empty() || SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) != 0) return;
+  RECT area = {};
+  GetClientRect(list_, &area);
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  RECT header_rect = {};
+  if (header != nullptr && GetWindowRect(header, &header_rect)) {
+    area.top += header_rect.bottom - header_rect.top;
+  }
+  win::SelectedObject font(dc, win::FontOrDefault(font_));
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  area.top += metrics.tmHeight;  // a row's height below the titles
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextW(dc, shown_empty_text_.c_str(), static_cast<int>(shown_empty_text_.size()), &area,
+            DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+}
+
 void DataGrid::RowsAdded() {
   const std::size_t rows = std::min<std::size_t>(source_->row_count(), 0x7FFFFFFF);
   const auto old = static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
   if (rows == old) return;
   const auto top = static_cast<std::size_t>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0));
   ChangeQuietly(
+      list_,
       [&] {
         SendMessageW(list_, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
         // A search whose first rows came after its first paint.
         if (old == 0) SelectRow(0);
       },
-      old < top + visible_rows(), false);
+      old < top + visible_rows() ? RowsMoved::kYes : RowsMoved::kNo, UserWaits::kNo);
 }
 
 bool DataGrid::reading() const { return source_ != nullptr && (source_->fetching() || count_due_); }
@@ -254,8 +215,10 @@ void DataGrid::FetchMore() {
   if (count_due_) {
     count_due_ = false;
     RowsAdded();
-    rows_added_at_ = GetTickCount64();
+    count_throttle_.Counted();
     if (!reading()) KillTimer(hwnd(), kFetchTimer);
+    // A search whose scan ended without a row.
+    if (ShowEmptyTextIfDue()) InvalidateRect(list_, nullptr, TRUE);
     return;
   }
   bool more = false;
@@ -266,9 +229,8 @@ void DataGrid::FetchMore() {
     throw;
   }
   // Not after every slice while the screen is full.
-  count_due_ =
-      !more || GetTickCount64() - rows_added_at_ >= kRowsAddedEveryMs ||
-      static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) < visible_rows();
+  count_due_ = count_throttle_.Due(
+      more, static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)), visible_rows());
   if (!reading()) KillTimer(hwnd(), kFetchTimer);
 }
 
@@ -418,9 +380,12 @@ void DataGrid::DrawIndicator(HDC dc, int row, bool highlighted) {
 LRESULT DataGrid::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
   switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-      // The end of the paint is told to this window too (CDDS_POSTPAINT), where a watcher
-      // put into the program (the lookup benchmark's) sees when rows reached the screen.
+      // The end of the paint is told to this window too (CDDS_POSTPAINT), for the empty
+      // text; a watcher of the tests sees there when rows reached the screen.
       return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    case CDDS_POSTPAINT:
+      DrawEmptyText(draw->nmcd.hdc);
+      return CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT:
       return CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPOSTPAINT: {
@@ -554,9 +519,8 @@ LRESULT CALLBACK DataGrid::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KILLFOCUS:
       self->InvalidateRow(self->current_row());
       break;
-    case kGridMessageFetching:
-      return self->reading() ? 1 : 0;
   }
+  if (LRESULT answer = 0; AnswerGridProbe(msg, self->reading(), answer)) return answer;
   if (msg == WM_NCDESTROY) {
     LRESULT result = self->list_procedure_.CallPrevious(hwnd, msg, wp, lp);
     self->list_procedure_.Restore();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/win/grid_probe_win.h"  // for the tests that include this header
+#include "ui/win/grid_redraw_win.h"
 #include "ui/win/own_procedure_win.h"
 #include "ui/win/window_win.h"
 
@@ -37,10 +39,6 @@ class GridSource {
   virtual bool FetchMore(int /*milliseconds*/) { return false; }
 };
 
-// Sent to the grid's list view: nonzero while the grid's source is still fetching rows, or
-// the grid has yet to show the last it fetched.
-inline constexpr UINT kGridMessageFetching = WM_APP + 0x2D2;
-
 class DataGrid : public Window {
  public:
   struct Args {
@@ -65,6 +63,9 @@ class DataGrid : public Window {
   void DataChanged();
   // Reads on if the source was left fetching while the grid was hidden.
   void ResumeFetching();
+  // Shown in the empty area while the grid has no rows and reads none ("" for nothing), from
+  // the next DataChanged on; the list view's window text is what is shown there.
+  void SetEmptyText(std::wstring text);
   // The rows a screen shows, the last one partly.
   std::size_t visible_rows() const;
 
@@ -88,11 +89,6 @@ class DataGrid : public Window {
   bool MoveColumn(bool forward);
   void ScrollColumnIntoView();
   void InvalidateRow(int row);
-  // Runs `change` on the list view while it is marked hidden, then draws the scroll bars that
-  // changed and, when `rows` is set, the rows; those before a new frame when the user waits
-  // for them (`waited_for`).
-  template <typename Change>
-  void ChangeQuietly(Change change, bool rows, bool waited_for);
   // The source has more rows at its end: the count follows, nothing else moves.
   void RowsAdded();
   void FetchMore();
@@ -103,6 +99,9 @@ class DataGrid : public Window {
   void SelectRow(int row);
   void DrawIndicator(HDC dc, int row, bool highlighted);
   int ColumnWidthFor(const GridSource::Column& column, HFONT font) const;
+  // Makes the list view's text the empty text when due, or nothing; true when it changed.
+  bool ShowEmptyTextIfDue();
+  void DrawEmptyText(HDC dc);
 
   HWND list_ = nullptr;
   OwnProcedure list_procedure_;
@@ -112,8 +111,10 @@ class DataGrid : public Window {
   int current_column_ = 0;
   std::wstring cell_;            // the text of the cell last asked for
   std::exception_ptr cell_error_;  // of a cell, until it is reported
-  ULONGLONG rows_added_at_ = 0;  // GetTickCount64 of the last count change while fetching
-  bool count_due_ = false;       // the next tick gives the list view the source's row count
+  std::wstring empty_text_;
+  std::wstring shown_empty_text_;
+  RowCountThrottle count_throttle_;
+  bool count_due_ = false;  // the next tick gives the list view the source's row count
 };
 
 }  // namespace ui

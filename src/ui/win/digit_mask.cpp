@@ -32,6 +32,11 @@ bool DigitMask::empty() const {
   return std::all_of(digits_.begin(), digits_.end(), [](char ch) { return ch == '\0'; });
 }
 
+std::size_t DigitMask::FirstUnfilled() const {
+  std::size_t position = digits_.find('\0');
+  return position == std::string::npos ? size() : position;
+}
+
 void DigitMask::ClearRange(std::size_t start, std::size_t end) {
   for (std::size_t i = start; i < end; ++i) digits_[i] = '\0';
 }

@@ -22,6 +22,8 @@ class DigitMask {
   // One character per position: the digit, or a blank (' ') for an unfilled position.
   std::string Value() const;
   bool empty() const;
+  // The first unfilled position; size() when every position is filled.
+  std::size_t FirstUnfilled() const;
 
   // A selection or caret is [start, end) in positions; start == end is a caret. Out-of-range
   // positions are clamped. Each edit returns the caret position after it.

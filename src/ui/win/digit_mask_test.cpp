@@ -72,6 +72,18 @@ TEST(DigitMask, TypingATextTypesItsDigitsFromTheCaretOrOverTheSelection) {
   }
 }
 
+TEST(DigitMask, FirstUnfilledIsWhereTypingShouldStart) {
+  struct Case {
+    const char* value;
+    std::size_t first;
+  } cases[] = {{"", 0}, {"9", 1}, {"91", 2}, {"916", 3}, {"+16", 0}, {"9+6", 1}};
+  for (const Case& c : cases) {
+    DigitMask def(3);
+    def.Assign(c.value);
+    EXPECT_EQ(def.FirstUnfilled(), c.first) << c.value;
+  }
+}
+
 TEST(DigitMask, AssignTakesDigitsPerPosition) {
   DigitMask def(3);
   def.Assign("+ 5");

@@ -9,8 +9,6 @@
 namespace ui {
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x4D45;  // "ME"
-
 std::wstring ClipboardText(HWND owner) {
   std::wstring text;
   if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return text;
@@ -26,9 +24,7 @@ std::wstring ClipboardText(HWND owner) {
 
 }  // namespace
 
-MaskEdit::~MaskEdit() {
-  if (hwnd_ != nullptr) RemoveWindowSubclass(hwnd_, &MaskEdit::Proc, kSubclassId);
-}
+MaskEdit::~MaskEdit() { procedure_.Restore(); }
 
 void MaskEdit::Create(const Args& args) {
   ChildArgs child;
@@ -43,12 +39,18 @@ void MaskEdit::Create(const Args& args) {
   child.id = args.id;
   child.font = args.font;
   hwnd_ = CreateChild(args.parent, child);
-  SetWindowSubclass(hwnd_, &MaskEdit::Proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  procedure_.Install(hwnd_, &MaskEdit::Proc, this);
 }
 
-void MaskEdit::SetValue(std::string_view text) {
+void MaskEdit::SetValue(std::string_view text, std::size_t caret) {
   mask_.Assign(text);
-  Update(0);
+  Update(caret);
+}
+
+std::size_t MaskEdit::caret() const {
+  std::size_t start = 0, end = 0;
+  Selection(start, end);
+  return start;
 }
 
 void MaskEdit::Selection(std::size_t& start, std::size_t& end) const {
@@ -60,10 +62,10 @@ void MaskEdit::Selection(std::size_t& start, std::size_t& end) const {
 
 void MaskEdit::Update(std::size_t caret) {
   updating_ = true;
-  DefSubclassProc(hwnd_, WM_SETTEXT, 0,
+  CallEdit(WM_SETTEXT, 0,
                   reinterpret_cast<LPARAM>(win::ToWide(mask_.Displayed()).c_str()));
   updating_ = false;
-  DefSubclassProc(hwnd_, EM_SETSEL, caret, caret);
+  CallEdit(EM_SETSEL, caret, caret);
 }
 
 void MaskEdit::Paste(const std::wstring& text) {
@@ -74,12 +76,31 @@ void MaskEdit::Paste(const std::wstring& text) {
   Update(mask_.TypeDigitsOf(win::FromWide(text), start, end));
 }
 
+void MaskEdit::TypeDigit(char digit) {
+  std::size_t start = 0, end = 0;
+  Selection(start, end);
+  if (on_digit && on_digit(digit, start, end)) return;
+  if (start == end && start >= mask_.size()) {
+    MessageBeep(MB_OK);  // no room: refused, not dropped in silence
+    return;
+  }
+  Update(mask_.Type(digit, start, end));
+}
+
+void MaskEdit::KeepCaretWithinFilled() {
+  std::size_t start = 0, end = 0;
+  Selection(start, end);
+  const std::size_t first = mask_.FirstUnfilled();
+  if (start == end && start > first) CallEdit(EM_SETSEL, first, first);
+}
+
 void MaskEdit::CopySelection() const {
   // The edit's own copy works on what it shows, the "+" included; that is what the user sees.
   SendMessageW(hwnd_, WM_COPY, 0, 0);
 }
 
 LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  key_ups_.See(hwnd_, msg, wp);
   std::size_t start = 0, end = 0;
   switch (msg) {
     case WM_CHAR:
@@ -93,7 +114,7 @@ LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       } else if (wp == 0x03) {  // Ctrl+C
         CopySelection();
       } else if (wp >= L'0' && wp <= L'9') {
-        Update(mask_.Type(static_cast<char>(wp), start, end));
+        TypeDigit(static_cast<char>(wp));
       } else if (wp != VK_RETURN && wp != VK_ESCAPE && wp != VK_TAB) {
         MessageBeep(MB_OK);
       }
@@ -116,12 +137,17 @@ LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: {
+      LRESULT result = CallEdit(msg, wp, lp);
+      KeepCaretWithinFilled();
+      return result;
+    }
+    case WM_GETDLGCODE:
+      return KeyUpForwarder::WantingEnter(CallEdit(msg, wp, lp), lp);
     case WM_CONTEXTMENU:
       // Its menu edits the text directly as well.
       return 0;
-    case WM_KEYUP:
-      SendMessageW(GetParent(hwnd_), kMsgChildKeyUp, wp, reinterpret_cast<LPARAM>(hwnd_));
-      break;
     case WM_PASTE:
       Paste(ClipboardText(hwnd_));
       return 0;
@@ -152,16 +178,17 @@ LRESULT MaskEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
   }
-  return DefSubclassProc(hwnd_, msg, wp, lp);
+  return CallEdit(msg, wp, lp);
 }
 
-LRESULT CALLBACK MaskEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                DWORD_PTR data) {
-  auto* self = reinterpret_cast<MaskEdit*>(data);
+LRESULT CALLBACK MaskEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = OwnProcedure::Data<MaskEdit>(hwnd);
+  if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
   if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, &MaskEdit::Proc, kSubclassId);
+    LRESULT result = self->CallEdit(msg, wp, lp);
+    self->procedure_.Restore();
     self->hwnd_ = nullptr;
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return result;
   }
   return self->OnMessage(msg, wp, lp);
 }

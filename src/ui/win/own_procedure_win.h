@@ -1,7 +1,7 @@
 // A window's procedure replaced by one of ours, which hands on what it leaves to the procedure
-// before. Not SetWindowSubclass for a window that gets many messages: under Wine that reads a
-// window property, a call to the Wine server, for each message, and a list view's paint sends
-// hundreds.
+// before: the program's one way of subclassing a control. Not SetWindowSubclass: under Wine
+// that reads a window property, a call to the Wine server, for each message, and a list view's
+// paint sends hundreds.
 #pragma once
 
 #include <windows.h>

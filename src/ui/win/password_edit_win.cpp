@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
+#include "ui/win/own_procedure_win.h"
 #include "win/scope_exit.h"
 
 namespace ui {
@@ -14,7 +13,9 @@ thread_local bool reading_password = false;
 
 // An edit control answers any text request, copies and cuts even a masked text on some
 // systems, and EM_SETPASSWORDCHAR 0 would show the text in the clear.
-LRESULT CALLBACK GuardProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK GuardProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* procedure = OwnProcedure::Data<OwnProcedure>(hwnd);
+  if (procedure == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
   switch (msg) {
     case WM_GETTEXT:
       if (!reading_password) {
@@ -33,11 +34,13 @@ LRESULT CALLBACK GuardProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
     case EM_SETPASSWORDCHAR:
       if (wp == 0) return 0;
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, &GuardProc, 1);
-      break;
+    case WM_NCDESTROY: {
+      LRESULT result = procedure->CallPrevious(hwnd, msg, wp, lp);
+      delete procedure;  // gives the edit its own procedure back
+      return result;
+    }
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return procedure->CallPrevious(hwnd, msg, wp, lp);
 }
 
 }  // namespace
@@ -46,10 +49,8 @@ HWND CreatePasswordEdit(HWND parent, ChildArgs args) {
   args.class_name = WC_EDITW;
   args.style |= ES_PASSWORD;
   HWND edit = CreateChild(parent, args);
-  if (!SetWindowSubclass(edit, &GuardProc, 1, 0)) {
-    DestroyWindow(edit);
-    throw std::runtime_error("SetWindowSubclass failed for the password field");
-  }
+  auto* procedure = new OwnProcedure;
+  procedure->Install(edit, &GuardProc, procedure);
   return edit;
 }
 
