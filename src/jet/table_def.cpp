@@ -72,9 +72,6 @@ void ReadColumnDescriptor(ByteReader& r, std::size_t d, const TableDefFormat& f,
   } else if (c.type == ColumnType::kNumeric) {
     c.precision = r.U8(d + format::jet4::kColumnPrecision);
     c.scale = r.U8(d + format::jet4::kColumnScale);
-  } else if (c.type == ColumnType::kText || c.type == ColumnType::kMemo) {
-    l.general_legacy = r.U16(d + f.column_sort_order) == format::kSortOrderGeneral &&
-                       r.U8(d + format::jet4::kColumnSortVersion) == format::kSortVersionLegacy;
   }
   l.flags = r.U8(d + f.column_flags);
   c.flags = l.flags;

@@ -22,7 +22,6 @@ struct ColumnLayout {
   bool fixed = false;
   ColumnType type{};
   bool known_type = true;        // false: read as bytes
-  bool general_legacy = false;   // J4 text in the "General legacy" sort order (its index keys)
 };
 
 // One column of a real index: its column number and direction.

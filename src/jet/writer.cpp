@@ -145,7 +145,6 @@ class DatabaseWriter::Impl {
     ++t.row_count;
   }
 
-  const std::vector<LeftOutIndex>& left_out() const { return left_out_; }
 
   void Finish() {
     if (finished_) throw Error("the database is already finished");
@@ -317,7 +316,6 @@ class DatabaseWriter::Impl {
   std::vector<std::uint8_t> password_ucs2_;
   PageFile file_;
   std::vector<TableState> tables_;
-  std::vector<LeftOutIndex> left_out_;
   std::set<std::string> table_names_;
   std::size_t catalog_ = 0;
   std::vector<UsageMap> maps_;
@@ -342,6 +340,5 @@ void DatabaseWriter::AddRow(const std::vector<Value>& row) { impl_->AddRow(row);
 
 void DatabaseWriter::Finish() { impl_->Finish(); }
 
-const std::vector<LeftOutIndex>& DatabaseWriter::LeftOutIndexes() const { return impl_->left_out(); }
 
 }  // namespace jet

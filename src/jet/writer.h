@@ -40,14 +40,6 @@ struct IndexDef {
   std::vector<std::string> columns;
 };
 
-// An index not written because of a value whose key is not known (none is: every index the
-// writer accepts has a key for each value its columns hold).
-struct LeftOutIndex {
-  std::string table;
-  std::string index;
-  std::string value;  // the first such value
-};
-
 struct WriterOptions {
   // Database password, at most 20 characters; empty = none. It is stored in the file in
   // Jet's own reversible form, which protects nothing against a reader of the file.
@@ -80,9 +72,6 @@ class DatabaseWriter {
 
   // Completes the file and moves it into place. Throws IoError.
   void Finish();
-
-  // The indexes left out so far, of the tables that are complete.
-  const std::vector<LeftOutIndex>& LeftOutIndexes() const;
 
  private:
   class Impl;

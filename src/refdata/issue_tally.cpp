@@ -18,13 +18,13 @@ void IssueTally::Add(const std::string& file, const LineIssue& issue) {
 
 void IssueTally::Print(std::ostream& out) const {
   for (const Tally& t : tallies_) {
-    out << t.file << ": " << t.count << (t.count == 1 ? " line " : " lines ")
-        << (t.first.skipped ? "skipped: " : "kept with a warning: ") << t.first.reason << "\n";
+    out << t.file << (t.first.skipped ? ": не прочитано строк: " : ": строк с замечанием: ")
+        << t.count << ": " << t.first.reason << "\n";
     for (const auto& [line, detail] : t.examples) {
-      out << "  line " << line << (detail.empty() ? "" : ": ") << detail << "\n";
+      out << "  строка " << line << (detail.empty() ? "" : ": ") << detail << "\n";
     }
     if (t.count > t.examples.size()) {
-      out << "  and " << t.count - t.examples.size() << " more\n";
+      out << "  и ещё " << t.count - t.examples.size() << "\n";
     }
   }
 }

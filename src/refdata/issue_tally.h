@@ -23,9 +23,9 @@ class IssueTally {
   std::size_t skipped_lines() const { return skipped_lines_; }
   std::size_t warnings() const { return warnings_; }
 
-  // One paragraph per file and reason, in the order first met:
-  //   FILE: 12 lines skipped: REASON
-  //     line 4: DETAIL
+  // One paragraph per file and reason, in the order first met (in Russian):
+  //   FILE: не прочитано строк: 12: REASON     ("строк с замечанием" for warnings)
+  //     строка 4: DETAIL
   void Print(std::ostream& out) const;
 
  private:

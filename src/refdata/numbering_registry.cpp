@@ -1,8 +1,12 @@
 #include "refdata/numbering_registry.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "core/case_folding.h"
+#include "refdata/import_error.h"
 #include "refdata/semicolon_csv.h"
 
 namespace refdata {
@@ -20,9 +24,87 @@ std::optional<std::int64_t> ParseNumber(std::string_view text) {
   return value;
 }
 
-bool LooksLikeHeader(std::string_view line) {
-  const std::size_t end = line.find(';');
-  return !ParseNumber(line.substr(0, end)).has_value();
+// Where each column is: by the header's names, or by position in a file without one.
+struct Layout {
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  std::size_t code = 0, first = 1, last = 2, capacity = 3, operator_name = 4, region = 5;
+  std::size_t territory = kAbsent, inn = kAbsent;
+  std::size_t fields = 0;  // of the header; 0 = no header
+};
+
+enum class Column { kCode, kFirst, kLast, kCapacity, kOperator, kRegion, kTerritory, kInn };
+
+// The names the regulator's files and their copies give each column, compared without
+// spaces and case.
+std::optional<Column> ColumnNamed(std::string_view name) {
+  static const std::pair<const char*, Column> kNames[] = {
+      {"АВС/DEF", Column::kCode},  {"ABC/DEF", Column::kCode},     {"АВС", Column::kCode},
+      {"ABC", Column::kCode},      {"DEF", Column::kCode},         {"code", Column::kCode},
+      {"Код", Column::kCode},      {"От", Column::kFirst},         {"begin", Column::kFirst},
+      {"from", Column::kFirst},    {"До", Column::kLast},          {"end", Column::kLast},
+      {"to", Column::kLast},       {"Емкость", Column::kCapacity}, {"Ёмкость", Column::kCapacity},
+      {"capacity", Column::kCapacity}, {"Оператор", Column::kOperator},
+      {"operator", Column::kOperator}, {"Регион", Column::kRegion},
+      {"region", Column::kRegion}, {"ТерриторияГАР", Column::kTerritory},
+      {"Территория", Column::kTerritory}, {"territory", Column::kTerritory},
+      {"ИНН", Column::kInn},       {"inn", Column::kInn}};
+  std::string compact;
+  for (char c : name) {
+    if (c != ' ' && c != '\t') compact += c;
+  }
+  for (const auto& [known, column] : kNames) {
+    if (core::EqualsIgnoreCase(compact, known)) return column;
+  }
+  return std::nullopt;
+}
+
+// The layout a header line gives, or nullopt when the line does not name columns (then it
+// is data). Throws ImportError for a header without a column the ranges need.
+std::optional<Layout> HeaderLayout(const std::vector<std::string>& fields,
+                                   const std::function<void(const LineIssue&)>& on_issue,
+                                   std::size_t line) {
+  Layout layout;
+  std::size_t* slot[] = {&layout.code,   &layout.first,          &layout.last,
+                         &layout.capacity, &layout.operator_name, &layout.region,
+                         &layout.territory, &layout.inn};
+  for (std::size_t*& s : slot) *s = Layout::kAbsent;
+  std::string unknown;
+  std::size_t named = 0;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string_view name = Trim(fields[i]);
+    const auto column = ColumnNamed(name);
+    if (column) {
+      ++named;
+      std::size_t& at = *slot[static_cast<std::size_t>(*column)];
+      if (at == Layout::kAbsent) at = i;
+    } else if (!name.empty()) {
+      unknown += (unknown.empty() ? "«" : ", «") + std::string(name) + "»";
+    }
+  }
+  // A data line may hold a word such as "DEF" in a value; a header names several columns.
+  if (named < 3) return std::nullopt;
+  static const std::pair<Column, const char*> kNeeded[] = {
+      {Column::kCode, "АВС/ DEF"}, {Column::kFirst, "От"},          {Column::kLast, "До"},
+      {Column::kOperator, "Оператор"}, {Column::kRegion, "Регион"}};
+  for (const auto& [column, shown] : kNeeded) {
+    if (*slot[static_cast<std::size_t>(column)] == Layout::kAbsent) {
+      throw ImportError(std::string("в заголовке (строка ") + std::to_string(line) +
+                        ") нет столбца «" + shown + "»");
+    }
+  }
+  if (!unknown.empty()) {
+    on_issue({line, false, "неизвестные столбцы заголовка не читаются", unknown});
+  }
+  layout.fields = fields.size();
+  return layout;
+}
+
+// A file without a header: 6 fields, 7 with the INN, 8 with the territory and the INN.
+Layout PositionalLayout(std::size_t fields) {
+  Layout layout;
+  if (fields >= 7) layout.inn = fields - 1;
+  if (fields == 8) layout.territory = 6;
+  return layout;
 }
 
 std::string Quoted(std::string_view s) {
@@ -41,44 +123,83 @@ void ReadNumberingRegistry(std::string_view file_bytes,
   std::string converted;
   const DecodedText decoded = DecodeToUtf8(file_bytes, converted);
   if (on_decoded) on_decoded(decoded);
+  // A spreadsheet's Unicode text separates by tabs; the registry by ';' (and pads with tabs).
+  char separator = ';';
+  std::optional<Layout> header;
+  bool first_line = true;
   ForEachLine(decoded.text, [&](std::size_t number, std::string_view line) {
     if (Trim(line).empty()) return;
-    if (number == 1 && LooksLikeHeader(line)) return;
     auto skip = [&](std::string reason, std::string detail) {
       on_issue({number, true, std::move(reason), std::move(detail)});
     };
+    const bool is_first = first_line;
+    first_line = false;
+    if (is_first && line.find(';') == std::string_view::npos &&
+        line.find('\t') != std::string_view::npos) {
+      separator = '\t';
+    }
     std::vector<std::string> fields;
     try {
-      fields = SplitFields(line);
+      fields = SplitFields(line, separator);
     } catch (const MalformedLine& e) {
-      skip("a quote is never closed", e.what());
+      skip("кавычка не закрыта", e.what());
       return;
     }
-    if (fields.size() < 6 || fields.size() > 8) {
-      // The 2015 files end with the HTML trailer of the page they were saved from.
-      if (Trim(line).starts_with("</")) {
-        skip("HTML markup, not a registry line", Quoted(line));
-      } else {
-        skip("expected 6, 7 or 8 fields separated by ';'",
-             "found " + std::to_string(fields.size()));
+    if (is_first && (header = HeaderLayout(fields, on_issue, number))) return;
+    // The 2015 files end with the HTML trailer of the page they were saved from.
+    if (fields.size() < 6 && Trim(line).starts_with("</")) {
+      skip("HTML-разметка, а не строка реестра", Quoted(line));
+      return;
+    }
+    // A trailing separator ends the line with an empty field.
+    const std::size_t most = header ? std::max<std::size_t>(header->fields, 8) : 8;
+    while (fields.size() > most && Trim(fields.back()).empty()) fields.pop_back();
+    Layout layout;
+    if (header) {
+      layout = *header;
+      if (fields.size() > most) {
+        skip("больше полей, чем столбцов в заголовке",
+             "найдено " + std::to_string(fields.size()) + ", в заголовке " +
+                 std::to_string(header->fields));
+        return;
       }
-      return;
+      // Columns missing at the end of a short line are empty, as long as the ones the
+      // range needs are there.
+      for (std::size_t need : {layout.code, layout.first, layout.last, layout.operator_name,
+                               layout.region}) {
+        if (need >= fields.size()) {
+          skip("полей меньше, чем столбцов в заголовке",
+               "найдено " + std::to_string(fields.size()) + ", в заголовке " +
+                   std::to_string(header->fields));
+          return;
+        }
+      }
+    } else {
+      if (fields.size() < 6 || fields.size() > 8) {
+        skip("ожидалось 6, 7 или 8 полей через «;»", "найдено " + std::to_string(fields.size()));
+        return;
+      }
+      layout = PositionalLayout(fields.size());
     }
-    const auto code = ParseNumber(fields[0]);
-    const auto first = ParseNumber(fields[1]);
-    const auto last = ParseNumber(fields[2]);
-    const auto capacity = ParseNumber(fields[3]);
+    auto field = [&](std::size_t at) -> std::string_view {
+      return at < fields.size() ? std::string_view(fields[at]) : std::string_view();
+    };
+    const auto code = ParseNumber(field(layout.code));
+    const auto first = ParseNumber(field(layout.first));
+    const auto last = ParseNumber(field(layout.last));
+    const auto capacity = ParseNumber(field(layout.capacity));
     if (!code || *code > 999) {
-      skip("the code is not a number from 0 to 999", Quoted(fields[0]));
+      skip("код — не число от 0 до 999", Quoted(field(layout.code)));
       return;
     }
     if (!first || !last || *first > 9999999 || *last > 9999999) {
-      skip("the range is not two numbers of at most seven digits",
-           Quoted(fields[1]) + " - " + Quoted(fields[2]));
+      skip("диапазон — не два числа не длиннее семи цифр",
+           Quoted(field(layout.first)) + " - " + Quoted(field(layout.last)));
       return;
     }
     if (*first > *last) {
-      skip("the range starts after it ends", Quoted(fields[1]) + " - " + Quoted(fields[2]));
+      skip("диапазон начинается после своего конца",
+           Quoted(field(layout.first)) + " - " + Quoted(field(layout.last)));
       return;
     }
     NumberRange range;
@@ -86,19 +207,19 @@ void ReadNumberingRegistry(std::string_view file_bytes,
     range.code = static_cast<std::int32_t>(*code);
     range.first = static_cast<std::int32_t>(*first);
     range.last = static_cast<std::int32_t>(*last);
-    range.operator_name = Trim(fields[4]);
-    range.region = Trim(fields[5]);
-    if (fields.size() == 8) range.territory = Trim(fields[6]);
-    if (fields.size() >= 7) range.inn = Trim(fields.back());
-    if (!capacity || *capacity != *last - *first + 1) {
-      on_issue({number, false, "the capacity does not match the range; the range is kept",
-                Quoted(fields[3])});
+    range.operator_name = Trim(field(layout.operator_name));
+    range.region = Trim(field(layout.region));
+    range.territory = Trim(field(layout.territory));
+    range.inn = Trim(field(layout.inn));
+    if (layout.capacity != Layout::kAbsent && (!capacity || *capacity != *last - *first + 1)) {
+      on_issue({number, false, "ёмкость не совпадает с диапазоном; диапазон сохранён",
+                Quoted(field(layout.capacity))});
     }
     if (range.operator_name.empty()) {
-      on_issue({number, false, "no operator given; stored as null", ""});
+      on_issue({number, false, "оператор не указан; записан пустым (null)", ""});
     }
     if ((range.region.empty() || range.region == "-") && range.territory.empty()) {
-      on_issue({number, false, "no region given; stored as null", ""});
+      on_issue({number, false, "регион не указан; записан пустым (null)", ""});
     }
     on_range(range);
   });

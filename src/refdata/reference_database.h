@@ -10,19 +10,35 @@
 
 #include "jet/value.h"
 #include "jet/writer.h"
+#include "refdata/import_error.h"
 
 namespace refdata {
 
 struct RegistryFile {
-  std::string path;                   // DEF-9xx.csv, ABC-3xx.csv ... (UTF-8)
-  std::optional<jet::DateTime> date;  // Table2's Дата of its ranges; null when not given
-  bool undated = false;               // no date on purpose: no note that it is missing
+  std::string path;  // DEF-9xx.csv, ABC-3xx.csv ... (UTF-8)
+  // Table2's Дата of its ranges; when not given, the day (local time) the file was last
+  // changed, which the log says.
+  std::optional<jet::DateTime> date;
+  bool undated = false;  // no date on purpose: Дата is null
 };
 
 struct ReferenceSources {
   std::vector<RegistryFile> registry_files;
   std::string city_codes_file;     // empty = none
   std::string country_codes_file;  // empty = none
+  // A database (usually the one the build replaces) whose Table2 ranges of every zone (ABC
+  // 3xx, 4xx, 8xx; DEF 9xx; a zone being the codes of one hundred) that no registry file
+  // gives are kept, with all their columns; empty = none. A registry file's zone is the one
+  // most of its ranges are in.
+  std::string carry_over_from;
+};
+
+// Arguments that would have the build destroy or misread a file: the output naming an input
+// or a directory, an input that is not a regular file, nothing to build Table2 from. Thrown
+// before anything is written.
+class ArgumentError : public ImportError {
+ public:
+  using ImportError::ImportError;
 };
 
 struct BuildSummary {
@@ -31,6 +47,11 @@ struct BuildSummary {
   std::size_t skipped_lines = 0;  // input lines that gave no row
   std::size_t warnings = 0;
   std::size_t merged_duplicates = 0;  // Table1 rows equal to an earlier one
+  std::size_t repeated_ranges = 0;    // registry lines equal to an earlier one, stored once
+  std::size_t overlapping_ranges = 0;  // ranges over numbers of an earlier one of another operator
+  std::size_t carried_ranges = 0;     // Table2 rows kept from `carry_over_from`
+  std::vector<int> refreshed_zones;   // hundreds (3, 4, 8, 9) given by registry files
+  std::vector<int> kept_zones;        // hundreds carried over
 };
 
 // The columns of Table1 (Key, Страна, Город, Код_страны, Код_города) and of Table2 (Код1,
@@ -45,10 +66,14 @@ std::vector<jet::IndexDef> OperatorTableIndexes();
 // operator, where Оператор holds the one name of the operator across the files).
 std::vector<jet::ColumnDef> RegistryWordsColumns();
 
-// Writes the database to `out_path` (replaced only when everything succeeded). The lines
-// that give no row or a doubtful one are summed up on `log` per file and reason, with the
-// first few of each; progress goes there too. Throws jet::Error or ImportError for a file
-// that cannot be read or written, and ImportError for a registry file that yields no range.
+// Writes the database to `out_path`: under a fresh name of its own beside it (never one that
+// exists), moved into place only when complete, so that a failed build leaves every file as
+// it was. The lines that give no row or a doubtful one are summed up on `log` (in Russian)
+// per file and reason, with the first few of each; progress, the zones refreshed and kept,
+// and the ranges that overlap go there too. Throws ArgumentError before writing anything for
+// arguments that would destroy a file; jet::Error or ImportError for a file that cannot be
+// read or written, and ImportError for a registry file that yields no range or a build
+// with no range at all.
 BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::string& out_path,
                                     const std::string& password, std::ostream& log);
 

@@ -62,16 +62,16 @@ TEST(ReferenceDatabase, BuildsBothTablesAndReportsDoubtfulLines) {
   EXPECT_EQ(s.skipped_lines, 1u);
   EXPECT_EQ(s.warnings, 2u);
   const std::string text = log.str();
-  EXPECT_NE(text.find("DEF-9xx.csv: 1 line skipped: the range starts after it ends\n"
-                      "  line 4: \"9\" - \"0\"\n"),
+  EXPECT_NE(text.find("DEF-9xx.csv: не прочитано строк: 1: диапазон начинается после своего "
+                      "конца\n  строка 4: \"9\" - \"0\"\n"),
             std::string::npos) << text;
-  EXPECT_NE(text.find("DEF-9xx.csv: 1 line kept with a warning: the region names no subject "
-                      "known here; district left empty\n  line 3: \"Атлантида\"\n"),
+  EXPECT_NE(text.find("DEF-9xx.csv: строк с замечанием: 1: регион не назван субъектом, "
+                      "известным программе; округ оставлен пустым\n  строка 3: \"Атлантида\"\n"),
             std::string::npos);
-  EXPECT_NE(text.find("countries.csv: 1 line kept with a warning: no country code"),
+  EXPECT_NE(text.find("countries.csv: строк с замечанием: 1: нет кода страны"),
             std::string::npos);
-  EXPECT_NE(text.find("ABC-4xx.csv: read as Windows-1251"), std::string::npos);
-  EXPECT_NE(text.find("DEF-9xx.csv: read as UTF-8 (with BOM)"), std::string::npos);
+  EXPECT_NE(text.find("ABC-4xx.csv: кодировка Windows-1251\n"), std::string::npos);
+  EXPECT_NE(text.find("DEF-9xx.csv: кодировка UTF-8 (с BOM)\n"), std::string::npos);
 
   auto table1 = testing_support::ExportLines(out, "Table1");
   if (!table1) GTEST_SKIP() << "mdbtools not installed";

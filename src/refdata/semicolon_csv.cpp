@@ -5,6 +5,8 @@ namespace refdata {
 namespace {
 
 bool IsPadding(char c) { return c == ' ' || c == '\t'; }
+// Padding around a field: a tab is none where it separates the fields.
+bool IsPaddingBetween(char c, char separator) { return c != separator && IsPadding(c); }
 
 // Parses a quoted field whose opening quote is at `open`. Returns false when the closing
 // quote is followed by more than padding before the separator: then the quotes are bare.
@@ -22,14 +24,14 @@ bool ParseQuoted(std::string_view line, std::size_t open, char separator, std::s
       continue;
     }
     std::size_t after = i + 1;
-    while (after < line.size() && IsPadding(line[after])) ++after;
+    while (after < line.size() && IsPaddingBetween(line[after], separator)) ++after;
     if (after < line.size() && line[after] != separator) return false;
     out = std::move(value);
     end = after;
     return true;
   }
-  throw MalformedLine("a quoted field is never closed (the quote at character " +
-                      std::to_string(open + 1) + ")");
+  throw MalformedLine("поле в кавычках не закрыто (кавычка на " + std::to_string(open + 1) +
+                      "-м знаке строки)");
 }
 
 }  // namespace
@@ -40,7 +42,7 @@ std::vector<std::string> SplitFields(std::string_view line, char separator) {
   while (true) {
     std::string field;
     std::size_t first = pos;
-    while (first < line.size() && IsPadding(line[first])) ++first;
+    while (first < line.size() && IsPaddingBetween(line[first], separator)) ++first;
     std::size_t end = 0;
     if (first >= line.size() || line[first] != '"' ||
         !ParseQuoted(line, first, separator, field, end)) {

@@ -18,7 +18,8 @@ struct MalformedLine : core::Error {
 // quote, and whose closing quote is followed (after spaces and tabs) by the separator or the
 // end of the line, is quoted CSV ("" stands for "); a field with bare quotes inside
 // (ООО "Т2 Мобайл", "Мегафон" ПАО) is taken as it stands up to the next separator. Throws
-// MalformedLine for a quote that is never closed. Fields are not trimmed.
+// MalformedLine for a quote that is never closed. Fields are not trimmed. A tab separator
+// (a spreadsheet's Unicode text) is never taken for padding.
 std::vector<std::string> SplitFields(std::string_view line, char separator = ';');
 
 // Calls the visitor with (line number from 1, line without its end) for every line; CR LF,

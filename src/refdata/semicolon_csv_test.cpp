@@ -24,6 +24,9 @@ TEST(SplitFields, QuotedAndBareForms) {
       {"\"\"", {""}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitFields(c.line), c.fields) << c.line;
+  // a spreadsheet's Unicode text: tabs separate, so a tab is never padding
+  EXPECT_EQ(SplitFields("\"ООО \"\"Т2\"\"\"\t\t x\t", '\t'),
+            (std::vector<std::string>{"ООО \"Т2\"", "", " x", ""}));
   for (const char* never_closed : {"\"ООО \"\"ЕКАТЕРИНБУРГ-2000\"\";x", "a;\t\"b;c", "\""}) {
     EXPECT_THROW(SplitFields(never_closed), MalformedLine) << never_closed;
   }

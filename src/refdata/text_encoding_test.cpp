@@ -38,6 +38,39 @@ TEST(TextEncoding, DecidesLineByLine) {
   }
 }
 
+// A spreadsheet's "Unicode text" is UTF-16 behind its mark, little- or big-endian.
+TEST(TextEncoding, ReadsUtf16BehindItsMark) {
+  const std::string le("\xFF\xFE" "9\0" "\t\0" "\x01\x04" "\r\0\n\0" "\x3D\xD8\x00\xDE", 16);
+  const std::string be("\xFE\xFF" "\0" "9" "\0\t" "\x04\x01" "\0\r\0\n" "\xD8\x3D", 14);
+  std::string storage;
+  DecodedText d = DecodeToUtf8(le, storage);
+  EXPECT_TRUE(d.utf16);
+  EXPECT_EQ(d.text, "9\tЁ\r\n\U0001F600");
+  EXPECT_EQ(DescribeEncoding(d), "UTF-16");
+  d = DecodeToUtf8(be, storage);
+  EXPECT_EQ(d.text, "9\tЁ\r\n\uFFFD");  // a surrogate without its pair
+}
+
+// The log names the encoding of most lines, and lists the lines of the other one.
+TEST(TextEncoding, DescribesTheEncodingOfMostLines) {
+  struct Case {
+    std::string bytes;
+    std::string described;
+  };
+  const Case cases[] = {
+      {"a\nЁж", "UTF-8"},
+      {"\xC0\n\xC0", "Windows-1251"},
+      {"\xC0\nЁ\n\xC0\n\xC0\n\xC0\n\xC0", "Windows-1251; в UTF-8 строка 2"},
+      {"Ё\n\xC0\nЁ\n\xC0", "UTF-8; в Windows-1251 строки 2, 4"},
+      {"Ё\n\xC0\n\xC0\nЁ\nЁ\nЁ\n\xC0\nЁ\n\xC0\nЁ\nЁ\n",
+       "UTF-8; в Windows-1251 строки 2, 3, 7 и ещё 1"},
+  };
+  for (const Case& c : cases) {
+    std::string storage;
+    EXPECT_EQ(DescribeEncoding(DecodeToUtf8(c.bytes, storage)), c.described) << c.bytes;
+  }
+}
+
 std::string ReadShared(const std::string& name) {
   std::ifstream in(std::filesystem::path(KALDORA_SHARED_DIR) / "data" / name, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

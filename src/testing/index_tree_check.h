@@ -3,8 +3,7 @@
 // each node entry the last entry below it, the last child as tail), the leaves' entries
 // strictly ascending, the index's usage map equal to the tree's pages, one entry per live row
 // (ignore-nulls indexes: per row with a key column set), and, where every key column is an
-// integer or General-legacy text whose values we encode, each key the encoding of its row's
-// values.
+// integer, each key the encoding of its row's values.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +18,6 @@
 #include "jet/header.h"
 #include "jet/index_key.h"
 #include "jet/index_page.h"
-#include "jet/index_text_key.h"
 #include "jet/pages.h"
 #include "jet/table_def.h"
 #include "testing/test_files.h"
@@ -48,7 +46,7 @@ struct IndexTreeFacts {
   std::size_t levels = 0;
   std::size_t pages = 0;
   std::size_t entries = 0;
-  bool keys_checked = false;  // all key columns integers or text we encode
+  bool keys_checked = false;  // all key columns integers, whose keys we encode
   // The leaf entries in tree order: key bytes, and the key columns' values of the row named.
   std::vector<std::pair<std::vector<std::uint8_t>, std::vector<Value>>> keyed;
 };
@@ -132,7 +130,7 @@ inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string
     for (std::size_t k = 0; k < def.columns.size(); ++k) {
       if (def.columns[k].number != c.number) continue;
       key_columns.push_back(k);
-      if (!IsIntegerType(def.columns[k].type) && !def.layouts[k].general_legacy) facts.keys_checked = false;
+      if (!IsIntegerType(def.columns[k].type)) facts.keys_checked = false;
     }
   }
   auto db = Database::Open(std::make_unique<BorrowedSource>(source.data(), source.size()), password);
@@ -156,11 +154,7 @@ inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string
       } else {
         all_null = false;
         if (!facts.keys_checked) continue;
-        if (const auto* text = std::get_if<std::string>(&v)) {
-          if (!AppendTextKey(*text, ascending, key)) facts.keys_checked = false;  // a character we hold no code for
-        } else {
-          AppendIntegerKey(def.columns[key_columns[c]].type, std::get<std::int64_t>(v), ascending, key);
-        }
+        AppendIntegerKey(def.columns[key_columns[c]].type, std::get<std::int64_t>(v), ascending, key);
       }
     }
     if (all_null && (real.flags & kIndexIgnoreNulls)) {

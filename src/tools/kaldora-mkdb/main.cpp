@@ -1,33 +1,35 @@
 // kaldora-mkdb: builds the reference database (Table1, Table2) from the published lists.
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console.h"
 #include "jet/errors.h"
+#include "lookup/error_text.h"
+#include "refdata/import_error.h"
 #include "refdata/reference_database.h"
-
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: kaldora-mkdb --out FILE [--password PW | --password-file FILE]\n"
-    "                    [--registry-date YYYY-MM-DD] [--cities CSV] [--countries CSV]\n"
-    "                    [--undated REGISTRY.csv] [REGISTRY.csv ...]\n"
-    "Builds a Jet 4 database with Table1 (country and city codes, from --countries and\n"
-    "--cities) and Table2 (operator number ranges, from the numbering registry files such\n"
-    "as DEF-9xx.csv, ABC-3xx.csv, ABC-4xx.csv, ABC-8xx.csv).\n"
-    "--password-file reads the password from the first line of FILE ('-' = standard input),\n"
-    "which keeps it out of the process list. --registry-date dates the ranges of the\n"
-    "registry files after it, up to the next --registry-date (the files before the first\n"
-    "one take its date too); a file given with --undated gets no date, and without any\n"
-    "--registry-date the ranges are stored without one. A registry file that yields no\n"
-    "range fails the build, and no database is written.\n";
+    "вызов: kaldora-mkdb --out ФАЙЛ [--password ПАРОЛЬ | --password-file ФАЙЛ]\n"
+    "                    [--registry-date ГГГГ-ММ-ДД] [--cities CSV] [--countries CSV]\n"
+    "                    [--keep-zones-from СТАРАЯ.mdb] [--undated РЕЕСТР.csv] [РЕЕСТР.csv ...]\n"
+    "Строит базу Jet 4 с Table1 (коды стран и городов, из --countries и --cities) и Table2\n"
+    "(диапазоны номеров операторов, из файлов реестра нумерации: DEF-9xx.csv, ABC-3xx.csv,\n"
+    "ABC-4xx.csv, ABC-8xx.csv).\n"
+    "--keep-zones-from переносит из старой базы диапазоны тех зон (ABC 3xx, 4xx, 8xx; DEF 9xx),\n"
+    "для которых не дан файл реестра, со всеми их столбцами; это может быть и сама база --out.\n"
+    "--password-file читает пароль из первой строки ФАЙЛА ('-' = стандартный ввод), чтобы его\n"
+    "не было видно в списке процессов. --registry-date датирует диапазоны следующих за ним\n"
+    "файлов реестра, до следующего --registry-date (файлы перед первым получают его дату);\n"
+    "файл без даты датируется днём своего изменения, файл после --undated остаётся без даты.\n"
+    "Если файл реестра не даёт ни одного диапазона, сборка не удаётся и база не пишется;\n"
+    "новая база пишется под новым именем рядом с --out и заменяет его, только когда готова.\n";
 
 int UsageError(const std::string& message) {
   std::cerr << "kaldora-mkdb: " << message << "\n" << kUsage;
@@ -38,6 +40,7 @@ int Run(const std::vector<std::string>& args) {
   refdata::ReferenceSources sources;
   std::string out;
   std::string password;
+  std::string password_file;
   std::optional<jet::DateTime> date;
   bool dated_yet = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -50,9 +53,9 @@ int Run(const std::vector<std::string>& args) {
       return 0;
     } else if (a == "--out" || a == "--password" || a == "--password-file" ||
                a == "--registry-date" || a == "--cities" || a == "--countries" ||
-               a == "--undated") {
+               a == "--undated" || a == "--keep-zones-from") {
       const std::string* v = value();
-      if (v == nullptr) return UsageError(a + " needs a value");
+      if (v == nullptr) return UsageError("после " + a + " нужно значение");
       if (a == "--out") {
         out = *v;
       } else if (a == "--password") {
@@ -61,15 +64,16 @@ int Run(const std::vector<std::string>& args) {
         std::ifstream file;
         std::istream* in = &std::cin;
         if (*v != "-") {
+          password_file = *v;
           file.open(std::filesystem::path(std::u8string(v->begin(), v->end())));
-          if (!file) return UsageError("cannot read the password file " + *v);
+          if (!file) return UsageError("не прочитать файл пароля " + *v);
           in = &file;
         }
         std::getline(*in, password);
         if (!password.empty() && password.back() == '\r') password.pop_back();
       } else if (a == "--registry-date") {
         date = refdata::ParseIsoDate(*v);
-        if (!date) return UsageError("not a date (YYYY-MM-DD): " + *v);
+        if (!date) return UsageError("это не дата (ГГГГ-ММ-ДД): " + *v);
         if (!dated_yet) {
           for (auto& f : sources.registry_files) {
             if (!f.undated) f.date = date;
@@ -78,33 +82,58 @@ int Run(const std::vector<std::string>& args) {
         }
       } else if (a == "--undated") {
         sources.registry_files.push_back({*v, std::nullopt, true});
+      } else if (a == "--keep-zones-from") {
+        sources.carry_over_from = *v;
       } else if (a == "--cities") {
         sources.city_codes_file = *v;
       } else {
         sources.country_codes_file = *v;
       }
     } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError("unknown option " + a);
+      return UsageError("неизвестный параметр " + a);
     } else {
       sources.registry_files.push_back({a, date, false});
     }
   }
-  if (out.empty()) return UsageError("--out FILE is required");
+  if (out.empty()) return UsageError("нужен --out ФАЙЛ");
+  std::error_code error;
+  if (!password_file.empty() &&
+      std::filesystem::equivalent(std::filesystem::path(std::u8string(out.begin(), out.end())),
+                                  std::filesystem::path(std::u8string(password_file.begin(),
+                                                                      password_file.end())),
+                                  error)) {
+    return UsageError("--out называет файл пароля «" + password_file +
+                      "»: он был бы заменён базой; база не записана");
+  }
+  if (sources.registry_files.empty() && sources.carry_over_from.empty()) {
+    return UsageError("не дано ни одного файла реестра и нет --keep-zones-from: "
+                      "база без диапазонов не пишется");
+  }
 
-  const refdata::BuildSummary s =
-      refdata::BuildReferenceDatabase(sources, out, password, std::cerr);
-  std::cerr << out << ": Table1 " << s.places << " rows, Table2 " << s.ranges << " rows; "
-            << s.skipped_lines << " input lines skipped, " << s.warnings << " warnings\n";
+  try {
+    const refdata::BuildSummary s =
+        refdata::BuildReferenceDatabase(sources, out, password, std::cerr);
+    std::cerr << out << ": строк в Table1: " << s.places << ", в Table2: " << s.ranges
+              << "; строк не прочитано: " << s.skipped_lines
+              << ", замечаний: " << s.warnings << "\n";
+  } catch (const refdata::ArgumentError& e) {
+    return UsageError(e.what());
+  }
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  mkdb_tool::ShowUtf8OnConsole();
   try {
     return Run(mkdb_tool::Utf8Arguments(argc, argv));
+  } catch (const refdata::ImportError& e) {
+    std::cerr << "kaldora-mkdb: " << e.what() << "\n";  // Russian, naming the file
+    return 1;
   } catch (const std::exception& e) {
-    std::cerr << "kaldora-mkdb: " << e.what() << "\n";
+    // The engine's and the library's own texts are English: a Russian line comes first.
+    std::cerr << "kaldora-mkdb: " << lookup::ErrorText(e, "") << "\n";
     return 1;
   }
 }
