@@ -3,6 +3,9 @@
 // ratios (the reference database comes from kaldora-mkdb).
 //
 //   kaldora_bench_lookups build-large OUT.mdb [ROWS]         a generated Table2 (default 1,000,000 rows)
+//   kaldora_bench_lookups reads FILE CASE LIMIT...             for each page cache limit (bytes): how
+//                                                            much of the file the case reads, run
+//                                                            once and then again, the database kept open
 //   kaldora_bench_lookups run FILE [--min-seconds S] [--case NAME]
 //                                                            one line per lookup case (or the one named):
 //                                                            name rows median_ms first_ms second_ms
@@ -137,6 +140,50 @@ int Run(const std::string& file, double min_seconds, const std::string& only) {
   return 0;
 }
 
+// The file read through OpenFileSource, counting the bytes read.
+class CountingSource final : public jet::FileSource {
+ public:
+  explicit CountingSource(const std::string& path) : file_(jet::OpenFileSource(path)) {}
+  std::size_t size() const override { return file_->size(); }
+  bool Changed() const override { return file_->Changed(); }
+  void ReadAt(std::size_t offset, std::uint8_t* into, std::size_t length) const override {
+    bytes_read += length;
+    ++reads;
+    file_->ReadAt(offset, into, length);
+  }
+  mutable std::size_t bytes_read = 0;
+  mutable std::size_t reads = 0;
+
+ private:
+  std::unique_ptr<jet::FileSource> file_;
+};
+
+int Reads(const std::string& file, const std::string& name, const std::vector<std::string>& limits) {
+  for (const Case& c : Cases(true)) {
+    if (c.name != name) continue;
+    for (const std::string& limit : limits) {
+      auto source = std::make_unique<CountingSource>(file);
+      const CountingSource& counted = *source;
+      const auto database = jet::Database::Open(std::move(source), "", std::stoull(limit));
+      db::Query query;
+      SetUp(c, query);
+      std::size_t rows = 0;
+      const std::size_t opened = counted.bytes_read;
+      const std::size_t opened_reads = counted.reads;
+      TimeOnce(c, query, *database, rows);
+      const std::size_t first = counted.bytes_read - opened;
+      const std::size_t first_reads = counted.reads - opened_reads;
+      const double ms = TimeOnce(c, query, *database, rows);
+      std::printf("%s limit %.1f MiB: %zu rows; first run read %.2f MiB in %zu reads, second %.2f MiB in %zu (%.2f ms)\n",
+                  name.c_str(), std::stod(limit) / 1048576, rows, first / 1048576.0, first_reads,
+                  (counted.bytes_read - opened - first) / 1048576.0, counted.reads - opened_reads - first_reads, ms);
+    }
+    return 0;
+  }
+  std::cerr << "kaldora_bench_lookups: no case " << name << '\n';
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +192,9 @@ int main(int argc, char** argv) {
     if ((args.size() == 2 || args.size() == 3) && args[0] == "build-large") {
       BuildLarge(args[1], args.size() == 3 ? std::atol(args[2].c_str()) : 1000000);
       return 0;
+    }
+    if (args.size() >= 4 && args[0] == "reads") {
+      return Reads(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
     }
     if (args.size() >= 2 && args[0] == "run") {
       double min_seconds = 0.5;
@@ -159,7 +209,7 @@ int main(int argc, char** argv) {
       if (ok) return Run(args[1], min_seconds, only);
     }
     std::cerr << "usage: kaldora_bench_lookups build-large OUT.mdb [ROWS] | "
-                 "run FILE [--min-seconds S] [--case NAME]\n";
+                 "reads FILE CASE LIMIT... | run FILE [--min-seconds S] [--case NAME]\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "kaldora_bench_lookups: " << e.what() << '\n';

@@ -1,10 +1,11 @@
 // Measures how long the operator window takes from the release of Enter to the end of the
-// grid's first paint of the result, over a given database: first with every field empty (the
-// search that lists the most rows) again and again, then alternating with a search on an
-// operator prefix, so that each result has another row count, then on prefixes that match few
-// rows or none (the first screen takes a long scan). For each search it also says the longest
-// the window took to answer, from Enter until the grid has every row: another thread sends it
-// WM_NULL every few milliseconds. Not a test: scripts/bench-ui runs it.
+// grid's first paint of the result, over a given database, for each search the window can
+// make: DEF code and number, DEF code alone, number alone, an operator prefix, a region
+// prefix, every field empty (every row); then alternating every row with an operator prefix,
+// so that each result has another row count, and prefixes that match few rows or none (the
+// first screen takes a long scan). For each search it also says the longest the window took
+// to answer, from Enter until the grid has every row: another thread sends it WM_NULL every
+// few milliseconds. Not a test: scripts/bench-ui runs it.
 //   bench_ui DATABASE.mdb [RUNS]
 #include <windows.h>
 #include <commctrl.h>
@@ -91,7 +92,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "bench_ui: no operator window\n");
     return 1;
   }
-  HWND field = e2e::Children(form, L"Edit").at(2);  // Оператор
+  std::vector<HWND> edits = e2e::Children(form, L"Edit");  // DEF, number, operator, region
+  HWND def = edits.at(0), number = edits.at(1), field = edits.at(2), region = edits.at(3);
   HWND list = e2e::Children(form, WC_LISTVIEWW).at(0);
   e2e::PaintProbe probe(form);
   if (!probe.hooked()) {
@@ -120,37 +122,72 @@ int wmain(int argc, wchar_t** argv) {
     ms = static_cast<double>(us) / 1000.0;
     return done;
   };
-  auto report = [](const char* what, std::vector<double> ms) {
+  auto report = [](const std::string& what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
-    std::printf("%s  min %.1f ms  median %.1f ms  max %.1f ms\n", what, ms.front(),
+    std::printf("%s  min %.1f ms  median %.1f ms  max %.1f ms\n", what.c_str(), ms.front(),
                 ms[ms.size() / 2], ms.back());
   };
-  // `count` searches, the field holding text(i) for the i-th; false when one had no paint.
-  // The summary line is named `label`, or by the row count when that is empty.
+  // A masked field cleared and given `digits` from its first position; false when it does not
+  // show them.
+  auto fill_masked = [](HWND edit, const std::wstring& digits) {
+    std::wstring shown(e2e::Text(edit).size(), L'+');
+    e2e::Post(edit, EM_SETSEL, 0, -1);
+    e2e::Key(edit, VK_DELETE);
+    e2e::TypeText(edit, digits);
+    for (std::size_t i = 0; i < digits.size() && i < shown.size(); ++i) shown[i] = digits[i];
+    return e2e::WaitUntil([&] { return e2e::Text(edit) == shown; });
+  };
+  struct Fields {
+    const wchar_t* def;
+    const wchar_t* number;
+    const wchar_t* op;
+    const wchar_t* region;
+  };
+  auto fill = [&](const Fields& f) {
+    SetWindowTextW(field, f.op);
+    SetWindowTextW(region, f.region);
+    return fill_masked(def, f.def) && fill_masked(number, f.number);
+  };
+  // `count` searches, the fields holding fields(i) for the i-th; false when one had no paint.
+  // The summary line is named `label`.
   int rows = 0;
-  auto series = [&](const std::string& label, int count, const wchar_t* (*text)(int)) {
-    std::vector<double> all, longest;
+  auto series = [&](const std::string& label, int count, Fields (*fields)(int)) {
+    std::vector<double> first, longest;
     for (int i = 0; i < count; ++i) {
-      SetWindowTextW(field, text(i));
+      if (!fill(fields(i))) return false;
       double ms = 0;
       if (!search(ms, rows)) return false;
-      all.push_back(ms);
+      first.push_back(ms);
       longest.push_back(stalls.longest_ms());
-      std::printf("%s%srun %d: %.1f ms (%d rows, all after %.0f ms, longest stall %.1f ms)\n",
-                  label.c_str(), label.empty() ? "" : " ", i + 1, ms, rows, all_ms,
-                  longest.back());
+      std::printf("%s run %d: %.1f ms (%d rows, all after %.0f ms, longest stall %.1f ms)\n",
+                  label.c_str(), i + 1, ms, rows, all_ms, longest.back());
     }
-    std::string name = label.empty() ? "rows " + std::to_string(rows) : label;
-    report(name.c_str(), all);
-    report((name + " longest stall").c_str(), longest);
+    report(label + " (" + std::to_string(rows) + " rows)", first);
+    report(label + " longest stall", longest);
     return true;
   };
-  if (!series("", runs, [](int) { return L""; }) ||
-      !series("alternating", 2 * runs, [](int i) { return i % 2 == 0 ? L"ПАО" : L""; }) ||
-      !series("few rows", runs, [](int) { return L"АО \"Вайнах"; }) ||
-      !series("no row", runs, [](int) { return L"Щщщ"; })) {
-    std::fprintf(stderr, "bench_ui: no paint after the search\n");
-    return 1;
+  struct Case {
+    const char* label;
+    int runs;
+    Fields (*fields)(int);
+  };
+  const Case cases[] = {
+      {"every row", runs, [](int) { return Fields{L"", L"", L"", L""}; }},
+      {"B: DEF and number", runs, [](int) { return Fields{L"916", L"1234567", L"", L""}; }},
+      {"C: DEF alone", runs, [](int) { return Fields{L"916", L"", L"", L""}; }},
+      {"D: number alone", runs, [](int) { return Fields{L"", L"1234567", L"", L""}; }},
+      {"operator prefix", runs, [](int) { return Fields{L"", L"", L"ПАО \"М", L""}; }},
+      {"region prefix", runs, [](int) { return Fields{L"", L"", L"", L"Краснодарский"}; }},
+      {"alternating", 2 * runs,
+       [](int i) { return Fields{L"", L"", i % 2 == 0 ? L"ПАО" : L"", L""}; }},
+      {"few rows", runs, [](int) { return Fields{L"", L"", L"АО \"Вайнах", L""}; }},
+      {"no row", runs, [](int) { return Fields{L"", L"", L"Щщщ", L""}; }},
+  };
+  for (const Case& c : cases) {
+    if (!series(c.label, c.runs, c.fields)) {
+      std::fprintf(stderr, "bench_ui: no paint after the search (%s)\n", c.label);
+      return 1;
+    }
   }
   program.End(main);
   return 0;

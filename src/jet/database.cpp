@@ -14,8 +14,6 @@
 #include "jet/index_cursor.h"
 #include "jet/index_seek.h"
 #include "jet/pages.h"
-#include "jet/page_prefetch.h"
-#include "jet/read_ahead.h"
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
 #include "jet/table_maps_check.h"
@@ -29,23 +27,29 @@ constexpr std::size_t kHeaderBytes = 4096;  // page 0 in either format; the head
 // An overflow row points at its data; a longer chain than this is a damaged page.
 constexpr int kMaxOverflowHops = 16;
 
-// The file's bytes and what every table of it needs.
+// The file, its pages and what every table of it needs.
 struct Store {
-  Store(std::unique_ptr<FileSource> s, const Header& h)
-      : source(std::move(s)), header(h), pages(*source, header),
-        code_page(TextCodePage(header)) {}
+  Store(std::unique_ptr<FileSource> s, const Header& h, std::string path, std::size_t cache_limit)
+      : source(std::move(s)), header(h), pages(*source, header, cache_limit),
+        code_page(TextCodePage(header)), path(std::move(path)) {}
+  // Throws IoError when the file on disk may differ from the one read: called when a scan
+  // ends, so that its rows are known to be of the file as it is.
+  void CheckUnchanged() const {
+    if (source->Changed()) throw FileChangedError(path);
+  }
   std::unique_ptr<FileSource> source;
   Header header;
   Pages pages;
   std::uint16_t code_page;
+  std::string path;  // for error texts
 };
 
-// A table's definition and the pages its usage map names.
+// A table's definition and the map of its pages.
 struct TableData {
   std::string name;
   TableDef def;
-  // Each checked to be a data page of the table when a cursor comes to it.
-  std::vector<std::uint32_t> mapped_pages;
+  // Each page checked to be a data page of the table when a cursor comes to it.
+  UsageMap map;
   std::vector<Index> indexes;
 };
 
@@ -54,8 +58,9 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   data->name = std::move(name);
   try {
     data->def = ReadTableDef(store.pages, page, store.code_page);
-    data->mapped_pages = ReadUsageMap(store.pages, data->def.owned_pages_map);
-    CheckTableMaps(store.pages, data->def, data->mapped_pages);
+    const RowSpan map = RowAtPointer(store.pages, data->def.owned_pages_map);
+    data->map = UsageMap(map.data, map.length);
+    CheckTableMaps(store.pages, data->def, data->map);
   } catch (const FormatError& e) {
     throw FormatError(std::string(e.what()) + " (table \"" + data->name + "\")");
   }
@@ -69,21 +74,21 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
   return data;
 }
 
+// Whether the end of a scan checks that the file did not change under it (the catalog, read
+// right after the file's state was taken, leaves that to later scans).
+enum class EndCheck { kFile, kNone };
+
 class TableCursor final : public RowCursor {
  public:
-  // `check_at_end`: whether the end of the scan checks that the file did not change under
-  // it (the catalog, read right after the file's state was taken, leaves that to later scans).
-  // The cursor reads the mapped pages from `first_page` up to `end_page` only.
   TableCursor(std::shared_ptr<const Store> store, std::shared_ptr<const TableData> table,
-              bool check_at_end = true, std::size_t first_page = 0, std::size_t end_page = SIZE_MAX)
-      : store_(std::move(store)), table_(std::move(table)), next_page_(first_page),
-        end_page_(std::min(end_page, table_->mapped_pages.size())), check_at_end_(check_at_end) {}
+              EndCheck end_check = EndCheck::kFile)
+      : store_(std::move(store)), table_(std::move(table)), end_check_(end_check) {}
 
   bool Next() override {
     try {
       return Advance();
     } catch (const FormatError&) {
-      store_->source->CheckUnchanged();  // damage that another program's write explains
+      store_->CheckUnchanged();  // damage that another program's write explains
       throw;
     }
   }
@@ -102,17 +107,13 @@ class TableCursor final : public RowCursor {
 
   // Makes the next data page of the table current; false at the end.
   bool NextPage() {
-    const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-    if (next_page_ >= end_page_) {
-      if (check_at_end_) store_->source->CheckUnchanged();
+    const std::uint32_t page = table_->map.Next(store_->pages, next_from_);
+    if (page == UsageMap::kEnd) {
+      if (end_check_ == EndCheck::kFile) store_->CheckUnchanged();
       return false;
     }
-    ReadAhead(*store_->source, store_->pages.page_size(), pages, next_page_, end_page_);
-    OpenPage(pages[next_page_++]);
+    OpenPage(page);
     next_row_ = 0;
-    if (next_page_ < end_page_) {
-      PrefetchPage(store_->pages.Page(pages[next_page_]), store_->pages.page_size());
-    }
     return true;
   }
 
@@ -148,21 +149,20 @@ class TableCursor final : public RowCursor {
     return prefix.Test(data, length);
   }
 
+  // The page number above the row's index on it (see SoughtRows).
   std::uint64_t Position() const override {
     if (!on_row_) return kNoPosition;
-    return (static_cast<std::uint64_t>(next_page_ - 1) << 16) | (next_row_ - 1u);
+    return (std::uint64_t{page_->number()} << 16) | (next_row_ - 1u);
   }
 
   void Seek(std::uint64_t position) override {
     on_row_ = false;
-    const std::uint64_t page_index = position >> 16;
+    const std::uint64_t page = position >> 16;
     const auto row = static_cast<std::uint16_t>(position & 0xFFFF);
-    const std::vector<std::uint32_t>& pages = table_->mapped_pages;
-    if (page_index >= pages.size()) throw Error("No such row position in the table");
-    if (!page_ || next_page_ != page_index + 1) {
-      OpenPage(pages[page_index]);
-      next_page_ = static_cast<std::size_t>(page_index) + 1;
+    if (page > UINT32_MAX || !table_->map.Contains(store_->pages, static_cast<std::uint32_t>(page))) {
+      throw Error("No such row position in the table");
     }
+    if (!page_ || page_->number() != page) OpenPage(static_cast<std::uint32_t>(page));
     next_row_ = static_cast<std::uint16_t>(row + 1);
     if (row >= page_->row_count() || !Load(row)) throw Error("No such row position in the table");
   }
@@ -170,23 +170,17 @@ class TableCursor final : public RowCursor {
  private:
   enum class Found { kNull, kTrue, kFalse, kBytes };
 
-  // As a cursor leaves a page, nothing it read from the source is in use: the place where
-  // the source may let go of bytes (Trim). Between calls a cursor keeps pointers into its
-  // page and its row's page only, and holds them until it leaves them.
+  // Between calls a cursor keeps pointers into its page and its row's page only, and holds
+  // them until it leaves them.
   void OpenPage(std::uint32_t number) {
     on_row_ = false;
     page_.reset();
     page_hold_.Drop();
     row_hold_.Drop();
-    store_->source->Trim();
     CheckOwnedPage(store_->pages, number, table_->def.page, table_->name);
     page_.emplace(store_->pages, number);
-    page_hold_ = HoldPage(number);
-  }
-
-  RangeHold HoldPage(std::uint32_t number) const {
-    const std::size_t size = store_->pages.page_size();
-    return RangeHold(*store_->source, std::size_t{number} * size, size);
+    page_hold_ = PageHold(store_->pages, number);
+    next_from_ = std::uint64_t{number} + 1;
   }
 
   // Makes row `index` of the current page current; false for a deleted row or an overflow
@@ -220,7 +214,7 @@ class TableCursor final : public RowCursor {
       flags = (row.flags & kRowDeleted) ? 0 : row.flags;
     }
     if (deleted) return false;
-    if (page != page_->number()) row_hold_ = HoldPage(page);
+    if (page != page_->number()) row_hold_ = PageHold(store_->pages, page);
     return true;
   }
 
@@ -247,14 +241,13 @@ class TableCursor final : public RowCursor {
 
   std::shared_ptr<const Store> store_;
   std::shared_ptr<const TableData> table_;
-  std::size_t next_page_ = 0;
-  std::size_t end_page_;
+  std::uint64_t next_from_ = 0;  // where the map is walked on from
   std::optional<DataPage> page_;
-  RangeHold page_hold_;
-  RangeHold row_hold_;  // an overflow row's page
+  PageHold page_hold_;
+  PageHold row_hold_;  // an overflow row's page
   std::uint16_t next_row_ = 0;
   bool on_row_ = false;
-  bool check_at_end_;
+  EndCheck end_check_;
   RowReader reader_;
 };
 
@@ -278,8 +271,7 @@ class TableImpl final : public Table {
   const std::vector<Index>& indexes() const override { return data_->indexes; }
   std::unique_ptr<IndexCursor> Seek(const IndexRange& range) const override {
     return std::make_unique<SoughtRows>(Rows(), std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range),
-                                        std::shared_ptr<const std::vector<std::uint32_t>>(data_, &data_->mapped_pages),
-                                        data_->name);
+                                        std::shared_ptr<const UsageMap>(data_, &data_->map), store_->pages, data_->name);
   }
 
  private:
@@ -308,15 +300,17 @@ std::int64_t IntegerOf(const Value& v) {
   return 0;
 }
 
-Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view password) {
-  const std::size_t head = std::min<std::size_t>(source->size(), kHeaderBytes);
-  Header header = ReadHeader(source->Range(0, head), head);
+Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view password, const std::string& path,
+                      std::size_t cache_limit) {
+  std::vector<std::uint8_t> head(std::min<std::size_t>(source->size(), kHeaderBytes));
+  source->ReadAt(0, head.data(), head.size());
+  Header header = ReadHeader(head.data(), head.size());
   if (!header.password.empty() && header.password != password) {
     throw PasswordError(password.empty() ? "The database is protected by a password"
                                          : "The database password is wrong");
   }
   Snapshot snap;
-  auto store = std::make_shared<const Store>(std::move(source), header);
+  auto store = std::make_shared<const Store>(std::move(source), header, path, cache_limit);
   snap.store = store;
 
   auto catalog = LoadTable(*store, "MSysObjects", kCatalogPage);
@@ -328,7 +322,7 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
   if (id_col < 0 || name_col < 0 || type_col < 0) {
     throw FormatError("The catalog (MSysObjects) lacks its Id, Name or Type column");
   }
-  auto rows = std::make_unique<TableCursor>(store, catalog, false);
+  auto rows = std::make_unique<TableCursor>(store, catalog, EndCheck::kNone);
   while (rows->Next()) {
     int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & kObjectTypeMask);
     if (type != kObjectTypeTable) continue;
@@ -375,7 +369,7 @@ class DatabaseImpl final : public Database {
 
   bool Refresh() override {
     if (path_.empty() || !snap_.store->source->Changed()) return false;
-    Snapshot fresh = ReadSnapshot(OpenFileSource(path_), password_);
+    Snapshot fresh = ReadSnapshot(OpenFileSource(path_), password_, path_, 0);
     snap_ = std::move(fresh);
     cache_.clear();
     return true;
@@ -391,14 +385,14 @@ class DatabaseImpl final : public Database {
 }  // namespace
 
 std::unique_ptr<Database> Database::Open(const std::string& path, std::string_view password) {
-  Snapshot snap = ReadSnapshot(OpenFileSource(path), password);
+  Snapshot snap = ReadSnapshot(OpenFileSource(path), password, path, 0);
   return std::make_unique<DatabaseImpl>(path, std::string(password), std::move(snap));
 }
 
-std::unique_ptr<Database> Database::Open(std::unique_ptr<FileSource> source,
-                                         std::string_view password) {
+std::unique_ptr<Database> Database::Open(std::unique_ptr<FileSource> source, std::string_view password,
+                                         std::size_t cache_limit) {
   if (source == nullptr) throw IoError("No database file was given");
-  Snapshot snap = ReadSnapshot(std::move(source), password);
+  Snapshot snap = ReadSnapshot(std::move(source), password, "", cache_limit);
   return std::make_unique<DatabaseImpl>(std::string(), std::string(password), std::move(snap));
 }
 

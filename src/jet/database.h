@@ -1,7 +1,7 @@
 // Read-only access to a Jet 3 or Jet 4 database file (.mdb).
 //
-// A Database holds the file's bytes (mapped, or read from the file in parts as needed: of a
-// large file, parts a scan let go are read again when needed again) and its catalog.
+// A Database holds its catalog and a cache of the file's pages, read as they are needed: of
+// a large file, pages a scan let go are read again when needed again.
 // Nothing is ever written to the file and no lock file is made. Every offset, length and
 // count taken from the file is checked: a malformed file raises FormatError, never reads
 // out of bounds. A file changed by another program after it was opened is not mixed with
@@ -23,73 +23,19 @@
 
 namespace jet {
 
-// The bytes of a database file. Implementations: a file read in pieces as they are first
-// needed (OpenFileSource), or bytes already in memory (tests, fuzzing).
+// A database file: its size and its bytes read at an offset. OpenFileSource reads the file
+// on disk, MemorySource a buffer (tests, fuzzing); the engine keeps what it read in its page
+// cache (jet/pages.h), so a source keeps nothing.
 class FileSource {
  public:
   virtual ~FileSource() = default;
-  // All the bytes (a source that reads lazily reads the rest of the file first).
-  virtual const std::uint8_t* data() const = 0;
   virtual std::size_t size() const = 0;
-  // The bytes [offset, offset + length), which lie within size(). A lazy source reads them
-  // on first use and throws IoError when it cannot (the file has changed since it was
-  // opened, for one). They stay valid until the next Trim, and past it while a Hold covers
-  // them.
-  virtual const std::uint8_t* Range(std::size_t offset, std::size_t /*length*/) const {
-    return data() + offset;
-  }
-  // Keeps bytes had from Range valid past Trim, until the Release of the same range (see
-  // jet::RangeHold). Holds of one range add up.
-  virtual void Hold(std::size_t /*offset*/, std::size_t /*length*/) const {}
-  virtual void Release(std::size_t /*offset*/, std::size_t /*length*/) const {}
-  // Lets a source that keeps only part of a large file in memory give back the bytes it
-  // has not needed longest, except held ones. Called only where nothing else of the source
-  // is in use: by a table cursor as it leaves a page.
-  virtual void Trim() const {}
-  // A hint that the bytes [offset, offset + length) are read next (see jet/read_ahead.h).
-  virtual void WillRead(std::size_t /*offset*/, std::size_t /*length*/) const {}
-  // True when the file on disk may differ from these bytes (size or time changed).
+  // Reads the bytes [offset, offset + length), which lie within size(), into `into`, from the
+  // file as it was when opened: throws IoError when it cannot, and FileChangedError when the
+  // file has changed since (its size or time).
+  virtual void ReadAt(std::size_t offset, std::uint8_t* into, std::size_t length) const = 0;
+  // True when the file on disk may differ from what was opened (its size or time changed).
   virtual bool Changed() const { return false; }
-  // True when all the bytes are in memory already and reading them changes nothing in the
-  // source, so that several threads may read them at once.
-  virtual bool InMemory() const { return false; }
-  // Throws IoError when bytes already handed out may have changed under the reader since
-  // the source was opened (a mapped file written in place or cut short): called when a scan
-  // ends, so that its rows are all of one version of the file.
-  virtual void CheckUnchanged() const {}
-};
-
-// Keeps a range of a source valid past Trim while it lives.
-class RangeHold {
- public:
-  RangeHold() = default;
-  RangeHold(const FileSource& source, std::size_t offset, std::size_t length)
-      : source_(&source), offset_(offset), length_(length) {
-    source.Hold(offset, length);
-  }
-  ~RangeHold() { Drop(); }
-  RangeHold(RangeHold&& o) noexcept : source_(o.source_), offset_(o.offset_), length_(o.length_) {
-    o.source_ = nullptr;
-  }
-  RangeHold& operator=(RangeHold&& o) noexcept {
-    if (this != &o) {
-      Drop();
-      source_ = o.source_;
-      offset_ = o.offset_;
-      length_ = o.length_;
-      o.source_ = nullptr;
-    }
-    return *this;
-  }
-  void Drop() {
-    if (source_ != nullptr) source_->Release(offset_, length_);
-    source_ = nullptr;
-  }
-
- private:
-  const FileSource* source_ = nullptr;
-  std::size_t offset_ = 0;
-  std::size_t length_ = 0;
 };
 
 // Opens a file read-only, sharing read, write and delete with other programs.
@@ -122,8 +68,9 @@ class Database {
   // Throws FormatError for a file that is not a Jet database (an ACE .accdb file gets
   // its own clear message) and IoError for a file that cannot be read.
   static std::unique_ptr<Database> Open(const std::string& path, std::string_view password = {});
+  // `cache_limit`: about how many bytes of the file's pages are kept in memory (see Pages).
   static std::unique_ptr<Database> Open(std::unique_ptr<FileSource> source,
-                                        std::string_view password = {});
+                                        std::string_view password = {}, std::size_t cache_limit = 0);
   virtual ~Database() = default;
 
   virtual Version version() const = 0;
@@ -176,8 +123,8 @@ class RowCursor {
 
 // A cursor over the entries of an index seek, in key order (equal keys in the order of their
 // rows' places): each names a row, read when a value of it is asked for. Its positions are
-// (the row's page's place among the table's pages) << 16 | the row's number on its page, below
-// 256, as every cursor of the table gives them; they ascend in table order.
+// the row's page number << 16 | the row's number on its page, below 256, as every cursor of
+// the table gives them; they ascend in table order.
 class IndexCursor : public RowCursor {
  public:
   // The entries of another range of the same index, from the first; ranges sought in key

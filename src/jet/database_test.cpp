@@ -273,20 +273,24 @@ std::vector<std::uint8_t> EncryptPages(std::vector<std::uint8_t> bytes, std::uin
   return bytes;
 }
 
+// Encrypted pages are kept within the cache's limit as plain ones are: read whole, and with a
+// limit far below the file's size, given back and decrypted again when read again.
 TEST(DatabaseEncryptionTest, ReadsRc4EncryptedPages) {
   SKIP_WITHOUT_TEST_FILES();
   for (const char* f : {"jet4-types.mdb", "jet4-memo-ole.mdb", "jet3-memo-ole.mdb"}) {
     auto plain = Database::Open(MemorySource(ReadTestFile(f)));
-    auto encrypted = Database::Open(MemorySource(EncryptPages(ReadTestFile(f), 0x12345678)));
-    ASSERT_EQ(encrypted->TableNames(), plain->TableNames());
-    std::size_t rows = 0;
-    for (const std::string& name : plain->TableNames()) {
-      auto a = ReadAll(*plain, name);
-      auto b = ReadAll(*encrypted, name);
-      EXPECT_EQ(a, b) << f << " " << name;
-      rows += a.size();
+    for (std::size_t limit : {std::size_t{0}, std::size_t{64 * 1024}}) {
+      auto encrypted = Database::Open(MemorySource(EncryptPages(ReadTestFile(f), 0x12345678)), "", limit);
+      ASSERT_EQ(encrypted->TableNames(), plain->TableNames());
+      std::size_t rows = 0;
+      for (const std::string& name : plain->TableNames()) {
+        auto a = ReadAll(*plain, name);
+        EXPECT_EQ(a, ReadAll(*encrypted, name)) << f << " " << name << " " << limit;
+        EXPECT_EQ(a, ReadAll(*encrypted, name)) << f << " " << name << " " << limit << " again";
+        rows += a.size();
+      }
+      EXPECT_GT(rows, 0u) << f;
     }
-    EXPECT_GT(rows, 0u) << f;
   }
 }
 
@@ -333,7 +337,7 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
 }
 
 // Another program may write the file while it is open: a scan then ends in IoError, never
-// in a mixture of old and new rows, a crash on a mapped page that is gone, or FormatError.
+// in a mixture of old and new rows, a crash, or FormatError.
 TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
   SKIP_WITHOUT_TEST_FILES();
   namespace fs = std::filesystem;
@@ -346,11 +350,18 @@ TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
     auto source = OpenFileSource(Utf8Of(file));
     ASSERT_EQ(source->size(), bytes.size());
     const std::size_t at[] = {0, 4096 * 3 + 17, bytes.size() / 2 - 100, bytes.size() - 300};
+    std::vector<std::uint8_t> read(300);
     for (std::size_t offset : at) {
-      EXPECT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + 300, source->Range(offset, 300))) << offset;
+      source->ReadAt(offset, read.data(), read.size());
+      EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin() + offset)) << offset;
     }
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), source->data()));
-    EXPECT_NO_THROW(source->CheckUnchanged());
+    read.resize(bytes.size());
+    source->ReadAt(0, read.data(), read.size());
+    EXPECT_EQ(read, bytes);
+    EXPECT_FALSE(source->Changed());
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+    EXPECT_TRUE(source->Changed());
+    EXPECT_THROW(source->ReadAt(0, read.data(), 300), IoError);
   }
   for (const char* name : {"jet4-types.mdb", "jet4-nopw-2000.mdb"}) {
     CopyWritable(fs::path(TestFile(name)), file);

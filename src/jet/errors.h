@@ -43,7 +43,7 @@ class IoError : public Error {
   using Error::Error;
 };
 
-// The file changed on disk while it was open (its size or time, or a mapped page cut off).
+// The file changed on disk while it was open (its size or time).
 class FileChangedError : public IoError {
  public:
   explicit FileChangedError(const std::string& path)

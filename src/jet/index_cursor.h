@@ -8,15 +8,16 @@
 
 #include "jet/database.h"
 #include "jet/index_seek.h"
+#include "jet/usage_map.h"
 
 namespace jet {
 
 class SoughtRows final : public IndexCursor {
  public:
-  // `mapped_pages` are the pages of the table in order, as `rows` counts them in its
-  // positions.
-  SoughtRows(std::unique_ptr<RowCursor> rows, std::unique_ptr<IndexSeek> seek,
-             std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages, std::string table);
+  // `map` names the table's pages in `pages`; a position of `rows` is the page number above
+  // the row's number on it.
+  SoughtRows(std::unique_ptr<RowCursor> rows, std::unique_ptr<IndexSeek> seek, std::shared_ptr<const UsageMap> map,
+             const Pages& pages, std::string table);
 
   // Throws FormatError for a damaged index: its pages, or an entry naming no row of the
   // table's pages.
@@ -55,9 +56,10 @@ class SoughtRows final : public IndexCursor {
 
   std::unique_ptr<RowCursor> rows_;
   std::unique_ptr<IndexSeek> seek_;
-  std::shared_ptr<const std::vector<std::uint32_t>> mapped_pages_;
+  std::shared_ptr<const UsageMap> map_;
+  const Pages& pages_;
   std::string table_;
-  std::size_t place_ = SIZE_MAX;  // among mapped_pages_, of the last entry's page
+  std::uint32_t checked_page_ = UsageMap::kEnd;  // the last entry's page, one of the table's
   bool row_read_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <utility>
 
 #include "jet/database.h"
@@ -8,9 +9,10 @@ namespace {
 class MemoryFileSource final : public FileSource {
  public:
   explicit MemoryFileSource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  const std::uint8_t* data() const override { return bytes_.data(); }
   std::size_t size() const override { return bytes_.size(); }
-  bool InMemory() const override { return true; }
+  void ReadAt(std::size_t offset, std::uint8_t* into, std::size_t length) const override {
+    if (length != 0) std::memcpy(into, bytes_.data() + offset, length);
+  }
 
  private:
   std::vector<std::uint8_t> bytes_;

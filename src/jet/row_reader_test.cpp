@@ -42,7 +42,7 @@ struct MemoryFile {
     p[2] = static_cast<std::uint8_t>(free);
     p[3] = static_cast<std::uint8_t>(free >> 8);
   }
-  // Pages over the bytes themselves, so that later changes to them show.
+  // Pages over the bytes as they are now (a page once read is kept).
   Pages MakePages() const { return Pages(source, header); }
 
   std::size_t page_size;
@@ -52,8 +52,11 @@ struct MemoryFile {
  private:
   struct Borrowed final : FileSource {
     explicit Borrowed(const ByteList& b) : bytes(b) {}
-    const std::uint8_t* data() const override { return bytes.data(); }
     std::size_t size() const override { return bytes.size(); }
+    void ReadAt(std::size_t offset, std::uint8_t* into, std::size_t length) const override {
+      std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                bytes.begin() + static_cast<std::ptrdiff_t>(offset + length), into);
+    }
     const ByteList& bytes;
   } source{bytes};
 };
@@ -220,6 +223,35 @@ TEST(UsageMapTest, InlineAndReferenceMaps) {
   EXPECT_THROW(ReadUsageMap(pages, 0x103), FormatError);  // no such row
 }
 
+// A map is read as far as it is walked: a bitmap that the walk has not reached yet is not
+// looked at, and is damage when it is.
+TEST(UsageMapTest, WalkedFromAnyPageAndAskedOfOne) {
+  MemoryFile file(8);
+  std::uint8_t* bitmap = file.Page(6);
+  bitmap[0] = 0x05;
+  bitmap[4] = (1 << 3) | (1 << 5);
+  Pages pages = file.MakePages();
+  const ByteList inline_row = {0x00, 2, 0, 0, 0, 0b00010101};  // pages 2, 4, 6
+  const ByteList reference_row = {0x01, 6, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0x0E};  // 3, 5; a broken second bitmap
+  const UsageMap inline_map(inline_row.data(), inline_row.size());
+  const UsageMap reference(reference_row.data(), reference_row.size());
+  struct Case {
+    const UsageMap* map;
+    std::uint64_t from;
+    std::uint32_t next;
+  } cases[] = {
+      {&inline_map, 0, 2}, {&inline_map, 3, 4}, {&inline_map, 4, 4}, {&inline_map, 7, UsageMap::kEnd},
+      {&reference, 0, 3},  {&reference, 4, 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.map->Next(pages, c.from), c.next) << c.from;
+  EXPECT_THROW(reference.Next(pages, 6), FormatError);
+  for (std::uint32_t page = 0; page < 8; ++page) {
+    EXPECT_EQ(inline_map.Contains(pages, page), page == 2 || page == 4 || page == 6) << page;
+    EXPECT_EQ(reference.Contains(pages, page), page == 3 || page == 5) << page;
+  }
+  EXPECT_FALSE(inline_map.Contains(pages, 100));
+}
+
 // A map that names what the file does not have is damage, never a shorter list of pages.
 TEST(UsageMapTest, MapsNamingMissingPagesFail) {
   struct Case {
@@ -256,7 +288,7 @@ TEST(UsageMapTest, OwnedPagesAreDataPagesOfTheTable) {
   for (std::uint32_t page : {3, 4, 5}) EXPECT_NO_THROW(CheckOwnedPage(pages, page, 2, "T"));
   EXPECT_THROW(CheckOwnedPage(pages, 3, 9, "T"), FormatError);  // another table's page
   file.Page(4)[0] = 0x00;
-  EXPECT_THROW(CheckOwnedPage(pages, 4, 2, "T"), FormatError);  // no data page
+  EXPECT_THROW(CheckOwnedPage(file.MakePages(), 4, 2, "T"), FormatError);  // no data page
 }
 
 TEST(PagesTest, APartPageAtTheEndIsDamage) {
@@ -283,10 +315,10 @@ TEST(DataPageTest, RowBoundsAndFlags) {
   // An offset into the row table, or a row count that does not fit the page.
   file.Page(2)[0x0E] = 0x05;
   file.Page(2)[0x0F] = 0x00;
-  EXPECT_THROW(DataPage(pages, 2).Row(0), FormatError);
+  EXPECT_THROW(DataPage(file.MakePages(), 2).Row(0), FormatError);
   file.Page(2)[0x0C] = 0xFF;
   file.Page(2)[0x0D] = 0x0F;
-  EXPECT_THROW(DataPage(pages, 2), FormatError);
+  EXPECT_THROW(DataPage(file.MakePages(), 2), FormatError);
   EXPECT_THROW(DataPage(pages, 1), FormatError);  // not a data page
   EXPECT_THROW(DataPage(pages, 3), FormatError);  // beyond the file
 }

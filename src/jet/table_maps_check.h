@@ -2,16 +2,13 @@
 // mapped, or an index whose root is no page of its own map, is a damaged file.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "jet/pages.h"
 #include "jet/table_def.h"
+#include "jet/usage_map.h"
 
 namespace jet {
 
-// `mapped` are the pages the table's own map names. Throws FormatError naming the
-// definition's page.
-void CheckTableMaps(const Pages& pages, const TableDef& def, const std::vector<std::uint32_t>& mapped);
+// `map` is the table's own map. Throws FormatError naming the definition's page.
+void CheckTableMaps(const Pages& pages, const TableDef& def, const UsageMap& map);
 
 }  // namespace jet

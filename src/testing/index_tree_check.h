@@ -53,7 +53,7 @@ struct IndexTreeFacts {
 
 // Walks real index `index` of table `table` (its definition at `tdef_page`) of the file in
 // `source`. Failures are reported through gtest, naming the table and index.
-inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string& table, std::uint32_t tdef_page,
+inline IndexTreeFacts CheckIndexTree(const BorrowedSource& source, const std::string& table, std::uint32_t tdef_page,
                                      std::size_t index, const std::string& password = {}) {
   const Header header = ReadHeader(source.data(), source.size());
   const Pages pages(source, header);
@@ -122,8 +122,7 @@ inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string
   const std::vector<std::uint32_t> mapped = ReadUsageMap(pages, real.usage_map);
   EXPECT_EQ(std::set<std::uint32_t>(mapped.begin(), mapped.end()), tree_pages) << where << ": usage map";
 
-  // The rows, by row pointer: a cursor's position counts the table's mapped pages.
-  const std::vector<std::uint32_t> data_pages = ReadUsageMap(pages, def.owned_pages_map);
+  // The rows, by row pointer: a cursor's position has the page above the row.
   std::vector<std::size_t> key_columns;
   facts.keys_checked = true;
   for (const IndexColumnDef& c : real.columns) {
@@ -141,7 +140,7 @@ inline IndexTreeFacts CheckIndexTree(const FileSource& source, const std::string
   std::size_t left_out = 0;
   while (rows->Next()) {
     const std::uint64_t position = rows->Position();
-    const std::uint32_t pointer = (data_pages.at(position >> 16) << 8) | (position & 0xFF);
+    const auto pointer = static_cast<std::uint32_t>(((position >> 16) << 8) | (position & 0xFF));
     std::vector<std::uint8_t> key;
     std::vector<Value>& row_values = values[pointer];
     bool all_null = true;

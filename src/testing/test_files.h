@@ -44,8 +44,11 @@ inline std::vector<std::uint8_t> ReadTestFile(const std::string& name) {
 class BorrowedSource final : public FileSource {
  public:
   BorrowedSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  const std::uint8_t* data() const override { return data_; }
+  const std::uint8_t* data() const { return data_; }
   std::size_t size() const override { return size_; }
+  void ReadAt(std::size_t offset, std::uint8_t* into, std::size_t length) const override {
+    std::copy(data_ + offset, data_ + offset + length, into);
+  }
 
  private:
   const std::uint8_t* data_;

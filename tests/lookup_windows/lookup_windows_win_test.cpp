@@ -709,7 +709,8 @@ TEST(LookupWindowErrors, RowsOfAFileChangedSinceTheSearchAreReportedOnce) {
 
   namespace fs = std::filesystem;
   fs::last_write_time(fs::path(path), fs::last_write_time(fs::path(path)) - std::chrono::hours(1));
-  Post(list, LVM_ENSUREVISIBLE, kRows / 2, FALSE);
+  // A row the listing passed first, whose page the cache let go as the scan read on.
+  Post(list, LVM_ENSUREVISIBLE, kRows / 40, FALSE);
   MessageBoxInfo box = program.WaitForMessageBox(kTimeoutMs);
   ASSERT_NE(box.hwnd, nullptr);
   EXPECT_NE(box.text.find(L"changed by another program"), std::wstring::npos) << Utf8(box.text);
