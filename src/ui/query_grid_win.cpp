@@ -8,8 +8,9 @@
 namespace ui {
 namespace {
 
-// A few thousand table rows take about a millisecond.
-constexpr std::size_t kTableRowsAStep = 4096;
+// About a millisecond at most: a thousand table rows tested, or up to 16 times as many that
+// the cursor passes over for a text's prefix (see jet::Table::Rows).
+constexpr std::size_t kTableRowsAStep = 1024;
 // What a search may read before its first paint.
 constexpr auto kFirstScreenTime = std::chrono::milliseconds(4);
 
