@@ -75,9 +75,9 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
 }
 
 // How many rows in a row a cursor made with prefixes passes over before it gives one whatever
-// its text (see Table::Rows): each row given then stands for at most 16 read, and a window
-// that reads 4,096 rows a step answers within a few milliseconds. Without the bound a search
-// no row matches read the whole table in one step: 89 ms under Wine over a million rows.
+// its text (see Table::Rows): each row given then stands for at most 16 read, so a search that
+// counts the rows it is given still reads a table a short step at a time. Without the bound a
+// search no row matches read the whole table in one step: 89 ms under Wine over a million rows.
 constexpr int kMostPassedOver = 15;
 
 // Whether the end of a scan checks that the file did not change under it (the catalog, read
