@@ -77,13 +77,11 @@ class RowBits {
   std::vector<std::uint64_t> words_;
 };
 
-}  // namespace
-
 // The entries of one range, or of the range under each value of the index's first column,
 // null first (nulls sort first in an ascending column), walked a part at a time. The next
 // value is the first entry's from one above the last, so each value costs two descents, and
 // the values ascend to an end.
-class PlannedSeek::Walk {
+class Walk {
  public:
   Walk(const jet::Table& table, jet::IndexRange range, bool under_every_leading_value)
       : table_(table.name()), range_(std::move(range)), every_(under_every_leading_value) {
@@ -159,61 +157,64 @@ class PlannedSeek::Walk {
   bool last_ = false;
 };
 
-struct PlannedSeek::State {
-  const jet::Table& table;
-  IndexSeekPlan plan;
-  std::size_t range = 0;  // the one walked now
-  // One range: its positions in key order. Ranges in common: the rows every range walked so
-  // far names, or for which none says it lies outside.
-  std::vector<std::uint64_t> positions;
-  RowBits named;
-  // The range after the first: its own entries and those outside it, walked by turns.
-  std::unique_ptr<Walk> inside;
-  std::vector<std::unique_ptr<Walk>> outside;  // in turn
-  std::size_t outside_walked = 0;  // of `outside`
-  bool outside_told = false;  // whether the entries outside the range can be sought
-  bool outside_turn = false;  // the next turn's walk
-  RowBits inside_bits;
-  RowBits outside_bits;
-  std::unique_ptr<jet::IndexCursor> rows;  // reads the rows found
-  bool found = false;
-
-  State(const jet::Table& t, const IndexSeekPlan& p) : table(t), plan(p) {}
-
-  void Begin(std::size_t r) {
-    range = r;
-    const jet::IndexRange& sought = plan.ranges[r];
-    inside = std::make_unique<Walk>(table, sought, true);
-    outside.clear();
-    outside_walked = 0;
-    outside_turn = false;
-    outside_told = r > 0 && sought.equal.empty();
-    inside_bits = RowBits();
-    outside_bits = RowBits();
-    // The entries outside a range of the second column: below its low and above its high;
-    // nulls are in neither, so the rows kept are a superset that the condition decides.
+// One range of ranges in common: its own entries, and those outside it (below its low and
+// above its high, under every leading value; nulls lie in neither, so the rows kept are a
+// superset that the condition decides), each walked with the rows it names.
+struct Side {
+  Side(const jet::Table& table, const jet::IndexRange& range) : inside(table, range, true) {
+    outside_told = range.equal.empty();
     if (!outside_told) return;
     auto add = [&](std::optional<std::int64_t> low, std::optional<std::int64_t> high) {
       jet::IndexRange part;
-      part.index = sought.index;
+      part.index = range.index;
       part.low = low;
       part.high = high;
       outside.push_back(std::make_unique<Walk>(table, std::move(part), true));
     };
-    if (sought.low && *sought.low > INT64_MIN) add(std::nullopt, *sought.low - 1);
-    if (sought.high && *sought.high < INT64_MAX) add(*sought.high + 1, std::nullopt);
+    if (range.low && *range.low > INT64_MIN) add(std::nullopt, *range.low - 1);
+    if (range.high && *range.high < INT64_MAX) add(*range.high + 1, std::nullopt);
   }
-
-  // Walks the outside a slice of `budget`; true once every part of it is walked.
-  bool WalkOutside(std::size_t& budget) {
+  // Walks the outside for `budget`, naming only rows of `within`; true once it is all walked.
+  bool WalkOutside(std::size_t& budget, const RowBits& within) {
     while (outside_walked < outside.size()) {
-      if (!outside[outside_walked]->On(budget, [&](std::uint64_t p) { outside_bits.SetWithin(named, p); })) {
+      if (!outside[outside_walked]->On(budget, [&](std::uint64_t p) { outside_bits.SetWithin(within, p); })) {
         return false;
       }
       ++outside_walked;
     }
     return true;
   }
+  bool WalkInside(std::size_t& budget) {
+    return inside.On(budget, [&](std::uint64_t p) { inside_bits.Set(p); });
+  }
+
+  Walk inside;
+  std::vector<std::unique_ptr<Walk>> outside;  // in turn
+  std::size_t outside_walked = 0;
+  bool outside_told = false;  // whether the entries outside the range can be sought
+  RowBits inside_bits;
+  RowBits outside_bits;
+};
+
+}  // namespace
+
+struct PlannedSeek::State {
+  State(const jet::Table& t, const IndexSeekPlan& p) : table(t), plan(p) {}
+
+  const jet::Table& table;
+  IndexSeekPlan plan;
+  std::unique_ptr<Walk> one;  // the one range's
+  std::vector<std::uint64_t> positions;  // the one range's in key order, then the rows found
+  // Ranges in common: by turns, the first whose entries are all walked names the rows that
+  // may be sought; then each other range in turn keeps of them those among its entries or
+  // drops those outside it, whichever walk ends first (so each costs at most twice the
+  // cheaper).
+  std::vector<std::unique_ptr<Side>> sides;
+  bool based = false;
+  RowBits named;
+  std::size_t turn = 0;
+  std::unique_ptr<jet::IndexCursor> rows;  // reads the rows found
+  bool found = false;
 };
 
 PlannedSeek::PlannedSeek(const jet::Table& table, const IndexSeekPlan& plan)
@@ -223,9 +224,9 @@ PlannedSeek::PlannedSeek(const jet::Table& table, const IndexSeekPlan& plan)
     throw jet::Error("No index seek is planned");
   }
   if (in_common) {
-    state_->Begin(0);
+    for (const jet::IndexRange& range : plan.ranges) state_->sides.push_back(std::make_unique<Side>(table, range));
   } else {
-    state_->inside = std::make_unique<Walk>(table, plan.ranges[0], false);
+    state_->one = std::make_unique<Walk>(table, plan.ranges[0], false);
   }
 }
 
@@ -234,47 +235,59 @@ PlannedSeek::~PlannedSeek() = default;
 bool PlannedSeek::Find(std::size_t entries) {
   State& s = *state_;
   if (s.found) return true;
-  if (s.plan.kind == IndexSeekPlan::Kind::kRange) {
-    if (!s.inside->On(entries, [&](std::uint64_t p) { s.positions.push_back(p); })) return false;
+  if (s.one) {
+    if (!s.one->On(entries, [&](std::uint64_t p) { s.positions.push_back(p); })) return false;
     std::sort(s.positions.begin(), s.positions.end());
-    s.rows = s.inside->TakeCursor();
+    s.rows = s.one->TakeCursor();
+    s.one.reset();
     s.found = true;
     return true;
   }
-  while (true) {
-    if (s.range == 0) {
-      if (!s.inside->On(entries, [&](std::uint64_t p) { s.named.Set(p); })) return false;
-    } else {
-      // By turns, so that the cheaper side ends first and costs at most twice itself.
-      constexpr std::size_t kTurn = 256;
-      bool inside_done = false;
-      while (true) {
-        if (entries == 0) return false;
-        std::size_t turn = std::min(entries, kTurn);
-        entries -= turn;
-        if (!s.outside_turn) {
-          if (s.inside->On(turn, [&](std::uint64_t p) { s.inside_bits.SetWithin(s.named, p); })) {
-            inside_done = true;
-            break;
-          }
-        } else if (s.WalkOutside(turn)) {
+  auto take_turn = [&entries]() {
+    constexpr std::size_t kTurn = 256;
+    const std::size_t turn = std::min(entries, kTurn);
+    entries -= turn;
+    return turn;
+  };
+  while (!s.based) {
+    if (entries == 0) return false;
+    std::size_t turn = take_turn();
+    Side& side = *s.sides[s.turn];
+    if (side.WalkInside(turn)) {
+      s.named = std::move(side.inside_bits);
+      s.rows = side.inside.TakeCursor();
+      s.sides.erase(s.sides.begin() + static_cast<std::ptrdiff_t>(s.turn));
+      s.based = true;
+      s.turn = 0;
+      break;
+    }
+    s.turn = (s.turn + 1) % s.sides.size();
+  }
+  while (!s.sides.empty()) {
+    Side& side = *s.sides.front();
+    bool inside = false;
+    while (true) {
+      if (entries == 0) return false;
+      std::size_t turn = take_turn();
+      if (s.turn == 0) {
+        if (side.WalkInside(turn)) {
+          inside = true;
           break;
         }
-        s.outside_turn = s.outside_told && !s.outside_turn;
+      } else if (side.WalkOutside(turn, s.named)) {
+        break;
       }
-      if (inside_done) {
-        s.named.Keep(s.inside_bits);
-      } else {
-        s.named.Drop(s.outside_bits);
-      }
+      s.turn = side.outside_told && s.turn == 0 ? 1 : 0;
     }
-    if (s.range + 1 == s.plan.ranges.size()) break;
-    s.Begin(s.range + 1);
+    if (inside) {
+      s.named.Keep(side.inside_bits);
+    } else {
+      s.named.Drop(side.outside_bits);
+    }
+    s.sides.erase(s.sides.begin());
+    s.turn = 0;
   }
   s.positions = s.named.Positions();
-  s.rows = s.inside->TakeCursor();
-  s.inside.reset();
-  s.outside.clear();
   s.found = true;
   return true;
 }

@@ -11,8 +11,9 @@ namespace db {
 
 // A seek of `plan` (not kNone) found a part at a time, so that a long one holds no caller
 // long: first the rows are told from the index entries alone, then they are read in table
-// order. Of ranges in common, the second and later each walk either their own entries or
-// those outside them (under every leading value), whichever is fewer.
+// order. Of ranges in common, the one with the fewest entries names the rows, and each other
+// walks either its own entries or those outside it (under every leading value), whichever
+// are fewer.
 class PlannedSeek {
  public:
   // Throws what jet::Table::Seek throws. `table` must outlive the seek.
@@ -29,7 +30,6 @@ class PlannedSeek {
   std::unique_ptr<jet::RowCursor> Rows();
 
  private:
-  class Walk;
   struct State;
   std::unique_ptr<State> state_;
 };
