@@ -83,12 +83,19 @@ class RowBits {
 // the values ascend to an end.
 class Walk {
  public:
-  Walk(const jet::Table& table, jet::IndexRange range, bool under_every_leading_value)
-      : table_(table.name()), range_(std::move(range)), every_(under_every_leading_value) {
+  using Values = std::vector<std::optional<std::int64_t>>;
+
+  // With `only`, the range under those leading values alone, ascending, null first.
+  Walk(const jet::Table& table, jet::IndexRange range, bool under_every_leading_value, const Values* only = nullptr)
+      : table_(table.name()), range_(std::move(range)), every_(under_every_leading_value), only_(only) {
     jet::IndexRange whole;
     whole.index = range_.index;
     cursor_ = table.Seek(every_ ? whole : range_);
     stage_ = every_ ? Stage::kAimUnder : Stage::kEntries;
+    if (only_) {
+      stage_ = only_->empty() ? Stage::kEnd : Stage::kAimUnder;
+      if (!only_->empty()) value_ = (*only_)[0];
+    }
   }
 
   // Gives `each` the positions of the entries, taking what they cost off `budget`; true once
@@ -111,9 +118,19 @@ class Walk {
             break;
           }
           --budget;
+          if (given_.empty() || given_.back() != value_) given_.push_back(value_);
           each(cursor_->Position());
           break;
         case Stage::kNextValue: {
+          if (only_) {
+            if (++only_next_ == only_->size()) {
+              stage_ = Stage::kEnd;
+              break;
+            }
+            value_ = (*only_)[only_next_];
+            stage_ = Stage::kAimUnder;
+            break;
+          }
           jet::IndexRange next;  // the first value not below `from_`
           next.index = range_.index;
           next.low = from_;
@@ -140,7 +157,8 @@ class Walk {
     return stage_ == Stage::kEnd;
   }
 
-  jet::IndexCursor& cursor() { return *cursor_; }
+  // The leading values under which entries were given, ascending, null first.
+  const Values& given() const { return given_; }
   std::unique_ptr<jet::IndexCursor> TakeCursor() { return std::move(cursor_); }
 
  private:
@@ -155,21 +173,33 @@ class Walk {
   std::optional<std::int64_t> value_;  // the leading value walked under; null first
   std::int64_t from_ = INT64_MIN;
   bool last_ = false;
+  const Values* only_;
+  std::size_t only_next_ = 0;
+  Values given_;
 };
 
 // One range of ranges in common: its own entries, and those outside it (below its low and
 // above its high, under every leading value; nulls lie in neither, so the rows kept are a
 // superset that the condition decides), each walked with the rows it names.
 struct Side {
-  Side(const jet::Table& table, const jet::IndexRange& range) : inside(table, range, true) {
+  Side(const jet::Table& table, const jet::IndexRange& range) : inside(table, range, true), range_(range) {
     outside_told = range.equal.empty();
-    if (!outside_told) return;
+  }
+  // The walks outside the range, once the rows are named by `base`: under the leading values
+  // of its entries alone where its index leads with the same column, since a row lies under
+  // the same value in both (a file where it does not keeps more rows, not fewer).
+  void SeekOutside(const jet::Table& table, const jet::IndexRange& base_range, const Walk& base) {
+    const jet::IndexRange& range = range_;
+    const auto& indexes = table.indexes();
+    const Walk::Values* only = indexes[base_range.index].columns[0].column == indexes[range.index].columns[0].column
+                                   ? &base.given()
+                                   : nullptr;
     auto add = [&](std::optional<std::int64_t> low, std::optional<std::int64_t> high) {
       jet::IndexRange part;
       part.index = range.index;
       part.low = low;
       part.high = high;
-      outside.push_back(std::make_unique<Walk>(table, std::move(part), true));
+      outside.push_back(std::make_unique<Walk>(table, std::move(part), true, only));
     };
     if (range.low && *range.low > INT64_MIN) add(std::nullopt, *range.low - 1);
     if (range.high && *range.high < INT64_MAX) add(*range.high + 1, std::nullopt);
@@ -189,6 +219,7 @@ struct Side {
   }
 
   Walk inside;
+  jet::IndexRange range_;
   std::vector<std::unique_ptr<Walk>> outside;  // in turn
   std::size_t outside_walked = 0;
   bool outside_told = false;  // whether the entries outside the range can be sought
@@ -211,6 +242,7 @@ struct PlannedSeek::State {
   // cheaper).
   std::vector<std::unique_ptr<Side>> sides;
   bool based = false;
+  std::unique_ptr<Side> base;  // whose entries named the rows
   RowBits named;
   std::size_t turn = 0;
   std::unique_ptr<jet::IndexCursor> rows;  // reads the rows found
@@ -244,7 +276,7 @@ bool PlannedSeek::Find(std::size_t entries) {
     return true;
   }
   auto take_turn = [&entries]() {
-    constexpr std::size_t kTurn = 256;
+    constexpr std::size_t kTurn = 2048;
     const std::size_t turn = std::min(entries, kTurn);
     entries -= turn;
     return turn;
@@ -256,7 +288,11 @@ bool PlannedSeek::Find(std::size_t entries) {
     if (side.WalkInside(turn)) {
       s.named = std::move(side.inside_bits);
       s.rows = side.inside.TakeCursor();
+      s.base = std::move(s.sides[s.turn]);
       s.sides.erase(s.sides.begin() + static_cast<std::ptrdiff_t>(s.turn));
+      for (auto& other : s.sides) {
+        if (other->outside_told) other->SeekOutside(s.table, s.base->range_, s.base->inside);
+      }
       s.based = true;
       s.turn = 0;
       break;
@@ -288,6 +324,7 @@ bool PlannedSeek::Find(std::size_t entries) {
     s.turn = 0;
   }
   s.positions = s.named.Positions();
+  s.base.reset();
   s.found = true;
   return true;
 }
