@@ -16,7 +16,7 @@
 
 #include "app/command_ids.h"
 #include "tests/e2e/harness_win.h"
-#include "ui/win/data_grid_win.h"
+#include "ui/win/grid_probe_win.h"
 
 namespace {
 

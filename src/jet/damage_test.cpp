@@ -1,12 +1,15 @@
-// Damaged copies of every test file, cut short or with one structure broken: each table of a
-// copy reads exactly as in the sound file or fails with a jet::Error, never reads as sound
-// with other rows. Each test prints how its copies fared.
+// Damaged copies of every test file and of the demo database, cut short or with one
+// structure broken: each table of a copy reads exactly as in the sound file or fails with a
+// jet::Error, never reads as sound with other rows. Each test prints how its copies fared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,7 @@
 #include "jet/database.h"
 #include "jet/header.h"
 #include "jet/pages.h"
+#include "jet/table_def.h"
 #include "testing/test_files.h"
 #include "jet/usage_map.h"
 #include "jet/value_format.h"
@@ -120,8 +124,8 @@ struct SoundFile {
   Reading reading;
 };
 
-SoundFile LoadSound(const std::string& name) {
-  SoundFile file{name, testing_support::ReadTestFile(name), {}, {}, {}};
+SoundFile LoadSound(const std::string& name, std::vector<std::uint8_t> bytes) {
+  SoundFile file{name, std::move(bytes), {}, {}, {}};
   auto db = Database::Open(std::make_unique<BorrowedSource>(file.bytes.data(), file.bytes.size()), "password");
   auto catalog = db->OpenTable("MSysObjects");
   const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));
@@ -149,7 +153,12 @@ SoundFile LoadSound(const std::string& name) {
 const std::vector<SoundFile>& SoundFiles() {
   static const std::vector<SoundFile> files = [] {
     std::vector<SoundFile> loaded;
-    for (const std::string& name : AllTestFiles()) loaded.push_back(LoadSound(name));
+    for (const std::string& name : AllTestFiles()) loaded.push_back(LoadSound(name, testing_support::ReadTestFile(name)));
+    // And a database of our own writer: the demo the build makes.
+    std::ifstream demo(KALDORA_BINARY_DIR "/demo/codes.mdb", std::ios::binary);
+    if (demo) {
+      loaded.push_back(LoadSound("demo codes.mdb", std::vector<std::uint8_t>(std::istreambuf_iterator<char>(demo), {})));
+    }
     return loaded;
   }();
   return files;
@@ -201,6 +210,80 @@ std::vector<std::uint8_t> Le(std::uint64_t value, std::size_t bytes) {
   return out;
 }
 
+// Damages of the column descriptors on the definition's first page: each field given a value
+// the format does not allow it.
+template <typename Add>
+void AddColumnDamages(const Pages& pages, std::uint32_t tdef, const Add& add) {
+  const bool jet3 = pages.version() == Version::kJet3;
+  const std::uint8_t* def = pages.Page(tdef);
+  const std::uint16_t max_columns = LoadU16(def + (jet3 ? 0x15 : 0x29));
+  const std::uint16_t var_columns = LoadU16(def + (jet3 ? 0x17 : 0x2B));
+  const std::uint16_t columns = LoadU16(def + (jet3 ? 0x19 : 0x2D));
+  const std::size_t first = (jet3 ? 0x2B : 0x3F) + LoadU32(def + (jet3 ? 0x1F : 0x33)) * (jet3 ? 8 : 12);
+  const std::size_t size = jet3 ? 18 : 25;
+  const std::size_t number = jet3 ? 1 : 5, slot = jet3 ? 3 : 7, flags = jet3 ? 13 : 15, length = jet3 ? 16 : 23;
+  std::vector<std::size_t> variable;  // descriptors of variable columns
+  for (std::size_t i = 0; i < columns && first + (i + 1) * size <= pages.page_size(); ++i) {
+    const std::size_t d = first + i * size;
+    const std::uint8_t type = def[d];
+    const std::string where = "column " + std::to_string(i);
+    for (const std::uint8_t no_type : {0x00, 0x11, 0x12, 0xFF}) add("column type " + std::to_string(no_type), where, tdef, d, {no_type});
+    // (A Byte made Boolean, a column that holds no value given another type, or a Jet 3
+    // Boolean, whose rows keep no fixed bytes, made a Byte whose false reads as null, read
+    // as a sound file could.)
+    if (type == 0x01 && !jet3) {
+      add("Boolean column given a stored type", where, tdef, d, {0x02});
+      add("Boolean column given a stored type", where, tdef, d, {0x03});
+    }
+    if (type >= 0x02 && type <= 0x08) add("column type of another size", where, tdef, d, {static_cast<std::uint8_t>(type == 0x03 ? 0x04 : 0x03)});
+    add("column fixed flag flipped", where, tdef, d + flags, {static_cast<std::uint8_t>(def[d + flags] ^ 0x01)});
+    if (type >= 0x02 && type <= 0x08) add("column length not its type's size", where, tdef, d + length, Le(LoadU16(def + d + length) * 2u + 1u, 2));
+    add("column number at the column count", where, tdef, d + number, Le(max_columns, 2));
+    if (i > 0) add("column number of the column before", where, tdef, d + number, Le(LoadU16(def + d - size + number), 2));
+    if (type == 0x10) {
+      add("Decimal precision 0", where, tdef, d + 11, {0});
+      add("Decimal precision 29", where, tdef, d + 11, {29});
+      add("Decimal scale above its precision", where, tdef, d + 12, {static_cast<std::uint8_t>(def[d + 11] + 1)});
+    }
+    if ((def[d + flags] & 0x01) == 0 && type != 0x01) variable.push_back(d);
+  }
+  for (std::size_t k = 0; k < variable.size(); ++k) {
+    const std::string where = "variable column " + std::to_string(k);
+    add("variable slot at the variable count", where, tdef, variable[k] + slot, Le(var_columns, 2));
+    if (k > 0) add("variable slot of the column before", where, tdef, variable[k] + slot, Le(LoadU16(def + variable[k - 1] + slot), 2));
+  }
+  if (!variable.empty()) add("variable count below its columns", "definition", tdef, jet3 ? 0x17 : 0x2B, Le(variable.size() - 1, 2));
+}
+
+// A memo or OLE value's pointer (after its length and its kind, 0x40 for one row, 0x00 for a
+// chain) made to name row 0 of the table's data page that holds it.
+template <typename Add>
+void AddLongValuePointerDamages(const Pages& pages, const std::vector<std::uint32_t>& data_pages,
+                                const std::string& table, const Add& add) {
+  std::map<std::uint32_t, std::size_t> long_value_rows;  // pointer, length
+  for (std::uint32_t number = 1; number < pages.count(); ++number) {
+    const std::uint8_t* page = pages.Page(number);
+    if (page[0] != kPageData || LoadU32(page + 4) != kLongValueOwner) continue;
+    const DataPage rows(pages, number);
+    for (std::uint16_t i = 0; i < rows.row_count(); ++i) {
+      if ((rows.flags(i) & kRowDeleted) == 0) long_value_rows[number << 8 | i] = rows.Row(i).length;
+    }
+  }
+  // A header: length (3 bytes), kind, pointer, 4 zero bytes; the length fits the row named
+  // (a chain's first link holds a part of it).
+  for (const std::uint32_t number : data_pages) {
+    const std::uint8_t* page = pages.Page(number);
+    for (std::size_t at = 4; at + 8 <= pages.page_size(); ++at) {
+      const auto row = long_value_rows.find(LoadU32(page + at));
+      if (row == long_value_rows.end() || LoadU32(page + at + 4) != 0) continue;
+      const std::size_t length = LoadU16(page + at - 4) | std::size_t{page[at - 2]} << 16;
+      const bool single = page[at - 1] == 0x40 && length > 0 && length <= row->second;
+      const bool chain = page[at - 1] == 0x00 && length > row->second - 4;
+      if (single || chain) add("memo or OLE pointer at a table's row", table, number, at, Le(number << 8, 4));
+    }
+  }
+}
+
 // The damages of page types and owners, usage maps, table definitions and long-value chains
 // that a table of `file` can suffer.
 std::vector<Damage> DamagesOf(const SoundFile& file) {
@@ -219,14 +302,24 @@ std::vector<Damage> DamagesOf(const SoundFile& file) {
   for (const auto& [name, tdef] : file.tables) {
     const std::uint8_t* def = pages.Page(tdef);
     const std::uint32_t map = LoadU32(def + (jet3 ? 0x23 : 0x37));
-    for (const std::uint32_t page : ReadUsageMap(pages, map)) {
+    const std::vector<std::uint32_t> data_pages = ReadUsageMap(pages, map);
+    for (const std::uint32_t page : data_pages) {
       add("page type", name, page, 0, {0x00});
       add("page owner", name, page, 4, Le(tdef + 1, 4));
+      const std::size_t count = jet3 ? 0x08 : 0x0C;
+      add("data page row count + 1", name, page, count, Le(LoadU16(pages.Page(page) + count) + 1u, 2));
+    }
+    const TableDef table = ReadTableDef(pages, tdef, 1252);
+    if (std::any_of(table.columns.begin(), table.columns.end(), [](const Column& c) {
+          return c.type == ColumnType::kMemo || c.type == ColumnType::kOle;
+        })) {
+      AddLongValuePointerDamages(pages, data_pages, name, add);
     }
     const RowSpan row = RowAtPointer(pages, map);
     const std::uint32_t map_page = map >> 8;
     const auto row_at = static_cast<std::size_t>(row.data - pages.Page(map_page));
     add("map kind", name, map_page, row_at, {0x02});
+    add("map kind inline and reference swapped", name, map_page, row_at, {static_cast<std::uint8_t>(row.data[0] ^ 0x01)});
     add("map start or first pointer 0xFFFFFFFF", name, map_page, row_at + 1, Le(0xFFFFFFFFu, 4));
     add("map start or first pointer past the end", name, map_page, row_at + 1, Le(pages.count(), 4));
     add("map start or first pointer at the definition", name, map_page, row_at + 1, Le(tdef, 4));
@@ -238,6 +331,7 @@ std::vector<Damage> DamagesOf(const SoundFile& file) {
     add("logical index count + 1", name, tdef, logical, Le(LoadU32(def + logical) + 1u, 4));
     add("real index count + 1", name, tdef, real, Le(LoadU32(def + real) + 1u, 4));
     add("definition length - 2", name, tdef, 8, Le(LoadU32(def + 8) - 2u, 4));
+    AddColumnDamages(pages, tdef, add);
   }
   // A link of a long-value chain (a row of a long-value page whose first four bytes point at
   // another such row) made to point at itself.

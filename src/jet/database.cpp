@@ -16,6 +16,7 @@
 #include "jet/pages.h"
 #include "jet/row_reader.h"
 #include "jet/table_def.h"
+#include "jet/table_maps_check.h"
 #include "jet/usage_map.h"
 #include "core/case_folding.h"
 
@@ -59,6 +60,7 @@ std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
     data->def = ReadTableDef(store.pages, page, store.code_page);
     const RowSpan map = RowAtPointer(store.pages, data->def.owned_pages_map);
     data->map = UsageMap(map.data, map.length);
+    CheckTableMaps(store.pages, data->def, data->map);
   } catch (const FormatError& e) {
     throw FormatError(std::string(e.what()) + " (table \"" + data->name + "\")");
   }

@@ -16,48 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "jet/column.h"
 #include "jet/errors.h"
+#include "jet/file_source.h"
+#include "jet/format.h"
 #include "jet/index.h"
 #include "jet/stored_prefix.h"
 #include "jet/value.h"
 
 namespace jet {
 
-// A database file: its size and its bytes read at an offset. OpenFileSource reads the file
-// on disk, MemorySource a buffer (tests, fuzzing); the engine keeps what it read in its page
-// cache (jet/pages.h), so a source keeps nothing.
-class FileSource {
- public:
-  virtual ~FileSource() = default;
-  virtual std::size_t size() const = 0;
-  // Reads the bytes [offset, offset + length), which lie within size(), into `into`, from the
-  // file as it was when opened: throws IoError when it cannot, and FileChangedError when the
-  // file has changed since (its size or time).
-  virtual void ReadAt(std::size_t offset, std::uint8_t* into, std::size_t length) const = 0;
-  // True when the file on disk may differ from what was opened (its size or time changed).
-  virtual bool Changed() const { return false; }
-};
-
-// Opens a file read-only, sharing read, write and delete with other programs.
-// `path` is UTF-8. Throws IoError when the file cannot be opened or read.
-std::unique_ptr<FileSource> OpenFileSource(const std::string& path);
-std::unique_ptr<FileSource> MemorySource(std::vector<std::uint8_t> bytes);
-
-struct Column {
-  std::string name;          // UTF-8
-  ColumnType type{};
-  std::uint8_t raw_type = 0; // the code as stored (types we do not know keep theirs)
-  std::uint16_t number = 0;  // column number within the row layout
-  std::uint16_t length = 0;  // declared length in bytes (text: J4 bytes = 2 x characters)
-  bool fixed = false;
-  bool autonumber = false;
-  bool nullable = true;
-  std::uint8_t precision = 0;  // Numeric only
-  std::uint8_t scale = 0;      // Numeric only
-  std::uint8_t flags = 0;      // descriptor flags as stored (0x01 fixed, 0x04 autonumber, ...)
-};
-
-enum class Version { kJet3, kJet4 };
 
 class Table;
 

@@ -79,7 +79,13 @@ class PosixFileSource final : public FileSource {
 }  // namespace
 
 std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
-  auto fd = std::make_unique<FileDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // A FIFO or a device is refused before it is opened (opening a FIFO waits for a writer),
+  // and the open does not wait should one take the file's place in between.
+  struct stat named;
+  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    throw IoError("The database path \"" + path + "\" is not a file");
+  }
+  auto fd = std::make_unique<FileDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd->get() < 0) throw LastError("Cannot open the database file", path);
   struct stat st;
   if (::fstat(fd->get(), &st) != 0) throw LastError("Cannot read the database file", path);

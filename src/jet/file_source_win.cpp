@@ -90,8 +90,14 @@ class WinFileSource final : public FileSource {
 
 std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   std::wstring wide = win::ToWide(path);
+  // A directory or a device is refused before it is opened for reading.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+    throw IoError("The database path \"" + path + "\" is not a file");
+  }
   win::UniqueFile file(OpenShared(wide));
   if (!file) throw LastError("Cannot open the database file", path);
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) throw IoError("The database path \"" + path + "\" is not a file");
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file.get(), &info)) throw LastError("Cannot read the database file", path);
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {

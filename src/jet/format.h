@@ -9,6 +9,13 @@
 
 #include "jet/value.h"
 
+namespace jet {
+
+// The two layouts a file can have: Jet 3 (Access 97) and Jet 4 (Access 2000 to 2003).
+enum class Version { kJet3, kJet4 };
+
+}  // namespace jet
+
 namespace jet::format {
 
 // --- Every page ----------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "jet/database.h"
 #include "jet/format.h"
 
 namespace jet {

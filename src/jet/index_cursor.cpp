@@ -17,6 +17,7 @@ void SoughtRows::ThrowNoRow(std::uint32_t pointer) const {
 
 bool SoughtRows::Next() {
   std::uint32_t pointer = 0;
+  LeaveRow();
   row_read_ = false;
   if (!seek_->Next(pointer)) {
     position_ = kNoPosition;
@@ -33,6 +34,7 @@ bool SoughtRows::Next() {
 }
 
 void SoughtRows::Seek(std::uint64_t position) {
+  seek_->row_check().Drop();  // a row of its reader's choice, not an entry's
   try {
     rows_->Seek(position);
   } catch (const FormatError&) {
@@ -46,6 +48,7 @@ void SoughtRows::Seek(std::uint64_t position) {
 }
 
 void SoughtRows::Aim(const IndexRange& range) {
+  LeaveRow();
   seek_->Aim(range);
   position_ = kNoPosition;
   row_read_ = false;

@@ -22,10 +22,12 @@ class SoughtRows final : public IndexCursor {
   // Throws FormatError for a damaged index: its pages, or an entry naming no row of the
   // table's pages.
   bool Next() override;
-  // Read and IsNull throw FormatError for an entry naming no live row.
+  // Read and IsNull throw FormatError for an entry naming no live row, or one that does not
+  // hold the entry's key.
   void Read(std::size_t index, Value& out) override {
     ReadRow();
     rows_->Read(index, out);
+    seek_->row_check().Saw(index, out);
   }
   bool IsNull(std::size_t index) override {
     ReadRow();
@@ -41,8 +43,15 @@ class SoughtRows final : public IndexCursor {
 
  private:
   [[noreturn]] void ThrowNoRow(std::uint32_t pointer) const;
+  // The row of the entry, read once, then checked to hold the entry's key: its key columns
+  // as they are read, the rest as the cursor leaves it (LeaveRow).
   void ReadRow() {
-    if (!row_read_) Seek(position_);
+    if (row_read_) return;
+    Seek(position_);
+    seek_->ExpectRow();
+  }
+  void LeaveRow() {
+    if (row_read_) seek_->row_check().Finish(*rows_);
   }
 
   std::unique_ptr<RowCursor> rows_;

@@ -4,11 +4,12 @@
 
 #include "jet/errors.h"
 #include "jet/index_key.h"
+#include "jet/index_tree_bounds.h"
 
 namespace jet {
 
 IndexSeek::IndexSeek(const Pages& pages, const std::string& table, const TableDef& def, const IndexRange& range)
-    : pages_(pages), owner_(def.page), index_(range.index) {
+    : pages_(pages), owner_(def.page), index_(range.index), row_check_(def, range.index) {
   if (range.index >= def.real_indexes.size()) throw Error("The table \"" + table + "\" has no such index");
   const RealIndexDef& index = def.real_indexes[range.index];
   root_ = index.root_page;
@@ -109,6 +110,7 @@ void IndexSeek::Descend() {
         }
         CheckWithinParents(*leaf_);
         entry_ = FirstNotBelow(*leaf_);
+        CheckLeafInParents(pages_, owner_, place_, *leaf_, lower_, upper_, entry_ == 0);
         return;
       }
       nodes_.push_back(std::move(*page));
@@ -122,6 +124,7 @@ void IndexSeek::Descend() {
       else above = middle;
     }
     const std::uint32_t child = below < node.size() ? node.Child(below) : node.tail();
+    if (child == 0 && below < node.size()) ThrowDamagedIndex(place_, node.number(), "an entry names no child");
     if (child == 0) {  // a node of one child names it by an entry; past it nothing is left
       done_ = true;
       return;
@@ -156,6 +159,7 @@ bool IndexSeek::Next(std::uint32_t& row_pointer) {
   while (entry_ >= leaf_->size()) {
     const std::uint32_t next = leaf_->next();
     if (next == 0) {
+      CheckLastLeaf(pages_, owner_, place_, root_, *leaf_);
       done_ = true;
       return false;
     }

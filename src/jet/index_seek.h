@@ -10,6 +10,7 @@
 
 #include "jet/index.h"
 #include "jet/index_page.h"
+#include "jet/index_row_check.h"
 #include "jet/pages.h"
 #include "jet/table_def.h"
 
@@ -33,6 +34,10 @@ class IndexSeek {
   // The first key column's value in the entry Next gave last; nullopt for a null. Throws
   // Error when that column is no integer column, FormatError for a malformed key.
   std::optional<std::int64_t> LeadingValue() const;
+  // The check of the rows read against the entries that name them: ExpectRow after reading
+  // the row Next named last.
+  IndexRowCheck& row_check() { return row_check_; }
+  void ExpectRow() { row_check_.Expect(leaf_->Key(returned_), &place_, leaf_->number()); }
 
  private:
   // A key column's table column, and its type where it is an integer column.
@@ -53,6 +58,7 @@ class IndexSeek {
   std::size_t index_ = 0;
   std::vector<KeyColumn> key_columns_;
   IndexPlace place_;
+  IndexRowCheck row_check_;
   std::vector<std::uint8_t> low_;
   std::vector<std::uint8_t> high_;
   std::vector<IndexPage> nodes_;  // of the last descent, from the root

@@ -163,6 +163,14 @@ DataPage::DataPage(const Pages& pages, std::uint32_t number)
   if (table_offset_ + 2 * static_cast<std::size_t>(row_count_) > page_size_) {
     throw FormatError("Data page " + std::to_string(number) + " claims more rows than fit in it");
   }
+  // Rows are stored from the page's end down, each below the one before: the free space is
+  // what lies between the offset table and the last row.
+  const std::size_t lowest = row_count_ == 0 ? page_size_ : Entry(static_cast<std::uint16_t>(row_count_ - 1)) & kRowOffsetMask;
+  if (lowest < table_offset_ + 2 * static_cast<std::size_t>(row_count_) ||
+      LoadU16(page_ + format::kDataFreeSpace) != lowest - table_offset_ - 2 * static_cast<std::size_t>(row_count_)) {
+    throw DamagedFileError("data page " + std::to_string(number) + " counts " + std::to_string(row_count_) +
+                           " rows, which its free space does not leave room for");
+  }
 }
 
 std::uint32_t DataPage::owner() const { return LoadU32(page_ + format::kPageOwner); }

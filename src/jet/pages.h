@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "jet/byte_reader.h"
-#include "jet/database.h"
+#include "jet/file_source.h"
 #include "jet/format.h"
 #include "jet/header.h"
 #include "jet/slot_memory.h"

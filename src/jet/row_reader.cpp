@@ -7,6 +7,7 @@
 #include "jet/byte_reader.h"
 #include "jet/errors.h"
 #include "jet/format.h"
+#include "jet/long_value_row.h"
 #include "jet/text.h"
 #include "core/code_pages.h"
 
@@ -47,6 +48,7 @@ void RowReader::ParseJet3(const std::uint8_t* row, std::size_t length, bool has_
     offsets_[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(row[first_offset - k] + 256 * used);
   }
   data_end_ = static_cast<std::size_t>(lowest);
+  fixed_end_ = var_count_ > 0 ? std::min<std::size_t>(offsets_[0], data_end_) : data_end_;
 }
 
 void RowReader::ThrowBroken(Broken what) {
@@ -76,7 +78,7 @@ Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t le
     return Bytes(data + kLongValueHeader, data + kLongValueHeader + size);
   }
   if (kind == kLongValueSingle) {
-    RowSpan row = RowAtPointer(pages, pointer);
+    RowSpan row = LongValueRowAt(pages, pointer);
     if (size > row.length) throw FormatError("A memo or OLE value is longer than its page row");
     return Bytes(row.data, row.data + size);
   }
@@ -92,7 +94,7 @@ Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t le
                                std::to_string(format::RowPointerRow(pointer)) + " of page " +
                                std::to_string(format::RowPointerPage(pointer)));
       }
-      RowSpan row = RowAtPointer(pages, pointer);
+      RowSpan row = LongValueRowAt(pages, pointer);
       constexpr std::size_t kLink = format::kChainHeaderSize;
       if (row.length <= kLink) throw FormatError("A memo or OLE value's page chain has an empty link");
       pointer = LoadU32(row.data + format::kChainNext);
@@ -130,11 +132,12 @@ void DecodeValueInto(const Pages& pages, const Column& column, const ColumnLayou
                      std::uint16_t code_page, const std::uint8_t* data, std::size_t length,
                      Value& out) {
   if (!layout.known_type) return PutBytes(out, data, length);
-  // Checked before `out` changes: a value that fails leaves it as it was.
+  // Checked before `out` changes: a value that fails leaves it as it was. A fixed-size type
+  // kept in the variable table holds its size there too.
   auto need = [&](std::size_t size) {
-    if (length < size) {
+    if (length != size) {
       throw FormatError("A value of column \"" + column.name + "\" has " + std::to_string(length) +
-                        " bytes, fewer than its type needs");
+                        " bytes, not the " + std::to_string(size) + " its type holds");
     }
   };
   switch (layout.type) {

@@ -1,6 +1,7 @@
 // Decoding one row: its column count, null mask, variable-offset table and values.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,7 @@ class RowReader {
     if (data_end_ < 4 + table_size) ThrowBroken(kOffsetsDoNotFit);
     var_table_ = data_end_ - 4;
     data_end_ = data_end_ - 2 - table_size;
+    fixed_end_ = var_count_ > 0 ? std::min<std::size_t>(Offset(0), data_end_) : data_end_;
   }
 
   const std::uint8_t* row() const { return row_; }
@@ -51,11 +53,12 @@ class RowReader {
     if (start < count_size_ || start > end || end > data_end_) ThrowOutsideRow(false);
     return true;
   }
-  // Bounds of a fixed column; throws FormatError when it leaves the fixed area.
+  // Bounds of a fixed column; throws FormatError when it leaves the fixed area, which ends
+  // where the variable data begins.
   void FixedSpan(const ColumnLayout& column, std::size_t& start, std::size_t& end) const {
     start = count_size_ + column.fixed_offset;
     end = start + column.fixed_size;
-    if (end > data_end_) ThrowOutsideRow(true);
+    if (end > fixed_end_) ThrowOutsideRow(true);
   }
 
  private:
@@ -76,6 +79,7 @@ class RowReader {
     mask_ = row + length - mask_size;
     var_count_ = 0;
     data_end_ = length - mask_size;
+    fixed_end_ = data_end_;
   }
   enum Broken { kTooShort, kMaskDoesNotFit, kVarCountDoesNotFit, kOffsetsDoNotFit, kSlotCountDoesNotFit };
   void ParseJet3(const std::uint8_t* row, std::size_t length, bool has_var_table);
@@ -91,6 +95,7 @@ class RowReader {
   std::uint16_t var_count_ = 0;
   std::size_t var_table_ = 0;  // Jet 4: position of slot 0's offset
   std::size_t data_end_ = 0;   // first byte after the fixed and variable data
+  std::size_t fixed_end_ = 0;  // where the variable data begins (data_end_ without it)
   std::vector<std::uint16_t> offsets_;  // Jet 3: the decoded offsets, V + 1 of them
 };
 

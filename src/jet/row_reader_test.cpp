@@ -38,6 +38,9 @@ struct MemoryFile {
       p[count_at + 3 + 2 * i] = static_cast<std::uint8_t>(entry >> 8);
       end = start;
     }
+    const std::size_t free = end - (count_at + 2 + 2 * rows.size());  // as Jet keeps it
+    p[2] = static_cast<std::uint8_t>(free);
+    p[3] = static_cast<std::uint8_t>(free >> 8);
   }
   // Pages over the bytes as they are now (a page once read is kept).
   Pages MakePages() const { return Pages(source, header); }

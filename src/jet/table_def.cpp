@@ -4,6 +4,7 @@
 #include <string>
 
 #include "jet/byte_reader.h"
+#include "jet/column_rules.h"
 #include "jet/errors.h"
 #include "jet/text.h"
 #include "core/code_pages.h"
@@ -190,6 +191,7 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
     throw DamagedFileError("the column names of the table definition at page " + std::to_string(page) +
                            " run past its end");
   }
+  CheckColumnDescriptors(def, pages.version());
   const auto long_values = std::count_if(def.columns.begin(), def.columns.end(), [](const Column& c) {
     return c.type == ColumnType::kMemo || c.type == ColumnType::kOle;
   });

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/database.h"
+#include "jet/column.h"
 #include "jet/format.h"
 #include "jet/pages.h"
 

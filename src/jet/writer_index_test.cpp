@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <span>
 #include <tuple>
 
 #include "jet/catalog_format.h"
@@ -159,7 +162,10 @@ std::vector<std::uint64_t> SeekUnderEveryCode(const Table& table, std::int64_t l
   auto rows = table.Seek({.index = 0});
   auto under = [&](std::optional<std::int64_t> code) {
     rows->Aim({.index = 0, .equal = {code}, .low = low, .high = high});
-    while (rows->Next()) positions.push_back(rows->Position());
+    while (rows->Next()) {
+      (void)rows->Get(kNumber);  // read as a reader reads it: the row is checked against its entry
+      positions.push_back(rows->Position());
+    }
   };
   under(std::nullopt);
   for (std::int64_t from = INT64_MIN;;) {
@@ -268,6 +274,14 @@ TEST(WrittenIndex, SeeksUnderEveryCodeFindWhatScansFind) {
 struct Damage {
   const char* what;
   std::function<void(std::uint8_t* file)> apply;
+  // Whether a seek through every entry must fail; else it may read as the sound file
+  // (the damage is out of its way, the leaves' links still whole).
+  bool on_every_path = true;
+};
+
+// How the seeks through the copies of one kind of damage fared.
+struct SeekTally {
+  std::size_t copies = 0, seeks = 0, exact = 0, reported = 0;
 };
 
 // The first index's pages of the table whose definition is at `owner`: its leaves, then its root.
@@ -316,9 +330,96 @@ std::vector<Damage> TreeDamages(const std::vector<std::uint32_t>& leaves, const 
   };
 }
 
+// Damage to what the entries of a tree say: row pointers, the second leaf's next link and
+// entries, the root's entries, the definition's root pointer. `sound` is the file.
+std::vector<Damage> EntryDamages(const std::vector<std::uint8_t>& sound, const std::vector<std::uint32_t>& leaves,
+                                 std::uint32_t root, std::uint32_t owner) {
+  auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
+  // The pages as the sound file has them, and their entries whole (key, row pointer and a
+  // node's child).
+  const Header header = ReadHeader(sound.data(), sound.size());
+  const BorrowedSource source(sound.data(), sound.size());
+  const Pages pages(source, header);
+  const TableDef def = ReadTableDef(pages, owner, 1252);
+  const IndexPlace place{"Коды", "КодНомер"};
+  using Entries = std::vector<std::vector<std::uint8_t>>;
+  auto entries_of = [&](std::uint32_t number) {
+    const IndexPage page(pages, number, owner, place);
+    Entries out;
+    for (std::size_t i = 0; i < page.size(); ++i) out.emplace_back(page.Entry(i).begin(), page.Entry(i).end());
+    return out;
+  };
+  // Page `number` of `file` rewritten to hold `entries`, each stored whole.
+  auto write_entries = [](std::uint8_t* file, std::uint32_t number, const Entries& entries) {
+    std::uint8_t* page = file + std::size_t{number} * 4096;
+    std::memset(page + kIndexPage.index_prefix, 0, kIndexPage.index_prefix_size);
+    std::memset(page + kIndexPage.index_mask, 0, 4096 - kIndexPage.index_mask);
+    std::size_t at = 0;
+    for (const std::vector<std::uint8_t>& e : entries) {
+      std::memcpy(page + kFirstEntry + at, e.data(), e.size());
+      at += e.size();
+      page[kIndexPage.index_mask + at / 8] |= static_cast<std::uint8_t>(1u << (at % 8));
+    }
+    const auto free = static_cast<std::uint16_t>(4096 - kFirstEntry - at);
+    std::memcpy(page + format::kIndexFreeSpace, &free, 2);
+  };
+  auto with_pointer = [](std::vector<std::uint8_t> entry, std::span<const std::uint8_t> pointer) {
+    std::copy(pointer.begin(), pointer.end(), entry.end() - static_cast<std::ptrdiff_t>(pointer.size()));
+    return entry;
+  };
+  const Entries root_entries = entries_of(root);
+  const Entries leaf1 = entries_of(leaves[1]);
+  const Entries leaf2 = entries_of(leaves[2]);
+  EXPECT_GE(root_entries.size(), 4u);
+  EXPECT_GE(leaf1.size(), 8u);
+  if (root_entries.size() < 4 || leaf1.size() < 8) return {};
+  const std::uint32_t named_row = IndexPage(pages, leaves[1], owner, place).RowPointer(0);
+  const std::size_t named_slot = std::size_t{format::RowPointerPage(named_row)} * 4096 + kIndexPage.data_row_offsets +
+                                 2 * format::RowPointerRow(named_row);
+  const IndexPage root_page(pages, root, owner, place);
+  const IndexPage child(pages, root_page.Child(1), owner, place);
+  std::vector<std::uint8_t> child_first(child.Sorted(0).begin(), child.Sorted(0).end());
+  child_first.insert(child_first.end(), root_entries[1].end() - 4, root_entries[1].end());
+  const std::uint32_t other_root = def.real_indexes.at(1).root_page;
+  const std::uint32_t second = leaves[1];
+  Entries swapped = leaf1;
+  swapped[0] = with_pointer(leaf1[0], std::span(leaf1[1]).last(4));
+  swapped[1] = with_pointer(leaf1[1], std::span(leaf1[0]).last(4));
+  Entries moved = leaf1;
+  moved[3] = with_pointer(leaf1[3], std::span(leaf2[5]).last(4));
+  Entries twice = leaf1;
+  twice.insert(twice.begin() + 3, leaf1[3]);
+  Entries no_child = root_entries;
+  no_child[1] = with_pointer(root_entries[1], std::vector<std::uint8_t>(4, 0));
+  Entries first_key = root_entries;
+  first_key[1] = child_first;
+  Entries removed = root_entries;
+  removed.erase(removed.begin() + 1);
+  Entries cut = root_entries;
+  cut.resize(cut.size() / 2);
+  return {
+      {"a leaf's next link cut", [=](std::uint8_t* f) { put32(f + std::size_t{second} * 4096 + kIndexPage.index_next, 0); }},
+      {"a leaf entry's row pointer swapped with its neighbour's", [=](std::uint8_t* f) { write_entries(f, second, swapped); }},
+      {"a leaf entry naming another live row", [=](std::uint8_t* f) { write_entries(f, second, moved); }},
+      {"an entry added twice", [=](std::uint8_t* f) { write_entries(f, second, twice); }},
+      {"an entry naming a deleted row", [=](std::uint8_t* f) { f[named_slot + 1] |= 0x80; }},
+      {"a node entry naming no child", [=](std::uint8_t* f) { write_entries(f, root, no_child); }, false},
+      {"a node key set to its child's first key", [=](std::uint8_t* f) { write_entries(f, root, first_key); }, false},
+      {"a node entry removed", [=](std::uint8_t* f) { write_entries(f, root, removed); }, false},
+      {"a root's entries cut", [=](std::uint8_t* f) { write_entries(f, root, cut); }, false},
+      {"the root pointer naming another index's root",
+       [=](std::uint8_t* f) {
+         std::uint8_t* tdef = f + std::size_t{owner} * 4096;
+         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&root);
+         std::uint8_t* at = std::search(tdef, tdef + 4096, bytes, bytes + 4);
+         if (at != tdef + 4096) put32(at, other_root);
+       }},
+  };
+}
+
 // Damaged copies of a written file: a whole seek through each fails with a FormatError that
 // names the table, never crashes, hangs or reads a wrong row as sound.
-void CheckDamagedCopies(unsigned seed) {
+void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   const fs::path file = WriteRandomTable("damage-" + std::to_string(seed) + ".mdb", 3000, seed);
   const std::vector<std::uint8_t> sound = ReadBytes(file);
@@ -331,12 +432,17 @@ void CheckDamagedCopies(unsigned seed) {
   }
   FirstTreePages(sound, owner, leaves, nodes);
   if (::testing::Test::HasFatalFailure()) return;
-  const std::vector<Damage> damages = TreeDamages(leaves, nodes, owner);
+  std::vector<Damage> damages = TreeDamages(leaves, nodes, owner);
+  for (Damage& d : EntryDamages(sound, leaves, nodes[0], owner)) damages.push_back(std::move(d));
   // A seek under every Код of a range of Номер1 (which need not pass the damaged page): the
   // sound file's rows, or a FormatError.
+  // The rows' positions, each row read as a reader reads it (a value asked for).
   auto positions = [](std::unique_ptr<RowCursor> rows) {
     std::vector<std::uint64_t> out;
-    while (rows->Next()) out.push_back(rows->Position());
+    while (rows->Next()) {
+      (void)rows->Get(kNumber);
+      out.push_back(rows->Position());
+    }
     return out;
   };
   // And the key the last leaf's first entry holds (a whole entry, with no prefix shared):
@@ -348,15 +454,30 @@ void CheckDamagedCopies(unsigned seed) {
     const std::uint32_t v = (std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3]) ^ 0x80000000u;
     return std::int64_t{static_cast<std::int32_t>(v)};
   };
-  const std::int64_t number = long_key(first + 6);
-  const IndexRange exact{.index = 0, .equal = {long_key(first + 1)}, .low = number, .high = number};
-  std::vector<std::uint64_t> sound_every, sound_exact;
+  // Exact seeks of that key and of keys on the second leaf, which the node damages hide.
+  std::vector<IndexRange> exact;
+  auto add_exact = [&](const std::uint8_t* key) {
+    if (key[0] != 0x7F || key[5] != 0x7F) return;  // a null
+    exact.push_back({.index = 0, .equal = {long_key(key + 1)}, .low = long_key(key + 6), .high = long_key(key + 6)});
+  };
+  add_exact(first);
+  {
+    const BorrowedSource source(sound.data(), sound.size());
+    const Pages pages(source, ReadHeader(sound.data(), sound.size()));
+    const IndexPage second(pages, leaves[1], owner, IndexPlace{"Коды", "КодНомер"});
+    for (const std::size_t i : {std::size_t{0}, second.size() / 2, second.size() - 1}) add_exact(second.Key(i).data());
+  }
+  const IndexRange whole{.index = 0};
+  std::vector<std::uint64_t> sound_every, sound_whole;
+  std::vector<std::vector<std::uint64_t>> sound_exact;
   {
     auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
     sound_every = SeekUnderEveryCode(*db->OpenTable("Коды"), INT64_MIN, 0);
-    sound_exact = positions(db->OpenTable("Коды")->Seek(exact));
+    sound_whole = positions(db->OpenTable("Коды")->Seek(whole));
+    for (const IndexRange& range : exact) sound_exact.push_back(positions(db->OpenTable("Коды")->Seek(range)));
   }
-  ASSERT_FALSE(sound_exact.empty());
+  ASSERT_GE(exact.size(), 3u);
+  for (const auto& rows : sound_exact) ASSERT_FALSE(rows.empty());
   auto expect_damage = [](const FormatError& e, const char* what) {
     const std::string text = e.what();
     EXPECT_EQ(text.rfind("The file is damaged or truncated: ", 0), 0u) << what << ": " << text;
@@ -365,42 +486,70 @@ void CheckDamagedCopies(unsigned seed) {
   for (const Damage& d : damages) {
     std::vector<std::uint8_t> bytes = sound;
     d.apply(bytes.data());
+    SeekTally& tally = tallies[d.what];
+    ++tally.copies;
+    const std::size_t reported_before = tally.reported;
     auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()));
-    auto table = db->OpenTable("Коды");
+    std::unique_ptr<Table> table;
+    try {
+      table = db->OpenTable("Коды");
+    } catch (const FormatError& e) {
+      expect_damage(e, d.what);  // the definition's own check
+      ++tally.seeks;
+      ++tally.reported;
+      continue;
+    }
     for (const bool under_every_code : {false, true}) {
+      if (!d.on_every_path) break;
       try {
         std::size_t count = 0;
         if (under_every_code) {
           count = SeekUnderEveryCode(*table, INT64_MIN, INT64_MAX).size();
         } else {
-          for (auto rows = table->Seek({.index = 0}); rows->Next();) ++count;
+          for (auto rows = table->Seek({.index = 0}); rows->Next(); ++count) (void)rows->Get(kNumber);
         }
         ADD_FAILURE() << d.what << ": read " << count << " rows without an error";
       } catch (const FormatError& e) {
         expect_damage(e, d.what);
+        ++tally.reported;
       }
+      ++tally.seeks;
     }
     // The sound file's rows, or the damage reported.
     auto sound_or_damage = [&](auto seek, const std::vector<std::uint64_t>& sound_rows) {
+      ++tally.seeks;
       try {
         EXPECT_EQ(positions(seek()), sound_rows) << d.what;
+        ++tally.exact;
       } catch (const FormatError& e) {
         expect_damage(e, d.what);
+        ++tally.reported;
       }
     };
     try {
+      ++tally.seeks;
       EXPECT_EQ(SeekUnderEveryCode(*table, INT64_MIN, 0), sound_every) << d.what;
+      ++tally.exact;
     } catch (const FormatError& e) {
       expect_damage(e, d.what);
+      ++tally.reported;
     }
-    sound_or_damage([&] { return table->Seek(exact); }, sound_exact);
+    for (std::size_t i = 0; i < exact.size(); ++i) sound_or_damage([&] { return table->Seek(exact[i]); }, sound_exact[i]);
+    sound_or_damage([&] { return table->Seek(whole); }, sound_whole);
+    EXPECT_GT(tally.reported, reported_before) << d.what << ": no seek found the damage";
   }
 }
 
 // Several tables: what a damaged entry hides depends on the values (each table's last leaf
 // begins with a key of two values, which the exact seek looks for).
 TEST(WrittenIndex, DamagedIndexPagesAreReported) {
-  for (unsigned seed : {2u, 3u, 4u}) CheckDamagedCopies(seed);
+  std::map<std::string, SeekTally> tallies;
+  for (unsigned seed : {2u, 3u, 4u}) CheckDamagedCopies(seed, tallies);
+  for (const auto& [kind, t] : tallies) {
+    std::cout << kind << ": " << t.copies << " copies, " << t.seeks << " seeks, " << t.exact << " read exactly, "
+              << t.reported << " reported as damaged, " << t.seeks - t.exact - t.reported
+              << " read as sound with other data\n";
+  }
 }
 
 }  // namespace

@@ -156,4 +156,9 @@ void Post(HWND window, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 // 0 when the window does not answer within kTimeoutMs.
 LRESULT Send(HWND window, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 
+// Puts `text` on the clipboard, for a paste into the program.
+bool SetClipboardText(const std::wstring& text);
+// UTF-8, for test messages and the paths the engine takes.
+std::string Utf8(const std::wstring& wide);
+
 }  // namespace e2e

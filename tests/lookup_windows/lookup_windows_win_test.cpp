@@ -27,14 +27,6 @@ namespace {
 
 using Rows = std::vector<std::vector<std::wstring>>;
 
-std::string Utf8(const std::wstring& wide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(n > 0 ? n - 1 : 0));
-  return out;
-}
-
 std::wstring ShortDate(int year, int month, int day) {
   SYSTEMTIME date = {};
   date.wYear = static_cast<WORD>(year);
@@ -69,17 +61,6 @@ void ExpectFlatFieldsAt(const std::vector<HWND>& edits, const RECT (&expected)[4
     EXPECT_EQ(r.bottom, expected[i].bottom) << i;
     EXPECT_EQ(ExStyle(edits[i]) & WS_EX_CLIENTEDGE, 0) << i;
   }
-}
-
-void SetClipboardText(const std::wstring& text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  CopyMemory(GlobalLock(memory), text.c_str(), bytes);
-  GlobalUnlock(memory);
-  SetClipboardData(CF_UNICODETEXT, memory);
-  CloseClipboard();
 }
 
 // One running program over the fixture database for the whole suite.
@@ -424,7 +405,7 @@ TEST_F(LookupWindows, PastingAWholeNumberFillsBothFieldsAndSurvivesHiding) {
     for (HWND field : {def, number}) {
       TypeMasked(def, L"");
       TypeMasked(number, L"");
-      SetClipboardText(pasted);
+      ASSERT_TRUE(SetClipboardText(pasted));
       TypeText(field, L"\x16");  // Ctrl+V
       EXPECT_TRUE(WaitUntil([&] { return Text(def) == L"921" && Text(number) == L"1234567"; }))
           << Utf8(pasted) << " " << Utf8(Text(def)) << " " << Utf8(Text(number));
@@ -432,7 +413,7 @@ TEST_F(LookupWindows, PastingAWholeNumberFillsBothFieldsAndSurvivesHiding) {
   }
   // A piece of a number goes in digit by digit from the caret.
   TypeMasked(number, L"");
-  SetClipboardText(L"12-3");
+  ASSERT_TRUE(SetClipboardText(L"12-3"));
   TypeText(number, L"\x16");
   EXPECT_TRUE(WaitUntil([&] { return Text(number) == L"123++++"; })) << Utf8(Text(number));
   EXPECT_EQ(Text(def), L"921");

@@ -21,25 +21,6 @@
 namespace e2e {
 namespace {
 
-std::string Utf8(const std::wstring& wide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(n > 0 ? n - 1 : 0));
-  return out;
-}
-
-void SetClipboardText(const std::wstring& text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  CopyMemory(GlobalLock(memory), text.c_str(), bytes);
-  GlobalUnlock(memory);
-  SetClipboardData(CF_UNICODETEXT, memory);
-  CloseClipboard();
-}
-
 // Towns and operators spelt with ё and with е.
 void WriteSpellingDatabase(const std::string& utf8_path) {
   using jet::Value;
@@ -149,7 +130,7 @@ TEST_F(SearchTexts, PastedNumbersAsCopiedAndAnotherCountrysNumber) {
   std::vector<HWND> edits = Children(form, L"Edit");
   HWND def = edits.at(0), number = edits.at(1);
 
-  SetClipboardText(L"тел.: +7\u00A0916\u00A0123\u201345\u201367 доб. 12");
+  ASSERT_TRUE(SetClipboardText(L"тел.: +7\u00A0916\u00A0123\u201345\u201367 доб. 12"));
   TypeText(def, L"\x16");  // Ctrl+V
   EXPECT_TRUE(WaitUntil([&] { return Text(def) == L"916" && Text(number) == L"1234567"; }))
       << Utf8(Text(def)) << " " << Utf8(Text(number));
@@ -158,7 +139,7 @@ TEST_F(SearchTexts, PastedNumbersAsCopiedAndAnotherCountrysNumber) {
   EXPECT_TRUE(WaitUntil([&] { return grid.row_count() == 1 && grid.Cell(0, 2) == L"МТС"; }));
 
   for (HWND field : {def, number}) {
-    SetClipboardText(L"+375 29 123-45-67");
+    ASSERT_TRUE(SetClipboardText(L"+375 29 123-45-67"));
     TypeText(field, L"\x16");
     MessageBoxInfo box = program_->WaitForMessageBox(kTimeoutMs);
     ASSERT_NE(box.hwnd, nullptr);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/win/grid_probe_win.h"  // for the tests that include this header
 #include "ui/win/grid_redraw_win.h"
 #include "ui/win/own_procedure_win.h"
 #include "ui/win/window_win.h"
