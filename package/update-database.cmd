@@ -7,8 +7,11 @@ setlocal enableextensions enabledelayedexpansion
 cd /d "%~dp0"
 rem Запущенная двойным щелчком (cmd /c "путь"), команда ждёт клавишу, чтобы окно не закрылось.
 set pause_at_end=
+rem Wine and some shells leave cmdcmdline unset: no double-click to tell then.
+if not defined cmdcmdline goto started
 set "command_line=%cmdcmdline:"=%"
 if /i not "%command_line:/c =%"=="%command_line%" set pause_at_end=1
+:started
 set registry=
 for %%f in (DEF-9xx*.csv ABC-3xx*.csv ABC-4xx*.csv ABC-8xx*.csv) do set registry=!registry! "%%f"
 if not defined registry goto no_files

@@ -303,6 +303,46 @@ TEST(QueryFileTest, ALargeTableIsReadAStepAtATime) {
   std::filesystem::remove(file);
 }
 
+// A number between the bounds of ranges, sought under every code through two indexes, is
+// found a step at a time like a scan: a step reads a part of the indexes, the rows come in
+// table order, and they are the scan's whichever side of each range the seek walks (numbers
+// low and high in the codes, nulls, a range over every number, no range at all).
+TEST(QueryFileTest, ASeekUnderEveryCodeIsFoundAStepAtATime) {
+  constexpr std::int64_t kRanges = 20000;
+  std::vector<std::vector<Value>> rows;
+  for (std::int64_t i = 0; i < kRanges; ++i) {
+    const Value code = i % 997 == 0 ? Value{Null{}} : Value{900 + i % 50};
+    const std::int64_t first = (i / 50) * 1000;
+    const Value last = i % 1009 == 0 ? Value{Null{}} : Value{i == 7 ? std::int64_t{9999999} : first + 1499};
+    rows.push_back({i, code, first, last});
+  }
+  const std::vector<jet::ColumnDef> columns{{"Id", ColumnType::kLongInteger},
+                                            {"Code", ColumnType::kInteger},
+                                            {"Lo", ColumnType::kLongInteger},
+                                            {"Hi", ColumnType::kLongInteger}};
+  auto sought = testing_support::WriteDatabase({{"T", columns, rows, {{"CodeLo", {"Code", "Lo"}}, {"CodeHi", {"Code", "Hi"}}}}});
+  auto scanned = testing_support::WriteDatabase({{"T", columns, rows, {}}});
+  for (const std::int64_t n : {0, 500, 1234, 199999, 399999, 200000000}) {
+    SCOPED_TRACE(n);
+    std::vector<std::int64_t> expected;
+    for (const auto& row : rows) {
+      const auto* last = std::get_if<std::int64_t>(&row[3]);
+      if (std::get<std::int64_t>(row[2]) <= n && last && *last >= n) expected.push_back(std::get<std::int64_t>(row[0]));
+    }
+    for (const jet::Database* database : {sought.get(), scanned.get()}) {
+      Query q;
+      q.SetText({"SELECT Id FROM T WHERE Lo <= " + std::to_string(n) + " AND Hi >= " + std::to_string(n)});
+      q.OpenFirst(*database, 1, 16);
+      std::size_t steps = 0;
+      for (; q.FetchMore(16);) ++steps;
+      std::vector<std::int64_t> ids;
+      for (std::size_t r = 0; r < q.record_count(); ++r) ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
+      EXPECT_EQ(ids, expected) << (database == sought.get() ? "sought" : "scanned");
+      EXPECT_GT(steps, 10u);
+    }
+  }
+}
+
 // Every value of every row, as record_count() stands.
 std::vector<std::vector<Value>> AllValues(const Query& q) {
   std::vector<std::vector<Value>> rows(q.record_count());

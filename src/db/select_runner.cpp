@@ -106,23 +106,28 @@ Truth Not(Truth t) {
 class RowValues {
  public:
   RowValues(jet::RowCursor& cursor, std::size_t columns)
-      : cursor_(cursor), values_(columns), stamps_(columns, 0) {}
+      : cursor_(&cursor), values_(columns), stamps_(columns, 0) {}
 
   bool Next() {
     ++stamp_;
-    return cursor_.Next();
+    return cursor_->Next();
   }
   const jet::Value& Get(std::size_t column) {
     if (stamps_[column] != stamp_) {
-      cursor_.Read(column, values_[column]);
+      cursor_->Read(column, values_[column]);
       stamps_[column] = stamp_;
     }
     return values_[column];
   }
-  jet::RowCursor& cursor() { return cursor_; }
+  jet::RowCursor& cursor() { return *cursor_; }
+  // The rows of `cursor` from here on.
+  void Over(jet::RowCursor& cursor) {
+    cursor_ = &cursor;
+    ++stamp_;
+  }
 
  private:
-  jet::RowCursor& cursor_;
+  jet::RowCursor* cursor_;
   std::vector<jet::Value> values_;
   std::vector<std::uint64_t> stamps_;
   std::uint64_t stamp_ = 0;
@@ -519,6 +524,7 @@ struct SelectScan::State {
   SelectRunner::Program program;
   std::shared_ptr<jet::RowCursor> cursor;
   RowValues row;
+  std::unique_ptr<PlannedSeek> seek;  // while it finds its rows
 };
 
 SelectScan::SelectScan(const SelectRunner& runner, const std::vector<BoundParameter>& parameters,
@@ -539,20 +545,28 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   if (done_) return false;
   const SelectRunner::Program& program = state_->program;
   RowValues& row = state_->row;
-  jet::RowCursor& cursor = *state_->cursor;
   ResultSet& result = result_;
   const std::vector<std::size_t>& result_indexes = runner_.result_indexes_;
   const std::size_t first = result.row_count;
   if (!seek_planned_) {
     seek_planned_ = true;
     const IndexSeekPlan plan = PlanIndexSeek(runner_.table_, program.IntegerBounds());
-    if (plan.kind != IndexSeekPlan::Kind::kNone) {
-      SeekRows(plan);
-      done_ = true;
-    }
+    if (plan.kind != IndexSeekPlan::Kind::kNone) state_->seek = std::make_unique<PlannedSeek>(runner_.table_, plan);
   }
-  for (std::size_t rows_left = rows; !done_ && result.row_count - first < matches && rows_left > 0;
-       --rows_left) {
+  if (state_->seek) {
+    // An index entry costs a fraction of a row read and tried; under Wine a step of 4096
+    // rows' worth of entries holds the window about 3 ms.
+    constexpr std::size_t kEntriesPerRow = 4;
+    const std::size_t entries = rows > static_cast<std::size_t>(-1) / kEntriesPerRow ? static_cast<std::size_t>(-1)
+                                                                                      : rows * kEntriesPerRow;
+    if (!state_->seek->Find(entries)) return true;
+    // The rows found are then read as a scan's, in table order.
+    state_->cursor = state_->seek->Rows();
+    state_->seek.reset();
+    row.Over(*state_->cursor);
+  }
+  jet::RowCursor& cursor = *state_->cursor;
+  for (std::size_t rows_left = rows; result.row_count - first < matches && rows_left > 0; --rows_left) {
     if (!row.Next()) {
       done_ = true;
       break;
@@ -575,20 +589,6 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   }
   if (done_) state_.reset();
   return !done_;
-}
-
-// Every row of the seek for which the condition is true, in table order (as a scan finds them).
-void SelectScan::SeekRows(const IndexSeekPlan& plan) {
-  const SelectRunner::Program& program = state_->program;
-  const std::unique_ptr<jet::RowCursor> sought = SeekPlannedRows(runner_.table_, plan);
-  RowValues row(*sought, runner_.table_.columns().size());
-  while (row.Next()) {
-    if (!program.Matches(row)) continue;
-    program.ReadAll(runner_.result_indexes_, row);
-    result_.positions_.push_back(sought->Position());
-  }
-  std::sort(result_.positions_.begin(), result_.positions_.end());
-  result_.row_count = result_.positions_.size();
 }
 
 const jet::Value& ResultSet::Decoded(std::size_t row, std::size_t column) const {

@@ -110,13 +110,13 @@ class SelectScan {
   // table's end (rows the cursor passes over for a text's prefix, at most 15 for each row it
   // gives, are not counted: they cost a fraction of a row's test). Returns false once the table is read to its end. Throws what Run throws;
   // the result then holds the rows found before. A condition an index seek serves (see
-  // PlanIndexSeek) finds every row in the first step, through the seek.
+  // PlanIndexSeek) reads the index first, for about `rows` times a few entries a step, and
+  // then the rows it names as a scan does.
   bool Step(std::size_t matches, std::size_t rows);
   bool done() const { return done_; }
 
  private:
   struct State;
-  void SeekRows(const IndexSeekPlan& plan);
   const SelectRunner& runner_;
   ResultSet& result_;
   std::unique_ptr<State> state_;

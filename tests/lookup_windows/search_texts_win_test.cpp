@@ -179,6 +179,7 @@ TEST(SearchErrorReport, AMissingDatabaseIsNamedWithTheNextStep) {
   EXPECT_EQ(box.text.rfind(L"Не удаётся открыть или прочитать файл базы данных «C:\\missing\\codes.mdb».\n", 0), 0u)
       << Utf8(box.text);
   EXPECT_NE(box.text.find(L"«Свойства БД»"), std::wstring::npos) << Utf8(box.text);
+  EXPECT_EQ(box.caption, L"Ошибка");
   EXPECT_NE(box.text.find(L"\n\nCannot open the database file"), std::wstring::npos) << Utf8(box.text);
   PressOk(box.hwnd);
   ASSERT_TRUE(WaitUntilGone(box.hwnd));

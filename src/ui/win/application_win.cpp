@@ -107,7 +107,7 @@ void Application::Shutdown() {
 
 void Application::ShowException(const std::exception& e) {
   MessageBoxW(GetActiveWindow(), win::ToWide(lookup::ErrorText(e, state().database_path)).c_str(),
-              title().c_str(), MB_OK | MB_ICONERROR);
+              L"Ошибка", MB_OK | MB_ICONERROR);
 }
 
 void Application::set_database_path(std::string path) { state().database_path = std::move(path); }
@@ -143,6 +143,5 @@ void Application::UnregisterForm(Form* form) {
   forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
 }
 
-const std::wstring& Application::title() { return state().title; }
 
 }  // namespace ui

@@ -39,10 +39,6 @@ class Application {
 
   static void RegisterForm(Form* form);
   static void UnregisterForm(Form* form);
-
-  // The program's name for captions of its reports: the executable's file name without
-  // the extension.
-  static const std::wstring& title();
 };
 
 }  // namespace ui
