@@ -554,9 +554,9 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
     if (plan.kind != IndexSeekPlan::Kind::kNone) state_->seek = std::make_unique<PlannedSeek>(runner_.table_, plan);
   }
   if (state_->seek) {
-    // An index entry costs a fraction of a row read and tried; under Wine a step of 4096
-    // rows' worth of entries holds the window about 3 ms.
-    constexpr std::size_t kEntriesPerRow = 4;
+    // An index entry costs a fraction of a row read and tried; under Wine a step of 1024
+    // rows' worth of entries (the window's) holds the window about 3 ms.
+    constexpr std::size_t kEntriesPerRow = 16;
     const std::size_t entries = rows > static_cast<std::size_t>(-1) / kEntriesPerRow ? static_cast<std::size_t>(-1)
                                                                                       : rows * kEntriesPerRow;
     if (!state_->seek->Find(entries)) return true;
