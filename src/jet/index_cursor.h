@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/database.h"
+#include "jet/row_cursor.h"
 #include "jet/index_seek.h"
 #include "jet/usage_map.h"
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "jet/database.h"
 #include "jet/index_page.h"
+#include "jet/row_cursor.h"
 #include "jet/table_def.h"
 
 namespace jet {
