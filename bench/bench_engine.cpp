@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
     }
   }
   if (files.empty()) {
-    std::fprintf(stderr, "usage: kaldora_bench_engine [--min-seconds S] [--password PW] [--ours-only] FILE...\n");
+    std::fprintf(
+        stderr,
+        "usage: kaldora_bench_engine [--min-seconds S] [--password PW] [--ours-only] FILE...\n");
     return 2;
   }
   int status = 0;

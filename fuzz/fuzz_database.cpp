@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/char_buffer.h"
 #include "csv_field.h"
 #include "csv_row_writer.h"
-#include "core/char_buffer.h"
 #include "db/sought_rows.h"
 #include "jet/database.h"
 
@@ -46,7 +46,8 @@ void SeekEveryIndex(const jet::Table& table) {
     jet::IndexRange rest = whole;
     rest.low = 0;
     try {
-      auto rows = db::SeekPlannedRows(table, {db::IndexSeekPlan::Kind::kInCommonUnderEveryLeadingValue, {rest}});
+      auto rows = db::SeekPlannedRows(
+          table, {db::IndexSeekPlan::Kind::kInCommonUnderEveryLeadingValue, {rest}});
       while (rows->Next()) rows->Get(0);
     } catch (const jet::Error&) {
     }
@@ -92,7 +93,8 @@ void ReadEverything(const std::uint8_t* data, std::size_t size, std::string_view
       // A scan that passes over the rows whose texts, as stored, cannot begin with "a".
       std::vector<jet::ColumnPrefix> prefixes;
       for (std::size_t i = 0; i < columns; ++i) {
-        if (table->columns()[i].type == jet::ColumnType::kText) prefixes.push_back({i, jet::StoredPrefix({{U'a', U'A', U'a', U'a'}})});
+        if (table->columns()[i].type == jet::ColumnType::kText)
+          prefixes.push_back({i, jet::StoredPrefix({{U'a', U'A', U'a', U'a'}})});
       }
       for (auto given = table->Rows(std::move(prefixes)); given->Next();) (void)given->Position();
       SeekEveryIndex(*table);
@@ -109,11 +111,13 @@ struct Contents {
   std::vector<std::optional<std::string>> tables;  // parallel to names
 };
 
-std::optional<Contents> ReadContents(const std::uint8_t* data, std::size_t size, std::string_view password) {
+std::optional<Contents> ReadContents(const std::uint8_t* data, std::size_t size,
+                                     std::string_view password) {
   Contents contents;
   std::unique_ptr<jet::Database> db;
   try {
-    db = jet::Database::Open(jet::MemorySource(std::vector<std::uint8_t>(data, data + size)), password);
+    db = jet::Database::Open(jet::MemorySource(std::vector<std::uint8_t>(data, data + size)),
+                             password);
     contents.names = db->TableNames();
   } catch (const jet::Error&) {
     return std::nullopt;
@@ -124,7 +128,8 @@ std::optional<Contents> ReadContents(const std::uint8_t* data, std::size_t size,
       core::CharBuffer text;
       auto rows = table->Rows();
       while (rows->Next()) {
-        for (std::size_t i = 0; i < table->columns().size(); ++i) query_tool::AppendCsvField(text, rows->Get(i));
+        for (std::size_t i = 0; i < table->columns().size(); ++i)
+          query_tool::AppendCsvField(text, rows->Get(i));
         text.Append('\n');
       }
       contents.tables.emplace_back(std::string(text.view()));
@@ -137,8 +142,8 @@ std::optional<Contents> ReadContents(const std::uint8_t* data, std::size_t size,
 
 // A copy that lost bytes the file's structures lead to may fail, but what it reads must be
 // what the input reads: a table read in both reads the same, and the table list is the same.
-void ExpectReadAsInputOrFailed(const Contents& input, const std::vector<std::uint8_t>& copy, std::string_view password,
-                               const char* damage) {
+void ExpectReadAsInputOrFailed(const Contents& input, const std::vector<std::uint8_t>& copy,
+                               std::string_view password, const char* damage) {
   const std::optional<Contents> read = ReadContents(copy.data(), copy.size(), password);
   if (!read) return;
   bool alike = read->names == input.names;
@@ -158,7 +163,8 @@ void CheckDamagedCopies(const std::uint8_t* data, std::size_t size, std::string_
   if (!input || size < 2 * 4096) return;
   const std::size_t choice = std::size_t{data[size / 2]} << 8 | data[size / 3];
   const std::size_t cut = size - 1 - choice % (size - 1);
-  ExpectReadAsInputOrFailed(*input, std::vector<std::uint8_t>(data, data + cut), password, "its end cut off");
+  ExpectReadAsInputOrFailed(*input, std::vector<std::uint8_t>(data, data + cut), password,
+                            "its end cut off");
   const std::size_t page_size = data[0x14] == 0 ? 2048 : 4096;
   const std::size_t page = 1 + choice % (size / page_size - 1);
   std::vector<std::uint8_t> retyped(data, data + size);

@@ -172,16 +172,42 @@ int wmain(int argc, wchar_t** argv) {
     Fields (*fields)(int);
   };
   const Case cases[] = {
-      {"every row", runs, [](int) { return Fields{L"", L"", L"", L""}; }},
-      {"B: DEF and number", runs, [](int) { return Fields{L"916", L"1234567", L"", L""}; }},
-      {"C: DEF alone", runs, [](int) { return Fields{L"916", L"", L"", L""}; }},
-      {"D: number alone", runs, [](int) { return Fields{L"", L"1234567", L"", L""}; }},
-      {"operator prefix", runs, [](int) { return Fields{L"", L"", L"ПАО \"М", L""}; }},
-      {"region prefix", runs, [](int) { return Fields{L"", L"", L"", L"Краснодарский"}; }},
+      {"every row", runs,
+       [](int) {
+         return Fields{L"", L"", L"", L""};
+       }},
+      {"B: DEF and number", runs,
+       [](int) {
+         return Fields{L"916", L"1234567", L"", L""};
+       }},
+      {"C: DEF alone", runs,
+       [](int) {
+         return Fields{L"916", L"", L"", L""};
+       }},
+      {"D: number alone", runs,
+       [](int) {
+         return Fields{L"", L"1234567", L"", L""};
+       }},
+      {"operator prefix", runs,
+       [](int) {
+         return Fields{L"", L"", L"ПАО \"М", L""};
+       }},
+      {"region prefix", runs,
+       [](int) {
+         return Fields{L"", L"", L"", L"Краснодарский"};
+       }},
       {"alternating", 2 * runs,
-       [](int i) { return Fields{L"", L"", i % 2 == 0 ? L"ПАО" : L"", L""}; }},
-      {"few rows", runs, [](int) { return Fields{L"", L"", L"АО \"Вайнах", L""}; }},
-      {"no row", runs, [](int) { return Fields{L"", L"", L"Щщщ", L""}; }},
+       [](int i) {
+         return Fields{L"", L"", i % 2 == 0 ? L"ПАО" : L"", L""};
+       }},
+      {"few rows", runs,
+       [](int) {
+         return Fields{L"", L"", L"АО \"Вайнах", L""};
+       }},
+      {"no row", runs,
+       [](int) {
+         return Fields{L"", L"", L"Щщщ", L""};
+       }},
   };
   for (const Case& c : cases) {
     if (!series(c.label, c.runs, c.fields)) {

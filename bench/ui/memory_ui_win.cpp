@@ -75,8 +75,10 @@ void Report(unsigned long pid, const char* phase) {
     return at == std::string::npos ? -1.0
                                    : std::atof(status.c_str() + at + std::strlen(key) + 1) / 1024.0;
   };
-  std::printf("%-22s VmRSS %6.1f MiB  RssAnon %6.1f MiB  RssFile %6.1f MiB  VmHWM %6.1f MiB  VmSize %6.1f MiB\n",
-              phase, field("VmRSS"), field("RssAnon"), field("RssFile"), field("VmHWM"), field("VmSize"));
+  std::printf(
+      "%-22s VmRSS %6.1f MiB  RssAnon %6.1f MiB  RssFile %6.1f MiB  VmHWM %6.1f MiB  VmSize %6.1f "
+      "MiB\n",
+      phase, field("VmRSS"), field("RssAnon"), field("RssFile"), field("VmHWM"), field("VmSize"));
   std::fflush(stdout);
 }
 

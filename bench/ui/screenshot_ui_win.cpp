@@ -42,7 +42,8 @@ int wmain(int argc, wchar_t** argv) {
   HWND about = program.WaitForWindow(L"TForm4", nullptr);
   e2e::Command(main, app::kCmdN1);
   HWND settings = program.WaitForWindow(L"TForm5", nullptr);
-  if (cities == nullptr || operators == nullptr || about == nullptr || settings == nullptr) return 1;
+  if (cities == nullptr || operators == nullptr || about == nullptr || settings == nullptr)
+    return 1;
   // The small windows in a row at the top, the lookup windows under them.
   int left = e2e::WindowRect(main).right + 10;
   SetWindowPos(about, nullptr, left, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -28,8 +28,8 @@ std::wstring CopyName() {
 }  // namespace
 
 RunningCopy::RunningCopy() {
-  mapping_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                    sizeof(LONG), CopyName().c_str()));
+  mapping_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG),
+                                    CopyName().c_str()));
   if (!mapping_) return;  // nothing to share: run as if alone
   first_ = GetLastError() != ERROR_ALREADY_EXISTS;
   shared_ = static_cast<volatile LONG*>(
@@ -53,8 +53,8 @@ void RunningCopy::BringFirstForward() const {
   if (shared_ == nullptr) return;
   const ULONGLONG start = GetTickCount64();
   for (;;) {
-    auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(
-        static_cast<ULONG>(InterlockedCompareExchange(shared_, 0, 0))));
+    auto window = reinterpret_cast<HWND>(
+        static_cast<std::uintptr_t>(static_cast<ULONG>(InterlockedCompareExchange(shared_, 0, 0))));
     if (window != nullptr && IsWindow(window)) {
       DWORD process = 0;
       GetWindowThreadProcessId(window, &process);

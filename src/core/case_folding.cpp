@@ -69,7 +69,9 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
   return 0;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return CompareIgnoringCase(a, b) == 0; }
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return CompareIgnoringCase(a, b) == 0;
+}
 
 char32_t FoldForSearch(char32_t c) {
   c = FoldCase(c);

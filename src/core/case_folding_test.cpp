@@ -40,7 +40,8 @@ TEST(CaseFoldTest, OtherCasesAreExactlyWhatFoldsAlike) {
     const CaseVariants others = OtherCasesOf(folded);
     bool found = c == folded;
     for (std::size_t k = 0; k < others.count; ++k) {
-      EXPECT_EQ(FoldCase(others.code_points[k]), folded) << std::hex << static_cast<std::uint32_t>(c);
+      EXPECT_EQ(FoldCase(others.code_points[k]), folded)
+          << std::hex << static_cast<std::uint32_t>(c);
       found = found || others.code_points[k] == c;
     }
     EXPECT_TRUE(found) << std::hex << static_cast<std::uint32_t>(c);
@@ -82,7 +83,8 @@ TEST(SearchFoldTest, JoinsYoToYeAndFoldsCase) {
     const CaseVariants others = OtherSearchFormsOf(folded);
     bool found = c == folded;
     for (std::size_t k = 0; k < others.count; ++k) {
-      EXPECT_EQ(FoldForSearch(others.code_points[k]), folded) << std::hex << static_cast<std::uint32_t>(c);
+      EXPECT_EQ(FoldForSearch(others.code_points[k]), folded)
+          << std::hex << static_cast<std::uint32_t>(c);
       found = found || others.code_points[k] == c;
     }
     EXPECT_TRUE(found) << std::hex << static_cast<std::uint32_t>(c);

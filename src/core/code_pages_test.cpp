@@ -23,6 +23,5 @@ TEST(CodePageTextTest, DecodesTheCodePagesJet3FilesUse) {
   EXPECT_EQ(DecodeCodePageText(euro_pound, 1, 437), "€");
 }
 
-
 }  // namespace
 }  // namespace core

@@ -15,11 +15,11 @@ TEST(Utf8Test, DecodesEncodesAndChecks) {
   } cases[] = {
       {"", U"", true},
       {"Мир\xF0\x9F\x98\x80", U"Мир\U0001F600", true},
-      {"\xEF\xBF\xBD", U"\uFFFD", true},     // U+FFFD itself is no error
-      {"\xC0\xAF", U"\uFFFD\uFFFD", false},  // an overlong form
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", false},  // a surrogate
+      {"\xEF\xBF\xBD", U"\uFFFD", true},                         // U+FFFD itself is no error
+      {"\xC0\xAF", U"\uFFFD\uFFFD", false},                      // an overlong form
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", false},            // a surrogate
       {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", false},  // beyond U+10FFFF
-      {"a\xD0", U"a\uFFFD", false},  // cut at the end
+      {"a\xD0", U"a\uFFFD", false},                              // cut at the end
       {"\x80x", U"\uFFFDx", false},
   };
   for (const Case& c : cases) {

@@ -95,13 +95,15 @@ std::vector<std::pair<std::string, std::string>> ParseConnectionString(std::stri
       name += text[i++];
     }
     std::string_view trimmed_name = Trim(name);
-    if (trimmed_name.empty()) throw ConnectionStringError("connection string: a setting has no name");
+    if (trimmed_name.empty())
+      throw ConnectionStringError("connection string: a setting has no name");
     while (i < text.size() && IsBlank(text[i])) ++i;
     std::string value;
     if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
       char quote = text[i++];
       for (;;) {
-        if (i >= text.size()) throw ConnectionStringError("connection string: a quote is not closed");
+        if (i >= text.size())
+          throw ConnectionStringError("connection string: a quote is not closed");
         if (text[i] == quote) {
           if (i + 1 < text.size() && text[i + 1] == quote) {
             value += quote;

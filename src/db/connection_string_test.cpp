@@ -35,7 +35,7 @@ TEST(QuoteConnectionValue, QuotesOnlyWhatCouldBeMisread) {
       {" lead", "\" lead\""},
       {"trail ", "\"trail \""},
       {"it's", "\"it's\""},
-      {"say \"hi\"", "'say \"hi\"'"},        // double quotes only: single quotes around
+      {"say \"hi\"", "'say \"hi\"'"},            // double quotes only: single quotes around
       {"both ' and \"", "\"both ' and \"\"\""},  // both: double quotes, inner ones doubled
       {"a=b", "a=b"},
   };
@@ -73,7 +73,8 @@ TEST(ParseConnectionString, ReadsTheRulesOfOthersToo) {
   auto settings = ParseConnectionString(
       " Provider = Microsoft.Jet.OLEDB.4.0 ;;data source= 'C:\\a \"b\".mdb' ;Key==Name=v;Last=x;");
   ASSERT_EQ(settings.size(), 4u);
-  EXPECT_EQ(settings[0], (std::pair<std::string, std::string>{"Provider", "Microsoft.Jet.OLEDB.4.0"}));
+  EXPECT_EQ(settings[0],
+            (std::pair<std::string, std::string>{"Provider", "Microsoft.Jet.OLEDB.4.0"}));
   EXPECT_EQ(settings[1].second, "C:\\a \"b\".mdb");
   EXPECT_EQ(settings[2].first, "Key=Name");
   EXPECT_EQ(ReadConnectionTarget("DATA SOURCE=a.mdb;data source=b.mdb").data_source, "b.mdb");
@@ -81,9 +82,9 @@ TEST(ParseConnectionString, ReadsTheRulesOfOthersToo) {
 }
 
 TEST(ParseConnectionString, MalformedStringsThrow) {
-  for (const char* text : {"Data Source", "Provider=x;Data Source", "=value",
-                           "Jet OLEDB:Database Password=\"open", "Data Source='a'b",
-                           "Data Source=a\"b", "Jet OLEDB:Database Password=\"a\"\"\"x"}) {
+  for (const char* text :
+       {"Data Source", "Provider=x;Data Source", "=value", "Jet OLEDB:Database Password=\"open",
+        "Data Source='a'b", "Data Source=a\"b", "Jet OLEDB:Database Password=\"a\"\"\"x"}) {
     EXPECT_THROW(ParseConnectionString(text), ConnectionStringError) << text;
   }
 }

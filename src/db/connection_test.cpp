@@ -40,8 +40,7 @@ TEST(Connection, FailuresLeaveItClosed) {
   };
   for (const Case& c : cases) {
     Connection connection;
-    connection.set_connection_string(
-        ComposeConnectionString(TestFile("jet4-nopw-2000.mdb"), ""));
+    connection.set_connection_string(ComposeConnectionString(TestFile("jet4-nopw-2000.mdb"), ""));
     connection.Open();
     connection.set_connection_string(c.text);
     EXPECT_ANY_THROW(connection.Open()) << c.what;

@@ -20,7 +20,8 @@ TEST(ResolveDatabasePath, MarkerStandsForTheProgramFolder) {
       {"", ""},
       {"D:\\db\\..\\codes.mdb", "D:\\db\\..\\codes.mdb"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ResolveDatabasePath(c.stored, folder), c.resolved) << c.stored;
+  for (const Case& c : cases)
+    EXPECT_EQ(ResolveDatabasePath(c.stored, folder), c.resolved) << c.stored;
   EXPECT_EQ(ResolveDatabasePath("..\\codes.mdb", ""), "codes.mdb");
 }
 

@@ -14,13 +14,13 @@ enum class FieldKind {
 };
 
 struct FieldDef {
-  std::string name;          // the column bound, or a calculated field's own name
+  std::string name;  // the column bound, or a calculated field's own name
   FieldKind kind = FieldKind::kText;
-  int size = 0;              // characters, for text fields
+  int size = 0;  // characters, for text fields
   bool visible = true;
-  std::string header;        // grid column title; empty shows `name`
-  int display_width = 0;     // grid column width in characters; 0 lets the grid choose
-  bool calculated = false;   // no column: filled per row by the query's calc handler (text)
+  std::string header;       // grid column title; empty shows `name`
+  int display_width = 0;    // grid column width in characters; 0 lets the grid choose
+  bool calculated = false;  // no column: filled per row by the query's calc handler (text)
 };
 
 }  // namespace db

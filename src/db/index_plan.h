@@ -19,7 +19,7 @@ struct IntegerBound {
 
 struct IndexSeekPlan {
   enum class Kind {
-    kNone,  // a scan
+    kNone,   // a scan
     kRange,  // the rows of ranges[0]
     // The rows every one of `ranges` names, each range bounding the columns after its
     // index's first and sought under every value of the first (null too).

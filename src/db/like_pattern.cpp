@@ -1,8 +1,8 @@
 #include "db/like_pattern.h"
 
-#include "db/query_error.h"
-#include "core/utf8.h"
 #include "core/case_folding.h"
+#include "core/utf8.h"
+#include "db/query_error.h"
 
 namespace db {
 namespace {
@@ -22,7 +22,8 @@ LikePattern::LikePattern(std::string_view pattern) {
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const char32_t c = chars[i];
     if (c == '%') {
-      if (elements_.empty() || elements_.back().op != Op::kAnyRun) elements_.push_back({Op::kAnyRun});
+      if (elements_.empty() || elements_.back().op != Op::kAnyRun)
+        elements_.push_back({Op::kAnyRun});
     } else if (c == '_') {
       elements_.push_back({Op::kAnyOne});
     } else if (c == '#') {
@@ -41,7 +42,8 @@ LikePattern::LikePattern(std::string_view pattern) {
       for (std::size_t k = first; k < end; ++k) {
         const bool range = chars[k + 0] != '-' && k + 2 < end && chars[k + 1] == '-';
         if (range) {
-          if (chars[k + 2] < chars[k]) Fail(pattern, "диапазон в скобках должен идти по возрастанию");
+          if (chars[k + 2] < chars[k])
+            Fail(pattern, "диапазон в скобках должен идти по возрастанию");
           cls.ranges.push_back({chars[k], chars[k + 2]});
           k += 2;
         } else {
@@ -120,7 +122,8 @@ bool LikePattern::Matches(std::string_view text) const {
 
 bool LikePattern::MatchGeneral(std::string_view text) const {
   scratch_.clear();
-  for (std::size_t pos = 0; pos < text.size();) scratch_.push_back(FoldForSearch(core::NextUtf8(text, pos)));
+  for (std::size_t pos = 0; pos < text.size();)
+    scratch_.push_back(FoldForSearch(core::NextUtf8(text, pos)));
   return MatchFolded(scratch_);
 }
 
@@ -132,11 +135,16 @@ bool LikePattern::MatchFolded(const std::vector<char32_t>& s) const {
   std::size_t star_s = 0;
   const auto step = [&](const Element& e, char32_t c) {
     switch (e.op) {
-      case Op::kLiteral: return e.c == c;
-      case Op::kAnyOne: return true;
-      case Op::kDigit: return c >= '0' && c <= '9';
-      case Op::kClass: return classes_[e.class_id].Contains(c);
-      case Op::kAnyRun: return false;
+      case Op::kLiteral:
+        return e.c == c;
+      case Op::kAnyOne:
+        return true;
+      case Op::kDigit:
+        return c >= '0' && c <= '9';
+      case Op::kClass:
+        return classes_[e.class_id].Contains(c);
+      case Op::kAnyRun:
+        return false;
     }
     return false;
   };

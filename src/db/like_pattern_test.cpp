@@ -5,17 +5,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/case_folding.h"
 #include "db/query_error.h"
 #include "jet/stored_prefix.h"
 #include "jet/writer_encoding.h"
-#include "core/case_folding.h"
 
 namespace db {
 namespace {
 
 // `text` as Jet 4 stores it: UCS-2, and the compressed form (00 switching between one-byte
 // characters and two-byte units), which cannot hold a unit whose low byte is 00.
-std::vector<std::uint8_t> Ucs2(std::string_view text) { return jet::writer_detail::Utf8ToUcs2Le(text); }
+std::vector<std::uint8_t> Ucs2(std::string_view text) {
+  return jet::writer_detail::Utf8ToUcs2Le(text);
+}
 std::vector<std::uint8_t> Compressed(std::string_view text) {
   const std::vector<std::uint8_t> units = Ucs2(text);
   std::vector<std::uint8_t> out = {0xFF, 0xFE};

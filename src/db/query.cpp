@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
+#include "core/case_folding.h"
 #include "db/row_slots.h"
 #include "db/select_runner.h"
 #include "db/select_statement.h"
 #include "jet/value_format.h"
-#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -29,31 +29,50 @@ bool Suits(FieldKind kind, const jet::Column& column) {
 
 const char* KindName(FieldKind kind) {
   switch (kind) {
-    case FieldKind::kText: return "текст";
-    case FieldKind::kInteger: return "целое число";
-    case FieldKind::kAutoIncrement: return "счётчик";
-    case FieldKind::kDateTime: return "дата и время";
-    case FieldKind::kAny: return "любой";
+    case FieldKind::kText:
+      return "текст";
+    case FieldKind::kInteger:
+      return "целое число";
+    case FieldKind::kAutoIncrement:
+      return "счётчик";
+    case FieldKind::kDateTime:
+      return "дата и время";
+    case FieldKind::kAny:
+      return "любой";
   }
   return "";
 }
 
 const char* ColumnTypeName(jet::ColumnType type) {
   switch (type) {
-    case jet::ColumnType::kBoolean: return "логический";
-    case jet::ColumnType::kByte: return "байт";
-    case jet::ColumnType::kInteger: return "целое";
-    case jet::ColumnType::kLongInteger: return "длинное целое";
-    case jet::ColumnType::kCurrency: return "денежный";
-    case jet::ColumnType::kSingle: return "одинарное с плавающей точкой";
-    case jet::ColumnType::kDouble: return "двойное с плавающей точкой";
-    case jet::ColumnType::kDateTime: return "дата/время";
-    case jet::ColumnType::kBinary: return "двоичный";
-    case jet::ColumnType::kText: return "текстовый";
-    case jet::ColumnType::kOle: return "объект OLE";
-    case jet::ColumnType::kMemo: return "MEMO";
-    case jet::ColumnType::kGuid: return "код репликации";
-    case jet::ColumnType::kNumeric: return "действительный";
+    case jet::ColumnType::kBoolean:
+      return "логический";
+    case jet::ColumnType::kByte:
+      return "байт";
+    case jet::ColumnType::kInteger:
+      return "целое";
+    case jet::ColumnType::kLongInteger:
+      return "длинное целое";
+    case jet::ColumnType::kCurrency:
+      return "денежный";
+    case jet::ColumnType::kSingle:
+      return "одинарное с плавающей точкой";
+    case jet::ColumnType::kDouble:
+      return "двойное с плавающей точкой";
+    case jet::ColumnType::kDateTime:
+      return "дата/время";
+    case jet::ColumnType::kBinary:
+      return "двоичный";
+    case jet::ColumnType::kText:
+      return "текстовый";
+    case jet::ColumnType::kOle:
+      return "объект OLE";
+    case jet::ColumnType::kMemo:
+      return "MEMO";
+    case jet::ColumnType::kGuid:
+      return "код репликации";
+    case jet::ColumnType::kNumeric:
+      return "действительный";
   }
   return "неизвестный";
 }
@@ -135,7 +154,8 @@ const jet::Value& CalcRecord::Get(std::size_t field) const {
   if (slot >= 0) return r.calculated[row_][slot];
   // A handler reads each value once a row: nothing of it needs keeping.
   if (r.handler_values.size() != r.fields.size()) r.handler_values.resize(r.fields.size());
-  return r.set.ReadOnce(row_, static_cast<std::size_t>(r.column_of_field[field]), r.handler_values[field]);
+  return r.set.ReadOnce(row_, static_cast<std::size_t>(r.column_of_field[field]),
+                        r.handler_values[field]);
 }
 
 std::string& CalcRecord::Text(std::size_t field) {
@@ -249,7 +269,8 @@ void Query::OpenFirst(const jet::Database& database, std::size_t first_rows,
     if (column < 0) throw FieldError(name_ + ": поле \"" + field.name + "\" не найдено");
     if (!Suits(field.kind, columns[column])) {
       throw FieldError(name_ + ": тип поля \"" + field.name + "\" (" + KindName(field.kind) +
-                       ") не подходит к столбцу типа \"" + ColumnTypeName(columns[column].type) + "\"");
+                       ") не подходит к столбцу типа \"" + ColumnTypeName(columns[column].type) +
+                       "\"");
     }
     result->column_of_field.push_back(column);
     result->slot_of_field.push_back(-1);
@@ -319,7 +340,8 @@ void Query::FillCalculated(std::size_t row) const {
   const Result& r = *result_;
   std::unique_ptr<jet::Value[]>& values = r.calculated[row];
   if (values) return;
-  values = r.spare_calculated ? std::move(r.spare_calculated) : std::make_unique<jet::Value[]>(r.calculated_per_row);
+  values = r.spare_calculated ? std::move(r.spare_calculated)
+                              : std::make_unique<jet::Value[]>(r.calculated_per_row);
   for (std::size_t k = 0; k < r.calculated_per_row; ++k) {
     jet::Value& value = values[k];
     if (auto* text = std::get_if<std::string>(&value)) {
@@ -362,7 +384,8 @@ const jet::Value& Query::value(std::size_t row, std::string_view field_name) con
 void Query::ForgetRow(std::size_t row) const {
   const Result& r = RequireOpen();
   r.set.Forget(row);
-  if (auto* values = r.calculated.Find(row); values != nullptr && *values) r.spare_calculated = std::move(*values);
+  if (auto* values = r.calculated.Find(row); values != nullptr && *values)
+    r.spare_calculated = std::move(*values);
 }
 
 std::string Query::DisplayText(std::size_t row, std::size_t field) const {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+#pragma GCC diagnostic ignored \
+    "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
 #include <filesystem>
 #include <functional>
@@ -31,7 +32,8 @@ class QueryTest : public ::testing::Test {
                                           {"Age", ColumnType::kInteger},
                                           {"Born", ColumnType::kDateTime},
                                           {"Score", ColumnType::kDouble}}};
-    people.rows.push_back({std::int64_t{1}, std::string("Анна"), std::int64_t{30}, jet::DateTime{1}, 2.5});
+    people.rows.push_back(
+        {std::int64_t{1}, std::string("Анна"), std::int64_t{30}, jet::DateTime{1}, 2.5});
     people.rows.push_back({std::int64_t{2}, std::string("АНТОН"), std::int64_t{40}, Null{}, 1.0});
     people.rows.push_back({std::int64_t{3}, std::string("boris"), Null{}, Null{}, Null{}});
     people.rows.push_back({std::int64_t{4}, Null{}, std::int64_t{25}, Null{}, 3.0});
@@ -46,7 +48,8 @@ class QueryTest : public ::testing::Test {
     q.SetText({"SELECT Id FROM people", where.empty() ? "" : "WHERE " + where});
     q.Open(database);
     std::vector<std::int64_t> ids;
-    for (std::size_t r = 0; r < q.record_count(); ++r) ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
+    for (std::size_t r = 0; r < q.record_count(); ++r)
+      ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
     return ids;
   }
 
@@ -68,7 +71,7 @@ TEST_F(QueryTest, ConditionsWithThreeValuedLogic) {
       {"Имя < 'Б'", V{1, 2, 3, 5}},
       {"Age >= 30 AND Age < 50", V{1, 2}},
       {"Age = 25 OR Имя LIKE 'b%'", V{3, 4}},
-      {"NOT (Age > 30)", V{1, 4}},      // NOT of a null comparison is still not true
+      {"NOT (Age > 30)", V{1, 4}},  // NOT of a null comparison is still not true
       {"NOT Имя LIKE 'А%'", V{3, 5}},
       {"Имя NOT LIKE 'А%'", V{3, 5}},
       {"Age IS NULL", V{3}},
@@ -161,7 +164,8 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
     const char* message;
   };
   const Case bad[] = {
-      {{.name = "Город", .kind = FieldKind::kText, .header = ""}, "ADOQuery1: поле \"Город\" не найдено"},
+      {{.name = "Город", .kind = FieldKind::kText, .header = ""},
+       "ADOQuery1: поле \"Город\" не найдено"},
       {{.name = "Имя", .kind = FieldKind::kInteger, .header = ""},
        "ADOQuery1: тип поля \"Имя\" (целое число) не подходит к столбцу типа \"текстовый\""},
       {{.name = "Score", .kind = FieldKind::kInteger, .header = ""}, "тип поля \"Score\""},
@@ -182,8 +186,9 @@ TEST_F(QueryTest, FieldObjectsBindByNameAndKind) {
 
 TEST_F(QueryTest, UnknownNamesAndBadTextFailTheOpen) {
   Query q;
-  for (const char* text : {"SELECT * FROM Nobody", "SELECT Nope FROM People", "SELECT * FROM People WHERE Nope = 1",
-                           "SELECT * FROM People WHERE Имя LIKE '[x'", "SELECT FROM People"}) {
+  for (const char* text :
+       {"SELECT * FROM Nobody", "SELECT Nope FROM People", "SELECT * FROM People WHERE Nope = 1",
+        "SELECT * FROM People WHERE Имя LIKE '[x'", "SELECT FROM People"}) {
     q.SetText({text});
     EXPECT_ANY_THROW(q.Open(*database_)) << text;
     EXPECT_FALSE(q.active());
@@ -199,17 +204,23 @@ TEST(QueryFileTest, AFileAnswersAsTheValuesDo) {
     std::optional<int> name;  // "ёлка" for -1, else "Ёлка" and the digit
   };
   std::vector<Row> rows;
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("kaldora-query-facts-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() /
+       ("kaldora-query-facts-" + std::to_string(std::random_device{}()) + ".mdb"))
+          .string();
   {
     jet::DatabaseWriter writer(file);
-    writer.BeginTable("T", {{"Id", ColumnType::kLongInteger}, {"N", ColumnType::kInteger},
-                            {"Name", ColumnType::kText, 20}, {"Code", ColumnType::kText, 20}});
+    writer.BeginTable("T", {{"Id", ColumnType::kLongInteger},
+                            {"N", ColumnType::kInteger},
+                            {"Name", ColumnType::kText, 20},
+                            {"Code", ColumnType::kText, 20}});
     for (std::int64_t i = 0; i < 5000; ++i) {
       Row& row = rows.emplace_back(Row{i, std::nullopt, std::nullopt});
       if (i % 7 != 0) row.n = i % 5;
       if (i % 11 != 0) row.name = (i / 3) % 2 ? static_cast<int>(i / 30 % 4) : -1;
-      const Value name = !row.name ? Value(Null{}) : *row.name < 0 ? Value("ёлка") : Value("Ёлка" + std::to_string(*row.name));
+      const Value name = !row.name       ? Value(Null{})
+                         : *row.name < 0 ? Value("ёлка")
+                                         : Value("Ёлка" + std::to_string(*row.name));
       writer.AddRow({i, row.n ? Value(*row.n) : Value(Null{}), name, "к" + std::to_string(i)});
     }
     writer.Finish();
@@ -226,10 +237,13 @@ TEST(QueryFileTest, AFileAnswersAsTheValuesDo) {
       q.Open(db);
     }
     std::vector<std::int64_t> out;
-    for (std::size_t r = 0; r < q.record_count(); ++r) out.push_back(std::get<std::int64_t>(q.value(r, 0)));
+    for (std::size_t r = 0; r < q.record_count(); ++r)
+      out.push_back(std::get<std::int64_t>(q.value(r, 0)));
     return out;
   };
-  const auto starts = [](const Row& r, const char* digits) { return std::to_string(r.id).starts_with(digits); };
+  const auto starts = [](const Row& r, const char* digits) {
+    return std::to_string(r.id).starts_with(digits);
+  };
   const std::vector<std::pair<const char*, std::function<bool(const Row&)>>> cases{
       {"Name LIKE 'ЁЛКА2%'", [](const Row& r) { return r.name == 2; }},
       {"Name = 'ёлка'", [](const Row& r) { return r.name == -1; }},
@@ -238,7 +252,8 @@ TEST(QueryFileTest, AFileAnswersAsTheValuesDo) {
       {"Name IS NULL AND Id > 100", [](const Row& r) { return !r.name && r.id > 100; }},
       {"Name LIKE 'ёлка'", [](const Row& r) { return r.name == -1; }},
       {"Code LIKE 'К12%'", [&](const Row& r) { return starts(r, "12"); }},
-      {"Code LIKE 'к1%' AND N < 2 AND Name LIKE 'ё%'", [&](const Row& r) { return starts(r, "1") && r.n && *r.n < 2 && r.name; }},
+      {"Code LIKE 'к1%' AND N < 2 AND Name LIKE 'ё%'",
+       [&](const Row& r) { return starts(r, "1") && r.n && *r.n < 2 && r.name; }},
   };
   for (const auto& [where, test] : cases) {
     std::vector<std::int64_t> expected;
@@ -257,12 +272,16 @@ TEST(QueryFileTest, AFileAnswersAsTheValuesDo) {
 // A query over a large table reads it a part at a time, query after query, each with the
 // rows of the whole: no step does the work of all.
 TEST(QueryFileTest, ALargeTableIsReadAStepAtATime) {
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("kaldora-query-large-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() /
+       ("kaldora-query-large-" + std::to_string(std::random_device{}()) + ".mdb"))
+          .string();
   constexpr std::int64_t kRows = 120000;
   {
     jet::DatabaseWriter writer(file);
-    writer.BeginTable("T", {{"Id", ColumnType::kLongInteger}, {"N", ColumnType::kInteger}, {"Name", ColumnType::kText, 10}});
+    writer.BeginTable("T", {{"Id", ColumnType::kLongInteger},
+                            {"N", ColumnType::kInteger},
+                            {"Name", ColumnType::kText, 10}});
     for (std::int64_t i = 0; i < kRows; ++i) writer.AddRow({i, std::int64_t{i % 10}, "где"});
     writer.Finish();
   }
@@ -276,7 +295,8 @@ TEST(QueryFileTest, ALargeTableIsReadAStepAtATime) {
     std::size_t steps = 0;
     for (; q.FetchMore(1000);) ++steps;
     std::vector<std::int64_t> ids;
-    for (std::size_t r = 0; r < q.record_count(); ++r) ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
+    for (std::size_t r = 0; r < q.record_count(); ++r)
+      ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
     EXPECT_EQ(ids, expected) << "run " << run;
     EXPECT_GT(steps, 100u) << "run " << run;
   }
@@ -313,30 +333,35 @@ TEST(QueryFileTest, ASeekUnderEveryCodeIsFoundAStepAtATime) {
   for (std::int64_t i = 0; i < kRanges; ++i) {
     const Value code = i % 997 == 0 ? Value{Null{}} : Value{900 + i % 50};
     const std::int64_t first = (i / 50) * 1000;
-    const Value last = i % 1009 == 0 ? Value{Null{}} : Value{i == 7 ? std::int64_t{9999999} : first + 1499};
+    const Value last =
+        i % 1009 == 0 ? Value{Null{}} : Value{i == 7 ? std::int64_t{9999999} : first + 1499};
     rows.push_back({i, code, first, last});
   }
   const std::vector<jet::ColumnDef> columns{{"Id", ColumnType::kLongInteger},
                                             {"Code", ColumnType::kInteger},
                                             {"Lo", ColumnType::kLongInteger},
                                             {"Hi", ColumnType::kLongInteger}};
-  auto sought = testing_support::WriteDatabase({{"T", columns, rows, {{"CodeLo", {"Code", "Lo"}}, {"CodeHi", {"Code", "Hi"}}}}});
+  auto sought = testing_support::WriteDatabase(
+      {{"T", columns, rows, {{"CodeLo", {"Code", "Lo"}}, {"CodeHi", {"Code", "Hi"}}}}});
   auto scanned = testing_support::WriteDatabase({{"T", columns, rows, {}}});
   for (const std::int64_t n : {0, 500, 1234, 199999, 399999, 200000000}) {
     SCOPED_TRACE(n);
     std::vector<std::int64_t> expected;
     for (const auto& row : rows) {
       const auto* last = std::get_if<std::int64_t>(&row[3]);
-      if (std::get<std::int64_t>(row[2]) <= n && last && *last >= n) expected.push_back(std::get<std::int64_t>(row[0]));
+      if (std::get<std::int64_t>(row[2]) <= n && last && *last >= n)
+        expected.push_back(std::get<std::int64_t>(row[0]));
     }
     for (const jet::Database* database : {sought.get(), scanned.get()}) {
       Query q;
-      q.SetText({"SELECT Id FROM T WHERE Lo <= " + std::to_string(n) + " AND Hi >= " + std::to_string(n)});
+      q.SetText({"SELECT Id FROM T WHERE Lo <= " + std::to_string(n) +
+                 " AND Hi >= " + std::to_string(n)});
       q.OpenFirst(*database, 1, 16);
       std::size_t steps = 0;
       for (; q.FetchMore(16);) ++steps;
       std::vector<std::int64_t> ids;
-      for (std::size_t r = 0; r < q.record_count(); ++r) ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
+      for (std::size_t r = 0; r < q.record_count(); ++r)
+        ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
       EXPECT_EQ(ids, expected) << (database == sought.get() ? "sought" : "scanned");
       EXPECT_GT(steps, 10u);
     }
@@ -368,7 +393,8 @@ TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
     std::size_t step;
     std::size_t rows_after_open;
   };
-  for (const Case& c : {Case{1, 1, 1}, Case{2, 3, 2}, Case{0, 2, 0}, Case{4, 100, 4}, Case{9, 1, 5}}) {
+  for (const Case& c :
+       {Case{1, 1, 1}, Case{2, 3, 2}, Case{0, 2, 0}, Case{4, 100, 4}, Case{9, 1, 5}}) {
     SCOPED_TRACE(std::to_string(c.first_rows) + "/" + std::to_string(c.step));
     Query q;
     q.SetText(text);
@@ -395,7 +421,8 @@ TEST_F(QueryTest, OpenedAPartAtATimeEndsWithTheRowsOfOpen) {
   });
   calc.OpenFirst(*database_, 2);
   EXPECT_EQ(calc.DisplayText(1, 1), "4");
-  while (calc.FetchMore(1)) {}
+  while (calc.FetchMore(1)) {
+  }
   ASSERT_EQ(calc.record_count(), 5u);
   EXPECT_EQ(calc.DisplayText(4, 1), "10");
   calc.Close();
@@ -410,8 +437,11 @@ TEST(QueryFileTest, LikeOverTextsOfEveryForm) {
   for (const char* file : {"jet3-memo-ole.mdb", "jet4-memo-ole.mdb"}) {
     auto database = jet::Database::Open(testing_support::TestFile(file));
     for (const auto& [where, rows] : std::vector<std::pair<std::string, std::size_t>>{
-             {"PROJ_NAME LIKE 'proj%'", 1}, {"PROJ_NAME LIKE 'x%'", 0}, {"PROJ_PROP_AUTHOR LIKE 'JON I%'", 1},
-             {"PROJ_PROP_AUTHOR LIKE 'Jon_'", 0}, {"PROJ_ID = 1 AND PROJ_PROP_AUTHOR LIKE '%lkas%'", 1}}) {
+             {"PROJ_NAME LIKE 'proj%'", 1},
+             {"PROJ_NAME LIKE 'x%'", 0},
+             {"PROJ_PROP_AUTHOR LIKE 'JON I%'", 1},
+             {"PROJ_PROP_AUTHOR LIKE 'Jon_'", 0},
+             {"PROJ_ID = 1 AND PROJ_PROP_AUTHOR LIKE '%lkas%'", 1}}) {
       Query q;
       q.SetText({"SELECT PROJ_ID FROM MSP_PROJECTS WHERE " + where});
       q.Open(*database);
@@ -423,12 +453,16 @@ TEST(QueryFileTest, LikeOverTextsOfEveryForm) {
 // The engine and the query layer take the same names for one column: letters in either
 // case, Cyrillic and Latin beyond ASCII too, and no two different letters.
 TEST(QueryFileTest, NamesCompareAsTheEngineComparesThem) {
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("kaldora-query-names-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() /
+       ("kaldora-query-names-" + std::to_string(std::random_device{}()) + ".mdb"))
+          .string();
   {
     jet::DatabaseWriter writer(file);
-    writer.BeginTable("Места", {{"Город", ColumnType::kText, 20}, {"Ёмкость", ColumnType::kInteger},
-                                {"Łódź", ColumnType::kInteger}, {"Ѓрад", ColumnType::kInteger},
+    writer.BeginTable("Места", {{"Город", ColumnType::kText, 20},
+                                {"Ёмкость", ColumnType::kInteger},
+                                {"Łódź", ColumnType::kInteger},
+                                {"Ѓрад", ColumnType::kInteger},
                                 {"Äpfel", ColumnType::kInteger}});
     writer.Finish();
   }
@@ -436,7 +470,7 @@ TEST(QueryFileTest, NamesCompareAsTheEngineComparesThem) {
     const char* name;
     int column;
   } cases[] = {{"ГОРОД", 0}, {"гОРОД", 0}, {"ёМКОСТЬ", 1}, {"Емкость", -1}, {"ŁÓDŹ", 2},
-               {"łódź", 2}, {"Lodz", -1}, {"ѓРАД", 3}, {"äPFEL", 4}, {"Apfel", -1}};
+               {"łódź", 2},  {"Lodz", -1}, {"ѓРАД", 3},    {"äPFEL", 4},    {"Apfel", -1}};
   {
     auto database = jet::Database::Open(file);
     auto table = database->OpenTable("места");
@@ -463,21 +497,24 @@ TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
     auto cursor = table->Rows();
     while (cursor->Next()) {
       expected.emplace_back();
-      for (std::size_t i = 0; i < table->columns().size(); ++i) expected.back().push_back(cursor->Get(i));
+      for (std::size_t i = 0; i < table->columns().size(); ++i)
+        expected.back().push_back(cursor->Get(i));
     }
     // And the rows whose first column is not null.
     Query all;
     all.SetText({"SELECT * FROM " + name});
     all.Open(*database);
     Query some;
-    some.SetText({"SELECT * FROM " + name + " WHERE [" + table->columns()[0].name + "] IS NOT NULL"});
+    some.SetText(
+        {"SELECT * FROM " + name + " WHERE [" + table->columns()[0].name + "] IS NOT NULL"});
     some.Open(*database);
     cursor.reset();
     table.reset();
     database.reset();
     ASSERT_EQ(all.record_count(), expected.size()) << file;
     for (std::size_t r = expected.size(); r-- > 0;) {
-      for (std::size_t f = 0; f < expected[r].size(); ++f) EXPECT_EQ(all.value(r, f), expected[r][f]) << file;
+      for (std::size_t f = 0; f < expected[r].size(); ++f)
+        EXPECT_EQ(all.value(r, f), expected[r][f]) << file;
       all.ForgetRow(r);
       EXPECT_EQ(all.value(r, 0), expected[r][0]) << file;
     }
@@ -505,7 +542,8 @@ TEST(QueryFileTest, RowsReadLateAndInAnyOrderMatchTheTable) {
     again.reset();
     ASSERT_EQ(parts.record_count(), expected.size()) << file;
     for (std::size_t r = 0; r < expected.size(); ++r) {
-      for (std::size_t f = 0; f < expected[r].size(); ++f) EXPECT_EQ(parts.value(r, f), expected[r][f]) << file;
+      for (std::size_t f = 0; f < expected[r].size(); ++f)
+        EXPECT_EQ(parts.value(r, f), expected[r][f]) << file;
     }
   }
 }

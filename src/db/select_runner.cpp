@@ -6,11 +6,11 @@
 #include <limits>
 #include <optional>
 
+#include "core/case_folding.h"
 #include "db/index_plan.h"
 #include "db/like_pattern.h"
 #include "db/query_error.h"
 #include "db/sought_rows.h"
-#include "core/case_folding.h"
 
 namespace db {
 namespace {
@@ -52,7 +52,8 @@ std::optional<double> ToNumber(const jet::Value& v) {
   if (const auto* b = std::get_if<bool>(&v)) return *b ? -1.0 : 0.0;  // Jet's True is -1
   if (const auto* f = std::get_if<float>(&v)) return *f;
   if (const auto* d = std::get_if<double>(&v)) return *d;
-  if (const auto* c = std::get_if<jet::Currency>(&v)) return static_cast<double>(c->scaled) / 10000.0;
+  if (const auto* c = std::get_if<jet::Currency>(&v))
+    return static_cast<double>(c->scaled) / 10000.0;
   if (const auto* t = std::get_if<jet::DateTime>(&v)) return t->days;
   if (const auto* n = std::get_if<jet::Decimal>(&v)) {
     double m = std::ldexp(static_cast<double>(n->high), 64) + static_cast<double>(n->low);
@@ -86,12 +87,24 @@ enum class Truth { kFalse, kTrue, kUnknown };
 Truth Order(CompareOp op, int order) {
   bool result = false;
   switch (op) {
-    case CompareOp::kEqual: result = order == 0; break;
-    case CompareOp::kNotEqual: result = order != 0; break;
-    case CompareOp::kLess: result = order < 0; break;
-    case CompareOp::kLessEqual: result = order <= 0; break;
-    case CompareOp::kGreater: result = order > 0; break;
-    case CompareOp::kGreaterEqual: result = order >= 0; break;
+    case CompareOp::kEqual:
+      result = order == 0;
+      break;
+    case CompareOp::kNotEqual:
+      result = order != 0;
+      break;
+    case CompareOp::kLess:
+      result = order < 0;
+      break;
+    case CompareOp::kLessEqual:
+      result = order <= 0;
+      break;
+    case CompareOp::kGreater:
+      result = order > 0;
+      break;
+    case CompareOp::kGreaterEqual:
+      result = order >= 0;
+      break;
   }
   return result ? Truth::kTrue : Truth::kFalse;
 }
@@ -142,9 +155,9 @@ struct SelectRunner::Program {
     Category category = Category::kOther;
   };
   // Which operands of an AND or OR run first: a test of a value read without decoding a text
-  // (an integer) rejects most rows cheaply; one that decodes a text costs more; a test of nulls alone (an empty lookup field is LIKE '%') rejects hardly any
-  // (in written order, the operator prefix scan of the full reference database takes 32 ms,
-  // not 26).
+  // (an integer) rejects most rows cheaply; one that decodes a text costs more; a test of nulls
+  // alone (an empty lookup field is LIKE '%') rejects hardly any (in written order, the operator
+  // prefix scan of the full reference database takes 32 ms, not 26).
   enum class Rank { kValue, kDecodedText, kNullsOnly };
   struct Node {
     Condition::Kind kind;
@@ -217,19 +230,30 @@ bool SelectRunner::Program::IntegerRange(const Node& n, std::int64_t& low, std::
   high = kMax;
   const std::int64_t v = n.integer;
   switch (n.op) {
-    case CompareOp::kEqual: low = high = v; return true;
-    case CompareOp::kLessEqual: high = v; return true;
-    case CompareOp::kGreaterEqual: low = v; return true;
+    case CompareOp::kEqual:
+      low = high = v;
+      return true;
+    case CompareOp::kLessEqual:
+      high = v;
+      return true;
+    case CompareOp::kGreaterEqual:
+      low = v;
+      return true;
     // Nothing is below the least value or above the greatest: an empty range then.
     case CompareOp::kLess:
-      if (v == kMin) std::swap(low, high);
-      else high = v - 1;
+      if (v == kMin)
+        std::swap(low, high);
+      else
+        high = v - 1;
       return true;
     case CompareOp::kGreater:
-      if (v == kMax) std::swap(low, high);
-      else low = v + 1;
+      if (v == kMax)
+        std::swap(low, high);
+      else
+        low = v + 1;
       return true;
-    case CompareOp::kNotEqual: return false;
+    case CompareOp::kNotEqual:
+      return false;
   }
   return false;
 }
@@ -244,7 +268,9 @@ std::vector<IntegerBound> SelectRunner::Program::IntegerBounds() const {
   for (int index : TopOperands()) {
     const Node& n = nodes[index];
     IntegerBound bound;
-    if (n.kind != Condition::Kind::kCompare || !n.integers || !IntegerRange(n, bound.low, bound.high)) continue;
+    if (n.kind != Condition::Kind::kCompare || !n.integers ||
+        !IntegerRange(n, bound.low, bound.high))
+      continue;
     bound.column = static_cast<std::size_t>(n.a.column);
     bounds.push_back(bound);
   }
@@ -261,7 +287,8 @@ std::vector<jet::ColumnPrefix> SelectRunner::Program::StoredPrefixes() const {
     }
     auto characters = n.pattern->PrefixCharacters();
     if (!characters.empty()) {
-      prefixes.push_back({static_cast<std::size_t>(n.a.column), jet::StoredPrefix(std::move(characters))});
+      prefixes.push_back(
+          {static_cast<std::size_t>(n.a.column), jet::StoredPrefix(std::move(characters))});
     }
   }
   return prefixes;
@@ -386,7 +413,9 @@ class Compiler {
       case Condition::Kind::kCompare: {
         n.a = TermOf(c.a);
         n.b = TermOf(c.b);
-        const auto numeric = [](Category k) { return k == Category::kNumber || k == Category::kDate; };
+        const auto numeric = [](Category k) {
+          return k == Category::kNumber || k == Category::kDate;
+        };
         const bool fits = (n.a.category == Category::kText && n.b.category == Category::kText) ||
                           (numeric(n.a.category) && numeric(n.b.category));
         if (!fits) throw ParameterError("Несовместимые типы в сравнении" + Where(c.a.position));
@@ -394,7 +423,8 @@ class Compiler {
           std::swap(n.a, n.b);
           n.op = Mirrored(n.op);
         }
-        n.integers = IntegerColumn(n.a) && n.b.column < 0 && std::holds_alternative<std::int64_t>(n.b.constant);
+        n.integers = IntegerColumn(n.a) && n.b.column < 0 &&
+                     std::holds_alternative<std::int64_t>(n.b.constant);
         if (n.integers) n.integer = std::get<std::int64_t>(n.b.constant);
         if (TextColumn(n.a) || TextColumn(n.b)) n.rank = Rank::kDecodedText;
         break;
@@ -402,7 +432,9 @@ class Compiler {
       case Condition::Kind::kLike: {
         n.a = TermOf(c.a);
         n.b = TermOf(c.b);
-        const auto usable = [](Category k) { return k == Category::kText || k == Category::kNumber; };
+        const auto usable = [](Category k) {
+          return k == Category::kText || k == Category::kNumber;
+        };
         if (!usable(n.a.category) || !usable(n.b.category)) {
           throw ParameterError("LIKE применим только к тексту и числам" + Where(c.a.position));
         }
@@ -431,7 +463,8 @@ class Compiler {
   }
 
  private:
-  static void Flatten(const Condition& c, Condition::Kind kind, std::vector<const Condition*>& out) {
+  static void Flatten(const Condition& c, Condition::Kind kind,
+                      std::vector<const Condition*>& out) {
     if (c.kind != kind) {
       out.push_back(&c);
       return;
@@ -441,16 +474,22 @@ class Compiler {
   }
 
   bool IntegerColumn(const SelectRunner::Program::Term& t) const {
-    return t.column >= 0 && jet::IsIntegerType(table_.columns()[static_cast<std::size_t>(t.column)].type);
+    return t.column >= 0 &&
+           jet::IsIntegerType(table_.columns()[static_cast<std::size_t>(t.column)].type);
   }
 
   static CompareOp Mirrored(CompareOp op) {
     switch (op) {
-      case CompareOp::kLess: return CompareOp::kGreater;
-      case CompareOp::kLessEqual: return CompareOp::kGreaterEqual;
-      case CompareOp::kGreater: return CompareOp::kLess;
-      case CompareOp::kGreaterEqual: return CompareOp::kLessEqual;
-      default: return op;
+      case CompareOp::kLess:
+        return CompareOp::kGreater;
+      case CompareOp::kLessEqual:
+        return CompareOp::kGreaterEqual;
+      case CompareOp::kGreater:
+        return CompareOp::kLess;
+      case CompareOp::kGreaterEqual:
+        return CompareOp::kLessEqual;
+      default:
+        return op;
     }
   }
 
@@ -501,7 +540,8 @@ SelectRunner::SelectRunner(const jet::Table& table, const SelectStatement& state
     for (const Operand& o : statement.columns) {
       const int index = table.FindColumn(o.name);
       if (index < 0) {
-        throw QueryError("В таблице " + table.name() + " нет столбца \"" + o.name + "\"" + Where(o.position));
+        throw QueryError("В таблице " + table.name() + " нет столбца \"" + o.name + "\"" +
+                         Where(o.position));
       }
       result_indexes_.push_back(static_cast<std::size_t>(index));
     }
@@ -551,14 +591,16 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
   if (!seek_planned_) {
     seek_planned_ = true;
     const IndexSeekPlan plan = PlanIndexSeek(runner_.table_, program.IntegerBounds());
-    if (plan.kind != IndexSeekPlan::Kind::kNone) state_->seek = std::make_unique<PlannedSeek>(runner_.table_, plan);
+    if (plan.kind != IndexSeekPlan::Kind::kNone)
+      state_->seek = std::make_unique<PlannedSeek>(runner_.table_, plan);
   }
   if (state_->seek) {
     // An index entry costs a fraction of a row read and tried; under Wine a step of 1024
     // rows' worth of entries (the window's) holds the window about 3 ms.
     constexpr std::size_t kEntriesPerRow = 16;
-    const std::size_t entries = rows > static_cast<std::size_t>(-1) / kEntriesPerRow ? static_cast<std::size_t>(-1)
-                                                                                      : rows * kEntriesPerRow;
+    const std::size_t entries = rows > static_cast<std::size_t>(-1) / kEntriesPerRow
+                                    ? static_cast<std::size_t>(-1)
+                                    : rows * kEntriesPerRow;
     if (!state_->seek->Find(entries)) return true;
     // The rows found are then read as a scan's, in table order.
     state_->cursor = state_->seek->Rows();
@@ -566,14 +608,16 @@ bool SelectScan::Step(std::size_t matches, std::size_t rows) {
     row.Over(*state_->cursor);
   }
   jet::RowCursor& cursor = *state_->cursor;
-  for (std::size_t rows_left = rows; result.row_count - first < matches && rows_left > 0; --rows_left) {
+  for (std::size_t rows_left = rows; result.row_count - first < matches && rows_left > 0;
+       --rows_left) {
     if (!row.Next()) {
       done_ = true;
       break;
     }
     if (!program.Matches(row)) continue;
     const std::uint64_t position = cursor.Position();
-    if (position == jet::RowCursor::kNoPosition) throw jet::Error("A table's cursor gave no row position");
+    if (position == jet::RowCursor::kNoPosition)
+      throw jet::Error("A table's cursor gave no row position");
     program.ReadAll(result_indexes, row);
     result.positions_.push_back(position);
     ++result.row_count;

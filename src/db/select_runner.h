@@ -27,7 +27,8 @@ class ResultSet {
   // The value at() gives, for a caller that reads it once: read anew into `scratch` (which
   // holds it until the next call for it) when the set has not decoded it yet.
   const jet::Value& ReadOnce(std::size_t row, std::size_t column, jet::Value& scratch) const {
-    if (const auto* cells = decoded_.Find(row); cells != nullptr && *cells && (*cells)[column].read) {
+    if (const auto* cells = decoded_.Find(row);
+        cells != nullptr && *cells && (*cells)[column].read) {
       return (*cells)[column].value;
     }
     SeekTo(row);
@@ -54,7 +55,7 @@ class ResultSet {
   }
 
   std::vector<std::uint64_t> positions_;
-  std::vector<std::size_t> table_columns_;   // of each result column
+  std::vector<std::size_t> table_columns_;  // of each result column
   std::shared_ptr<jet::RowCursor> cursor_;
   mutable std::size_t cursor_row_ = static_cast<std::size_t>(-1);  // the row cursor_ is on
   mutable RowSlots<std::unique_ptr<Cell[]>> decoded_;
@@ -108,10 +109,10 @@ class SelectScan {
 
   // Reads on until `matches` more rows matched or `rows` more table rows were read, or to the
   // table's end (rows the cursor passes over for a text's prefix, at most 15 for each row it
-  // gives, are not counted: they cost a fraction of a row's test). Returns false once the table is read to its end. Throws what Run throws;
-  // the result then holds the rows found before. A condition an index seek serves (see
-  // PlanIndexSeek) reads the index first, for about `rows` times a few entries a step, and
-  // then the rows it names as a scan does.
+  // gives, are not counted: they cost a fraction of a row's test). Returns false once the table is
+  // read to its end. Throws what Run throws; the result then holds the rows found before. A
+  // condition an index seek serves (see PlanIndexSeek) reads the index first, for about `rows`
+  // times a few entries a step, and then the rows it names as a scan does.
   bool Step(std::size_t matches, std::size_t rows);
   bool done() const { return done_; }
 

@@ -2,16 +2,30 @@
 
 #include <charconv>
 
-#include "db/query_error.h"
 #include "core/case_folding.h"
+#include "db/query_error.h"
 
 namespace db {
 namespace {
 
 enum class Tok {
-  kEnd, kName, kBracketName, kParameter, kNumber, kText,
-  kStar, kComma, kOpen, kClose, kSemicolon,
-  kEqual, kNotEqual, kLess, kLessEqual, kGreater, kGreaterEqual,
+  kEnd,
+  kName,
+  kBracketName,
+  kParameter,
+  kNumber,
+  kText,
+  kStar,
+  kComma,
+  kOpen,
+  kClose,
+  kSemicolon,
+  kEqual,
+  kNotEqual,
+  kLess,
+  kLessEqual,
+  kGreater,
+  kGreaterEqual,
 };
 
 struct Token {
@@ -28,13 +42,20 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 std::string Describe(const Token& t) {
   switch (t.kind) {
-    case Tok::kEnd: return "конец текста";
-    case Tok::kName: return "\"" + t.text + "\"";
-    case Tok::kBracketName: return "[" + t.text + "]";
-    case Tok::kParameter: return ":" + t.text;
-    case Tok::kNumber: return "число " + t.text;
-    case Tok::kText: return "текст '" + t.text + "'";
-    default: return "\"" + t.text + "\"";
+    case Tok::kEnd:
+      return "конец текста";
+    case Tok::kName:
+      return "\"" + t.text + "\"";
+    case Tok::kBracketName:
+      return "[" + t.text + "]";
+    case Tok::kParameter:
+      return ":" + t.text;
+    case Tok::kNumber:
+      return "число " + t.text;
+    case Tok::kText:
+      return "текст '" + t.text + "'";
+    default:
+      return "\"" + t.text + "\"";
   }
 }
 
@@ -67,7 +88,8 @@ class Lexer {
       t.kind = Tok::kBracketName;
     } else if (c == ':') {
       Advance();
-      if (pos_ >= text_.size() || !IsNameChar(Peek())) FailAt(t.position, "ожидалось имя параметра после \":\"");
+      if (pos_ >= text_.size() || !IsNameChar(Peek()))
+        FailAt(t.position, "ожидалось имя параметра после \":\"");
       t.kind = Tok::kParameter;
       t.text = TakeName();
     } else if (IsDigit(c) || (c == '.' && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
@@ -77,7 +99,8 @@ class Lexer {
         Advance();
         while (pos_ < text_.size() && IsDigit(Peek())) Advance();
       }
-      if (pos_ < text_.size() && IsNameStart(Peek())) FailAt(position_, "ожидался разделитель после числа");
+      if (pos_ < text_.size() && IsNameStart(Peek()))
+        FailAt(position_, "ожидался разделитель после числа");
       t.kind = Tok::kNumber;
       t.text = std::string(text_.substr(start, pos_ - start));
     } else if (c == '\'' || c == '"') {
@@ -108,17 +131,32 @@ class Lexer {
         return false;
       };
       switch (c) {
-        case '*': t.kind = Tok::kStar; break;
-        case ',': t.kind = Tok::kComma; break;
-        case '(': t.kind = Tok::kOpen; break;
-        case ')': t.kind = Tok::kClose; break;
-        case ';': t.kind = Tok::kSemicolon; break;
-        case '=': t.kind = Tok::kEqual; break;
+        case '*':
+          t.kind = Tok::kStar;
+          break;
+        case ',':
+          t.kind = Tok::kComma;
+          break;
+        case '(':
+          t.kind = Tok::kOpen;
+          break;
+        case ')':
+          t.kind = Tok::kClose;
+          break;
+        case ';':
+          t.kind = Tok::kSemicolon;
+          break;
+        case '=':
+          t.kind = Tok::kEqual;
+          break;
         case '<':
           t.kind = next_is('=') ? Tok::kLessEqual : next_is('>') ? Tok::kNotEqual : Tok::kLess;
           break;
-        case '>': t.kind = next_is('=') ? Tok::kGreaterEqual : Tok::kGreater; break;
-        default: FailAt(t.position, "непонятный знак \"" + t.text + "\"");
+        case '>':
+          t.kind = next_is('=') ? Tok::kGreaterEqual : Tok::kGreater;
+          break;
+        default:
+          FailAt(t.position, "непонятный знак \"" + t.text + "\"");
       }
     }
     return t;
@@ -137,7 +175,8 @@ class Lexer {
     }
   }
   void SkipBlanks() {
-    while (pos_ < text_.size() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n')) {
+    while (pos_ < text_.size() &&
+           (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n')) {
       Advance();
     }
   }
@@ -190,7 +229,7 @@ class Parser {
     if (current_.kind == Tok::kSemicolon) Shift();
     if (current_.kind != Tok::kEnd) {
       FailAt(current_.position, std::string(s.where ? "ожидались AND, OR или конец запроса"
-                                                     : "ожидались WHERE или конец запроса") +
+                                                    : "ожидались WHERE или конец запроса") +
                                     ", а стоит " + Describe(current_));
     }
     return s;
@@ -201,13 +240,15 @@ class Parser {
 
   void Expect(const char* word) {
     if (!IsKeyword(current_, word)) {
-      FailAt(current_.position, std::string("ожидалось ") + word + ", а стоит " + Describe(current_));
+      FailAt(current_.position,
+             std::string("ожидалось ") + word + ", а стоит " + Describe(current_));
     }
     Shift();
   }
 
   std::string Name(const char* expected) {
-    if (current_.kind == Tok::kBracketName || (current_.kind == Tok::kName && !IsReserved(current_))) {
+    if (current_.kind == Tok::kBracketName ||
+        (current_.kind == Tok::kName && !IsReserved(current_))) {
       std::string name = std::move(current_.text);
       Shift();
       return name;
@@ -285,12 +326,24 @@ class Parser {
     c->a = Value();
     const Token op = current_;
     switch (op.kind) {
-      case Tok::kEqual: c->op = CompareOp::kEqual; break;
-      case Tok::kNotEqual: c->op = CompareOp::kNotEqual; break;
-      case Tok::kLess: c->op = CompareOp::kLess; break;
-      case Tok::kLessEqual: c->op = CompareOp::kLessEqual; break;
-      case Tok::kGreater: c->op = CompareOp::kGreater; break;
-      case Tok::kGreaterEqual: c->op = CompareOp::kGreaterEqual; break;
+      case Tok::kEqual:
+        c->op = CompareOp::kEqual;
+        break;
+      case Tok::kNotEqual:
+        c->op = CompareOp::kNotEqual;
+        break;
+      case Tok::kLess:
+        c->op = CompareOp::kLess;
+        break;
+      case Tok::kLessEqual:
+        c->op = CompareOp::kLessEqual;
+        break;
+      case Tok::kGreater:
+        c->op = CompareOp::kGreater;
+        break;
+      case Tok::kGreaterEqual:
+        c->op = CompareOp::kGreaterEqual;
+        break;
       default:
         if (IsKeyword(op, "IS")) {
           Shift();
@@ -315,8 +368,8 @@ class Parser {
           c->b = Value();
           return c;
         }
-        FailAt(op.position, "ожидалось сравнение (=, <>, <, <=, >, >=, LIKE, IS NULL), а стоит " +
-                                Describe(op));
+        FailAt(op.position,
+               "ожидалось сравнение (=, <>, <, <=, >, >=, LIKE, IS NULL), а стоит " + Describe(op));
     }
     Shift();
     c->kind = Condition::Kind::kCompare;

@@ -19,8 +19,8 @@ struct TextPosition {
 struct Operand {
   enum class Kind { kColumn, kParameter, kLiteral };
   Kind kind = Kind::kLiteral;
-  std::string name;     // kColumn, kParameter (without the colon)
-  jet::Value literal;   // kLiteral: std::int64_t, double or std::string
+  std::string name;    // kColumn, kParameter (without the colon)
+  jet::Value literal;  // kLiteral: std::int64_t, double or std::string
   TextPosition position;
 };
 

@@ -15,7 +15,8 @@ TEST(SelectStatementTest, ParsesTheLookupShapes) {
   ASSERT_NE(s.where, nullptr);
   EXPECT_EQ(s.where->kind, Condition::Kind::kAnd);
 
-  const SelectStatement list = ParseSelect("select [Код], Регион from [Table2] where not (a is not null or b <> 'x''y')");
+  const SelectStatement list =
+      ParseSelect("select [Код], Регион from [Table2] where not (a is not null or b <> 'x''y')");
   ASSERT_EQ(list.columns.size(), 2u);
   EXPECT_EQ(list.columns[0].name, "Код");
   EXPECT_EQ(list.where->kind, Condition::Kind::kNot);
@@ -57,14 +58,16 @@ TEST(SelectStatementTest, ErrorsNameThePositionAndWhatWasExpected) {
       ADD_FAILURE() << c.text;
     } catch (const SyntaxError& e) {
       EXPECT_NE(std::string(e.what()).find(c.expected_in_message), std::string::npos)
-          << c.text << "\n" << e.what();
+          << c.text << "\n"
+          << e.what();
     }
   }
 }
 
 TEST(SelectStatementTest, ParameterNamesInOrderOnceEachSkippingQuotes) {
-  EXPECT_EQ(FindParameterNames("WHERE a LIKE :strana AND b = ':not' AND [:no] = :Gorod OR c = :STRANA"),
-            (std::vector<std::string>{"strana", "Gorod"}));
+  EXPECT_EQ(
+      FindParameterNames("WHERE a LIKE :strana AND b = ':not' AND [:no] = :Gorod OR c = :STRANA"),
+      (std::vector<std::string>{"strana", "Gorod"}));
   EXPECT_EQ(FindParameterNames("WHERE a = :first AND b = 'unclosed :second"),
             (std::vector<std::string>{"first"}));
 }

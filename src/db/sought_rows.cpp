@@ -53,10 +53,12 @@ class RowBits {
     words_[slot / 64] |= Bit(slot);
   }
   void Keep(const RowBits& other) {
-    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] &= w < other.words_.size() ? other.words_[w] : 0;
+    for (std::size_t w = 0; w < words_.size(); ++w)
+      words_[w] &= w < other.words_.size() ? other.words_[w] : 0;
   }
   void Drop(const RowBits& other) {
-    for (std::size_t w = 0; w < words_.size() && w < other.words_.size(); ++w) words_[w] &= ~other.words_[w];
+    for (std::size_t w = 0; w < words_.size() && w < other.words_.size(); ++w)
+      words_[w] &= ~other.words_[w];
   }
   std::vector<std::uint64_t> Positions() const {
     std::vector<std::uint64_t> positions;
@@ -83,8 +85,12 @@ class Walk {
   using Values = std::vector<std::optional<std::int64_t>>;
 
   // With `only`, the range under those leading values alone, ascending, null first.
-  Walk(const jet::Table& table, jet::IndexRange range, bool under_every_leading_value, const Values* only = nullptr)
-      : table_(table.name()), range_(std::move(range)), every_(under_every_leading_value), only_(only) {
+  Walk(const jet::Table& table, jet::IndexRange range, bool under_every_leading_value,
+       const Values* only = nullptr)
+      : table_(table.name()),
+        range_(std::move(range)),
+        every_(under_every_leading_value),
+        only_(only) {
     jet::IndexRange whole;
     whole.index = range_.index;
     cursor_ = table.Seek(every_ ? whole : range_);
@@ -139,7 +145,8 @@ class Walk {
           }
           const std::optional<std::int64_t> value = cursor_->LeadingValue();
           if (!value || *value < from_) {
-            throw jet::DamagedFileError("an index of table \"" + table_ + "\" holds its keys out of order");
+            throw jet::DamagedFileError("an index of table \"" + table_ +
+                                        "\" holds its keys out of order");
           }
           value_ = *value;
           last_ = *value == INT64_MAX;
@@ -179,7 +186,8 @@ class Walk {
 // above its high, under every leading value; nulls lie in neither, so the rows kept are a
 // superset that the condition decides), each walked with the rows it names.
 struct Side {
-  Side(const jet::Table& table, const jet::IndexRange& range) : inside(table, range, true), range_(range) {
+  Side(const jet::Table& table, const jet::IndexRange& range)
+      : inside(table, range, true), range_(range) {
     outside_told = range.equal.empty();
   }
   // The walks outside the range, once the rows are named by `base`: under the leading values
@@ -188,9 +196,10 @@ struct Side {
   void SeekOutside(const jet::Table& table, const jet::IndexRange& base_range, const Walk& base) {
     const jet::IndexRange& range = range_;
     const auto& indexes = table.indexes();
-    const Walk::Values* only = indexes[base_range.index].columns[0].column == indexes[range.index].columns[0].column
-                                   ? &base.given()
-                                   : nullptr;
+    const Walk::Values* only =
+        indexes[base_range.index].columns[0].column == indexes[range.index].columns[0].column
+            ? &base.given()
+            : nullptr;
     auto add = [&](std::optional<std::int64_t> low, std::optional<std::int64_t> high) {
       jet::IndexRange part;
       part.index = range.index;
@@ -204,7 +213,8 @@ struct Side {
   // Walks the outside for `budget`, naming only rows of `within`; true once it is all walked.
   bool WalkOutside(std::size_t& budget, const RowBits& within) {
     while (outside_walked < outside.size()) {
-      if (!outside[outside_walked]->On(budget, [&](std::uint64_t p) { outside_bits.SetWithin(within, p); })) {
+      if (!outside[outside_walked]->On(
+              budget, [&](std::uint64_t p) { outside_bits.SetWithin(within, p); })) {
         return false;
       }
       ++outside_walked;
@@ -231,7 +241,7 @@ struct PlannedSeek::State {
 
   const jet::Table& table;
   IndexSeekPlan plan;
-  std::unique_ptr<Walk> one;  // the one range's
+  std::unique_ptr<Walk> one;             // the one range's
   std::vector<std::uint64_t> positions;  // the one range's in key order, then the rows found
   // Ranges in common: by turns, the first whose entries are all walked names the rows that
   // may be sought; then each other range in turn keeps of them those among its entries or
@@ -253,7 +263,8 @@ PlannedSeek::PlannedSeek(const jet::Table& table, const IndexSeekPlan& plan)
     throw jet::Error("No index seek is planned");
   }
   if (in_common) {
-    for (const jet::IndexRange& range : plan.ranges) state_->sides.push_back(std::make_unique<Side>(table, range));
+    for (const jet::IndexRange& range : plan.ranges)
+      state_->sides.push_back(std::make_unique<Side>(table, range));
   } else {
     state_->one = std::make_unique<Walk>(table, plan.ranges[0], false);
   }
@@ -332,7 +343,8 @@ std::unique_ptr<jet::RowCursor> PlannedSeek::Rows() {
   return std::make_unique<PositionedRows>(std::move(s.rows), std::move(s.positions));
 }
 
-std::unique_ptr<jet::RowCursor> SeekPlannedRows(const jet::Table& table, const IndexSeekPlan& plan) {
+std::unique_ptr<jet::RowCursor> SeekPlannedRows(const jet::Table& table,
+                                                const IndexSeekPlan& plan) {
   PlannedSeek seek(table, plan);
   while (!seek.Find(static_cast<std::size_t>(-1))) {
   }

@@ -20,7 +20,8 @@ TEST(Coding, EachWidthStoresLittleEndianAndLoadsBack) {
   StoreU32(b, 0x80000001u);
   EXPECT_EQ((std::vector<int>{b[0], b[1], b[2], b[3]}), (std::vector<int>{0x01, 0, 0, 0x80}));
   EXPECT_EQ(LoadU32(b), 0x80000001u);
-  for (const std::uint64_t v : {std::uint64_t{0}, std::uint64_t{1} << 63, std::numeric_limits<std::uint64_t>::max()}) {
+  for (const std::uint64_t v :
+       {std::uint64_t{0}, std::uint64_t{1} << 63, std::numeric_limits<std::uint64_t>::max()}) {
     StoreU64(b, v);
     EXPECT_EQ(LoadU64(b), v);
   }

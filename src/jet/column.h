@@ -9,11 +9,11 @@
 namespace jet {
 
 struct Column {
-  std::string name;          // UTF-8
+  std::string name;  // UTF-8
   ColumnType type{};
-  std::uint8_t raw_type = 0; // the code as stored (types we do not know keep theirs)
-  std::uint16_t number = 0;  // column number within the row layout
-  std::uint16_t length = 0;  // declared length in bytes (text: J4 bytes = 2 x characters)
+  std::uint8_t raw_type = 0;  // the code as stored (types we do not know keep theirs)
+  std::uint16_t number = 0;   // column number within the row layout
+  std::uint16_t length = 0;   // declared length in bytes (text: J4 bytes = 2 x characters)
   bool fixed = false;
   bool autonumber = false;
   bool nullable = true;

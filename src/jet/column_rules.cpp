@@ -65,11 +65,12 @@ void CheckColumnDescriptors(const TableDef& def, Version version) {
     const Column& c = def.columns[i];
     const ColumnLayout& l = def.layouts[i];
     const auto damaged = [&](const std::string& what) {
-      throw DamagedFileError("column \"" + c.name + "\" of the table definition at page " + std::to_string(def.page) +
-                             " " + what);
+      throw DamagedFileError("column \"" + c.name + "\" of the table definition at page " +
+                             std::to_string(def.page) + " " + what);
     };
     const TypeRule* rule = RuleOf(c.raw_type);
-    if (rule == nullptr) damaged("has the type " + std::to_string(c.raw_type) + ", which no Jet column has");
+    if (rule == nullptr)
+      damaged("has the type " + std::to_string(c.raw_type) + ", which no Jet column has");
     const bool fixed = (l.flags & kColumnFixed) != 0;
     switch (rule->storage) {
       case Storage::kBit:
@@ -77,38 +78,45 @@ void CheckColumnDescriptors(const TableDef& def, Version version) {
         break;
       case Storage::kFixedSize:
         if (c.length != rule->size) {
-          damaged("is " + std::to_string(c.length) + " bytes long, but its type takes " + std::to_string(rule->size));
+          damaged("is " + std::to_string(c.length) + " bytes long, but its type takes " +
+                  std::to_string(rule->size));
         }
         break;
       case Storage::kEither:
         if (c.length == 0 || c.length > MostBytes(version)) {
-          damaged("is " + std::to_string(c.length) + " bytes long, more than its type holds or none");
+          damaged("is " + std::to_string(c.length) +
+                  " bytes long, more than its type holds or none");
         }
         break;
       case Storage::kVariable:
         if (fixed) damaged("is a memo or OLE column stored in the fixed area");
         break;
     }
-    if (rule->code == ColumnType::kNumeric && (c.precision == 0 || c.precision > kMostDecimalPrecision || c.scale > c.precision)) {
-      damaged("has the precision " + std::to_string(c.precision) + " and scale " + std::to_string(c.scale));
+    if (rule->code == ColumnType::kNumeric &&
+        (c.precision == 0 || c.precision > kMostDecimalPrecision || c.scale > c.precision)) {
+      damaged("has the precision " + std::to_string(c.precision) + " and scale " +
+              std::to_string(c.scale));
     }
     if (c.number >= numbers.size() || numbers[c.number]) {
-      damaged("has the number " + std::to_string(c.number) + ", which another column has or the table's " +
-              std::to_string(def.max_columns) + " columns lack");
+      damaged("has the number " + std::to_string(c.number) +
+              ", which another column has or the table's " + std::to_string(def.max_columns) +
+              " columns lack");
     }
     numbers[c.number] = true;
     if (rule->storage == Storage::kBit) continue;
     if (fixed) {
       // The fixed area holds each column's bytes apart (a deleted column's stay unused).
       for (const auto& [begin, end] : fixed_bytes) {
-        if (l.fixed_offset < end && begin < l.fixed_offset + l.fixed_size) damaged("shares its bytes with another column");
+        if (l.fixed_offset < end && begin < l.fixed_offset + l.fixed_size)
+          damaged("shares its bytes with another column");
       }
       fixed_bytes.emplace_back(l.fixed_offset, l.fixed_offset + l.fixed_size);
       continue;
     }
     if (l.var_index >= slots.size() || slots[l.var_index]) {
-      damaged("has the variable slot " + std::to_string(l.var_index) + ", which another column has or the table's " +
-              std::to_string(def.var_columns) + " slots lack");
+      damaged("has the variable slot " + std::to_string(l.var_index) +
+              ", which another column has or the table's " + std::to_string(def.var_columns) +
+              " slots lack");
     }
     slots[l.var_index] = true;
   }

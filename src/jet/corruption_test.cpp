@@ -9,8 +9,8 @@
 #include <random>
 
 #include "jet/database.h"
-#include "testing/test_files.h"
 #include "jet/writer.h"
+#include "testing/test_files.h"
 
 namespace jet {
 namespace {
@@ -56,17 +56,21 @@ bool ReadEverything(const std::uint8_t* data, std::size_t size) {
 // variable offsets, a fixed value past the fixed area): a scan reading its integer column
 // fails there.
 TEST(CorruptionTest, ARowBrokenWhereAScanLooksFails) {
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("kaldora-broken-row-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() /
+       ("kaldora-broken-row-" + std::to_string(std::random_device{}()) + ".mdb"))
+          .string();
   constexpr std::int64_t kMarked = 0x5A5A5A5A;
   {
     DatabaseWriter writer(file);
     writer.BeginTable("T", {{"N", ColumnType::kLongInteger}, {"S", ColumnType::kText, 20}});
-    for (std::int64_t i = 0; i < 30; ++i) writer.AddRow({i == 12 ? kMarked : i, std::string("row ") + std::to_string(i)});
+    for (std::int64_t i = 0; i < 30; ++i)
+      writer.AddRow({i == 12 ? kMarked : i, std::string("row ") + std::to_string(i)});
     writer.Finish();
   }
   std::ifstream in(file, std::ios::binary);
-  const std::vector<std::uint8_t> good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> good{std::istreambuf_iterator<char>(in),
+                                       std::istreambuf_iterator<char>()};
   in.close();
   std::filesystem::remove(file);
 
@@ -87,7 +91,8 @@ TEST(CorruptionTest, ARowBrokenWhereAScanLooksFails) {
   const std::size_t rows = good[page + 12] | (good[page + 13] << 8);
   for (std::size_t r = 0; r < rows; ++r) {
     const std::size_t offset = (good[page + 14 + 2 * r] | (good[page + 15 + 2 * r] << 8)) & 0x1FFF;
-    if (page + offset == start) end = r == 0 ? 4096 : (good[page + 12 + 2 * r] | (good[page + 13 + 2 * r] << 8)) & 0x1FFF;
+    if (page + offset == start)
+      end = r == 0 ? 4096 : (good[page + 12 + 2 * r] | (good[page + 13 + 2 * r] << 8)) & 0x1FFF;
   }
   ASSERT_NE(end, 0u);
   end += page;
@@ -100,9 +105,10 @@ TEST(CorruptionTest, ARowBrokenWhereAScanLooksFails) {
   };
   const std::size_t length = end - start;
   std::vector<std::vector<std::uint8_t>> broken(3, good);
-  put16(broken[0], start, 0xFFFF);                            // a mask larger than the row
-  put16(broken[1], var_count_at, 0xFFFF);                     // offsets beyond the row
-  put16(broken[2], var_count_at, static_cast<unsigned>((length - mask_size - 4) / 2 - 1));  // no room left for N
+  put16(broken[0], start, 0xFFFF);         // a mask larger than the row
+  put16(broken[1], var_count_at, 0xFFFF);  // offsets beyond the row
+  put16(broken[2], var_count_at,
+        static_cast<unsigned>((length - mask_size - 4) / 2 - 1));  // no room left for N
   for (std::size_t k = 0; k < broken.size(); ++k) {
     SCOPED_TRACE("break " + std::to_string(k));
     auto db = Database::Open(std::make_unique<BorrowedSource>(broken[k].data(), broken[k].size()));
@@ -125,12 +131,24 @@ TEST(CorruptionTest, TruncatedFilesFailCleanly) {
     std::vector<std::uint8_t> bytes = testing_support::ReadTestFile(name);
     const std::size_t page = bytes[0x14] == 0 ? 2048 : 4096;
     ASSERT_TRUE(ReadEverything(bytes.data(), bytes.size()));
-    const std::size_t cuts[] = {0, 1, 100, 0x97, page - 1, page, 2 * page, 3 * page - 7, 3 * page,
-                                4 * page, bytes.size() / 2, bytes.size() - page, bytes.size() - 1};
+    const std::size_t cuts[] = {0,
+                                1,
+                                100,
+                                0x97,
+                                page - 1,
+                                page,
+                                2 * page,
+                                3 * page - 7,
+                                3 * page,
+                                4 * page,
+                                bytes.size() / 2,
+                                bytes.size() - page,
+                                bytes.size() - 1};
     for (std::size_t cut : cuts) {
       if (cut >= bytes.size()) continue;
       // A copy of exactly `cut` bytes, so reading past it is caught by sanitizers too.
-      std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+      std::vector<std::uint8_t> head(bytes.begin(),
+                                     bytes.begin() + static_cast<std::ptrdiff_t>(cut));
       ReadEverything(head.data(), head.size());
     }
   }
@@ -146,7 +164,9 @@ TEST(CorruptionTest, FlippedBitsFailCleanly) {
     // Most damage where the structures are: the header, the catalog and the first pages.
     const std::size_t hot = std::min(bytes.size(), 16 * page);
     for (int attempt = 0; attempt < 300; ++attempt) {
-      std::size_t limit = attempt % 3 == 0 ? bytes.size() : attempt % 3 == 1 ? hot : std::min(hot, 3 * page);
+      std::size_t limit = attempt % 3 == 0   ? bytes.size()
+                          : attempt % 3 == 1 ? hot
+                                             : std::min(hot, 3 * page);
       std::size_t at = random() % limit;
       std::uint8_t flip = static_cast<std::uint8_t>(1u << (random() % 8));
       bytes[at] ^= flip;

@@ -18,16 +18,15 @@
 #include "jet/header.h"
 #include "jet/pages.h"
 #include "jet/table_def.h"
-#include "testing/test_files.h"
 #include "jet/usage_map.h"
 #include "jet/value_format.h"
+#include "testing/test_files.h"
 
 namespace jet {
 namespace {
 
 using testing_support::AllTestFiles;
 using testing_support::BorrowedSource;
-
 
 // What a file reads as: its user tables, and each table's columns and rows as text (none when
 // reading it failed).
@@ -111,8 +110,9 @@ bool ReadsAsSoundOrFails(const Reading& sound, const Reading& copy, Tally& tally
 }
 
 void Print(const char* what, const Tally& tally) {
-  std::cout << what << ": " << tally.tried << " copies, " << tally.exact << " read exactly, " << tally.damaged
-            << " reported as damaged, " << tally.different << " read as sound with other data\n";
+  std::cout << what << ": " << tally.tried << " copies, " << tally.exact << " read exactly, "
+            << tally.damaged << " reported as damaged, " << tally.different
+            << " read as sound with other data\n";
 }
 
 // A sound test file, with every table its catalog has and what each reads as.
@@ -126,7 +126,8 @@ struct SoundFile {
 
 SoundFile LoadSound(const std::string& name, std::vector<std::uint8_t> bytes) {
   SoundFile file{name, std::move(bytes), {}, {}, {}};
-  auto db = Database::Open(std::make_unique<BorrowedSource>(file.bytes.data(), file.bytes.size()), "password");
+  auto db = Database::Open(std::make_unique<BorrowedSource>(file.bytes.data(), file.bytes.size()),
+                           "password");
   auto catalog = db->OpenTable("MSysObjects");
   const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));
   const auto object = static_cast<std::size_t>(catalog->FindColumn("Name"));
@@ -153,11 +154,13 @@ SoundFile LoadSound(const std::string& name, std::vector<std::uint8_t> bytes) {
 const std::vector<SoundFile>& SoundFiles() {
   static const std::vector<SoundFile> files = [] {
     std::vector<SoundFile> loaded;
-    for (const std::string& name : AllTestFiles()) loaded.push_back(LoadSound(name, testing_support::ReadTestFile(name)));
+    for (const std::string& name : AllTestFiles())
+      loaded.push_back(LoadSound(name, testing_support::ReadTestFile(name)));
     // And a database of our own writer: the demo the build makes.
     std::ifstream demo(KALDORA_BINARY_DIR "/demo/codes.mdb", std::ios::binary);
     if (demo) {
-      loaded.push_back(LoadSound("demo codes.mdb", std::vector<std::uint8_t>(std::istreambuf_iterator<char>(demo), {})));
+      loaded.push_back(LoadSound(
+          "demo codes.mdb", std::vector<std::uint8_t>(std::istreambuf_iterator<char>(demo), {})));
     }
     return loaded;
   }();
@@ -219,15 +222,18 @@ void AddColumnDamages(const Pages& pages, std::uint32_t tdef, const Add& add) {
   const std::uint16_t max_columns = LoadU16(def + (jet3 ? 0x15 : 0x29));
   const std::uint16_t var_columns = LoadU16(def + (jet3 ? 0x17 : 0x2B));
   const std::uint16_t columns = LoadU16(def + (jet3 ? 0x19 : 0x2D));
-  const std::size_t first = (jet3 ? 0x2B : 0x3F) + LoadU32(def + (jet3 ? 0x1F : 0x33)) * (jet3 ? 8 : 12);
+  const std::size_t first =
+      (jet3 ? 0x2B : 0x3F) + LoadU32(def + (jet3 ? 0x1F : 0x33)) * (jet3 ? 8 : 12);
   const std::size_t size = jet3 ? 18 : 25;
-  const std::size_t number = jet3 ? 1 : 5, slot = jet3 ? 3 : 7, flags = jet3 ? 13 : 15, length = jet3 ? 16 : 23;
+  const std::size_t number = jet3 ? 1 : 5, slot = jet3 ? 3 : 7, flags = jet3 ? 13 : 15,
+                    length = jet3 ? 16 : 23;
   std::vector<std::size_t> variable;  // descriptors of variable columns
   for (std::size_t i = 0; i < columns && first + (i + 1) * size <= pages.page_size(); ++i) {
     const std::size_t d = first + i * size;
     const std::uint8_t type = def[d];
     const std::string where = "column " + std::to_string(i);
-    for (const std::uint8_t no_type : {0x00, 0x11, 0x12, 0xFF}) add("column type " + std::to_string(no_type), where, tdef, d, {no_type});
+    for (const std::uint8_t no_type : {0x00, 0x11, 0x12, 0xFF})
+      add("column type " + std::to_string(no_type), where, tdef, d, {no_type});
     // (A Byte made Boolean, a column that holds no value given another type, or a Jet 3
     // Boolean, whose rows keep no fixed bytes, made a Byte whose false reads as null, read
     // as a sound file could.)
@@ -235,24 +241,36 @@ void AddColumnDamages(const Pages& pages, std::uint32_t tdef, const Add& add) {
       add("Boolean column given a stored type", where, tdef, d, {0x02});
       add("Boolean column given a stored type", where, tdef, d, {0x03});
     }
-    if (type >= 0x02 && type <= 0x08) add("column type of another size", where, tdef, d, {static_cast<std::uint8_t>(type == 0x03 ? 0x04 : 0x03)});
-    add("column fixed flag flipped", where, tdef, d + flags, {static_cast<std::uint8_t>(def[d + flags] ^ 0x01)});
-    if (type >= 0x02 && type <= 0x08) add("column length not its type's size", where, tdef, d + length, Le(LoadU16(def + d + length) * 2u + 1u, 2));
+    if (type >= 0x02 && type <= 0x08)
+      add("column type of another size", where, tdef, d,
+          {static_cast<std::uint8_t>(type == 0x03 ? 0x04 : 0x03)});
+    add("column fixed flag flipped", where, tdef, d + flags,
+        {static_cast<std::uint8_t>(def[d + flags] ^ 0x01)});
+    if (type >= 0x02 && type <= 0x08)
+      add("column length not its type's size", where, tdef, d + length,
+          Le(LoadU16(def + d + length) * 2u + 1u, 2));
     add("column number at the column count", where, tdef, d + number, Le(max_columns, 2));
-    if (i > 0) add("column number of the column before", where, tdef, d + number, Le(LoadU16(def + d - size + number), 2));
+    if (i > 0)
+      add("column number of the column before", where, tdef, d + number,
+          Le(LoadU16(def + d - size + number), 2));
     if (type == 0x10) {
       add("Decimal precision 0", where, tdef, d + 11, {0});
       add("Decimal precision 29", where, tdef, d + 11, {29});
-      add("Decimal scale above its precision", where, tdef, d + 12, {static_cast<std::uint8_t>(def[d + 11] + 1)});
+      add("Decimal scale above its precision", where, tdef, d + 12,
+          {static_cast<std::uint8_t>(def[d + 11] + 1)});
     }
     if ((def[d + flags] & 0x01) == 0 && type != 0x01) variable.push_back(d);
   }
   for (std::size_t k = 0; k < variable.size(); ++k) {
     const std::string where = "variable column " + std::to_string(k);
     add("variable slot at the variable count", where, tdef, variable[k] + slot, Le(var_columns, 2));
-    if (k > 0) add("variable slot of the column before", where, tdef, variable[k] + slot, Le(LoadU16(def + variable[k - 1] + slot), 2));
+    if (k > 0)
+      add("variable slot of the column before", where, tdef, variable[k] + slot,
+          Le(LoadU16(def + variable[k - 1] + slot), 2));
   }
-  if (!variable.empty()) add("variable count below its columns", "definition", tdef, jet3 ? 0x17 : 0x2B, Le(variable.size() - 1, 2));
+  if (!variable.empty())
+    add("variable count below its columns", "definition", tdef, jet3 ? 0x17 : 0x2B,
+        Le(variable.size() - 1, 2));
 }
 
 // A memo or OLE value's pointer (after its length and its kind, 0x40 for one row, 0x00 for a
@@ -279,7 +297,8 @@ void AddLongValuePointerDamages(const Pages& pages, const std::vector<std::uint3
       const std::size_t length = LoadU16(page + at - 4) | std::size_t{page[at - 2]} << 16;
       const bool single = page[at - 1] == 0x40 && length > 0 && length <= row->second;
       const bool chain = page[at - 1] == 0x00 && length > row->second - 4;
-      if (single || chain) add("memo or OLE pointer at a table's row", table, number, at, Le(number << 8, 4));
+      if (single || chain)
+        add("memo or OLE pointer at a table's row", table, number, at, Le(number << 8, 4));
     }
   }
 }
@@ -287,7 +306,8 @@ void AddLongValuePointerDamages(const Pages& pages, const std::vector<std::uint3
 // The damages of page types and owners, usage maps, table definitions and long-value chains
 // that a table of `file` can suffer.
 std::vector<Damage> DamagesOf(const SoundFile& file) {
-  const Header header = ReadHeader(file.bytes.data(), std::min<std::size_t>(file.bytes.size(), 4096));
+  const Header header =
+      ReadHeader(file.bytes.data(), std::min<std::size_t>(file.bytes.size(), 4096));
   BorrowedSource source(file.bytes.data(), file.bytes.size());
   const Pages pages(source, header);
   const bool jet3 = header.version == Version::kJet3;
@@ -296,8 +316,9 @@ std::vector<Damage> DamagesOf(const SoundFile& file) {
   const auto add = [&](std::string kind, std::string where, std::uint32_t page, std::size_t at,
                        std::vector<std::uint8_t> broken) {
     const std::uint8_t* plain = pages.Page(page) + at;
-    damages.push_back({std::move(kind), std::move(where) + ", page " + std::to_string(page), page * page_size + at, std::vector<std::uint8_t>(plain, plain + broken.size()),
-                       std::move(broken)});
+    damages.push_back({std::move(kind), std::move(where) + ", page " + std::to_string(page),
+                       page * page_size + at,
+                       std::vector<std::uint8_t>(plain, plain + broken.size()), std::move(broken)});
   };
   for (const auto& [name, tdef] : file.tables) {
     const std::uint8_t* def = pages.Page(tdef);
@@ -307,7 +328,8 @@ std::vector<Damage> DamagesOf(const SoundFile& file) {
       add("page type", name, page, 0, {0x00});
       add("page owner", name, page, 4, Le(tdef + 1, 4));
       const std::size_t count = jet3 ? 0x08 : 0x0C;
-      add("data page row count + 1", name, page, count, Le(LoadU16(pages.Page(page) + count) + 1u, 2));
+      add("data page row count + 1", name, page, count,
+          Le(LoadU16(pages.Page(page) + count) + 1u, 2));
     }
     const TableDef table = ReadTableDef(pages, tdef, 1252);
     if (std::any_of(table.columns.begin(), table.columns.end(), [](const Column& c) {
@@ -319,9 +341,11 @@ std::vector<Damage> DamagesOf(const SoundFile& file) {
     const std::uint32_t map_page = map >> 8;
     const auto row_at = static_cast<std::size_t>(row.data - pages.Page(map_page));
     add("map kind", name, map_page, row_at, {0x02});
-    add("map kind inline and reference swapped", name, map_page, row_at, {static_cast<std::uint8_t>(row.data[0] ^ 0x01)});
+    add("map kind inline and reference swapped", name, map_page, row_at,
+        {static_cast<std::uint8_t>(row.data[0] ^ 0x01)});
     add("map start or first pointer 0xFFFFFFFF", name, map_page, row_at + 1, Le(0xFFFFFFFFu, 4));
-    add("map start or first pointer past the end", name, map_page, row_at + 1, Le(pages.count(), 4));
+    add("map start or first pointer past the end", name, map_page, row_at + 1,
+        Le(pages.count(), 4));
     add("map start or first pointer at the definition", name, map_page, row_at + 1, Le(tdef, 4));
     const std::size_t columns = jet3 ? 0x19 : 0x2D;
     const std::size_t logical = jet3 ? 0x1B : 0x2F;
@@ -349,7 +373,8 @@ std::vector<Damage> DamagesOf(const SoundFile& file) {
       const std::uint32_t self = number << 8 | i;
       if (data.flags(i) != 0) continue;
       const RowSpan link = data.Row(i);
-      if (link.length <= 4 || LoadU32(link.data) == self || !is_link_target(LoadU32(link.data))) continue;
+      if (link.length <= 4 || LoadU32(link.data) == self || !is_link_target(LoadU32(link.data)))
+        continue;
       add("long-value link to itself", "row " + std::to_string(i), number,
           static_cast<std::size_t>(link.data - page), Le(self, 4));
     }
@@ -365,14 +390,17 @@ TEST(DamageTest, ABrokenStructureReadsAsSoundOrFails) {
     std::vector<std::uint8_t> bytes = sound.bytes;
     for (const Damage& d : DamagesOf(sound)) {
       if (d.plain == d.broken) continue;
-      // Encrypted pages are an XOR stream: the same change of the stored bytes changes the plain ones.
+      // Encrypted pages are an XOR stream: the same change of the stored bytes changes the plain
+      // ones.
       const auto flip = [&] {
-        for (std::size_t i = 0; i < d.broken.size(); ++i) bytes[d.offset + i] ^= d.plain[i] ^ d.broken[i];
+        for (std::size_t i = 0; i < d.broken.size(); ++i)
+          bytes[d.offset + i] ^= d.plain[i] ^ d.broken[i];
       };
       flip();
       const Reading copy = Read(bytes.data(), bytes.size(), sound.table_names);
       flip();
-      EXPECT_TRUE(ReadsAsSoundOrFails(sound.reading, copy, tallies[d.kind])) << sound.name << ": " << d.kind << " of " << d.where;
+      EXPECT_TRUE(ReadsAsSoundOrFails(sound.reading, copy, tallies[d.kind]))
+          << sound.name << ": " << d.kind << " of " << d.where;
       ReadsAsSoundOrFails(sound.reading, copy, all);
     }
   }

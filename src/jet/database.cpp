@@ -7,9 +7,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/case_folding.h"
+#include "core/code_pages.h"
 #include "jet/byte_reader.h"
 #include "jet/catalog_format.h"
-#include "core/code_pages.h"
 #include "jet/header.h"
 #include "jet/index_cursor.h"
 #include "jet/index_seek.h"
@@ -18,7 +19,6 @@
 #include "jet/table_def.h"
 #include "jet/table_maps_check.h"
 #include "jet/usage_map.h"
-#include "core/case_folding.h"
 
 namespace jet {
 namespace {
@@ -30,8 +30,11 @@ constexpr int kMaxOverflowHops = 16;
 // The file, its pages and what every table of it needs.
 struct Store {
   Store(std::unique_ptr<FileSource> s, const Header& h, std::string path, std::size_t cache_limit)
-      : source(std::move(s)), header(h), pages(*source, header, cache_limit),
-        code_page(TextCodePage(header)), path(std::move(path)) {}
+      : source(std::move(s)),
+        header(h),
+        pages(*source, header, cache_limit),
+        code_page(TextCodePage(header)),
+        path(std::move(path)) {}
   // Throws IoError when the file on disk may differ from the one read: called when a scan
   // ends, so that its rows are known to be of the file as it is.
   void CheckUnchanged() const {
@@ -53,7 +56,8 @@ struct TableData {
   std::vector<Index> indexes;
 };
 
-std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name, std::uint32_t page) {
+std::shared_ptr<const TableData> LoadTable(const Store& store, std::string name,
+                                           std::uint32_t page) {
   auto data = std::make_shared<TableData>();
   data->name = std::move(name);
   try {
@@ -91,9 +95,11 @@ class TableCursor final : public RowCursor {
       : store_(std::move(store)), table_(std::move(table)), end_check_(end_check) {
     // Only a Jet 4 text can be tested as stored; the caller tests the others.
     for (ColumnPrefix& p : prefixes) {
-      if (p.column >= table_->def.layouts.size()) throw std::out_of_range("Column index out of range");
+      if (p.column >= table_->def.layouts.size())
+        throw std::out_of_range("Column index out of range");
       const ColumnLayout& layout = table_->def.layouts[p.column];
-      if (layout.known_type && layout.type == ColumnType::kText && store_->pages.version() == Version::kJet4) {
+      if (layout.known_type && layout.type == ColumnType::kText &&
+          store_->pages.version() == Version::kJet4) {
         prefixes_.push_back(std::move(p));
       }
     }
@@ -143,10 +149,17 @@ class TableCursor final : public RowCursor {
     const std::uint8_t* data = nullptr;
     std::size_t length = 0;
     switch (Locate(index, data, length)) {
-      case Found::kNull: out = Null{}; return;
-      case Found::kTrue: out = true; return;
-      case Found::kFalse: out = false; return;
-      case Found::kBytes: break;
+      case Found::kNull:
+        out = Null{};
+        return;
+      case Found::kTrue:
+        out = true;
+        return;
+      case Found::kFalse:
+        out = false;
+        return;
+      case Found::kBytes:
+        break;
     }
     const ColumnLayout& layout = table_->def.layouts[index];
     DecodeValueInto(store_->pages, table_->def.columns[index], layout, layout.code_page, data,
@@ -169,7 +182,8 @@ class TableCursor final : public RowCursor {
     on_row_ = false;
     const std::uint64_t page = position >> 16;
     const auto row = static_cast<std::uint16_t>(position & 0xFFFF);
-    if (page > UINT32_MAX || !table_->map.Contains(store_->pages, static_cast<std::uint32_t>(page))) {
+    if (page > UINT32_MAX ||
+        !table_->map.Contains(store_->pages, static_cast<std::uint32_t>(page))) {
       throw Error("No such row position in the table");
     }
     if (!page_ || page_->number() != page) OpenPage(static_cast<std::uint32_t>(page));
@@ -214,7 +228,8 @@ class TableCursor final : public RowCursor {
     bool deleted = false;
     std::uint32_t page = page_->number();
     for (int hops = 0; flags & kRowOverflow; ++hops) {
-      if (hops == kMaxOverflowHops) throw FormatError("Overflow rows point at each other in a loop");
+      if (hops == kMaxOverflowHops)
+        throw FormatError("Overflow rows point at each other in a loop");
       if (row.length < 4) throw FormatError("An overflow row is too short for its pointer");
       const std::uint32_t pointer = LoadU32(row.data + format::kOverflowPointer);
       row = RowAtPointer(store_->pages, pointer);
@@ -248,7 +263,8 @@ class TableCursor final : public RowCursor {
     if (!on_row_) throw Error("The cursor is not on a row");
     const ColumnLayout& layout = def.layouts[index];
     const bool bit = reader_.Bit(layout.number);
-    if (layout.type == ColumnType::kBoolean && layout.known_type) return bit ? Found::kTrue : Found::kFalse;
+    if (layout.type == ColumnType::kBoolean && layout.known_type)
+      return bit ? Found::kTrue : Found::kFalse;
     if (!bit) return Found::kNull;
     std::size_t start = 0;
     std::size_t end = 0;
@@ -272,7 +288,7 @@ class TableCursor final : public RowCursor {
   bool on_row_ = false;
   EndCheck end_check_;
   std::vector<ColumnPrefix> prefixes_;  // of Jet 4 text columns
-  int passed_over_ = 0;                  // rows in a row, since the last one given
+  int passed_over_ = 0;                 // rows in a row, since the last one given
   RowReader reader_;
 };
 
@@ -296,8 +312,9 @@ class TableImpl final : public Table {
   }
   const std::vector<Index>& indexes() const override { return data_->indexes; }
   std::unique_ptr<IndexCursor> Seek(const IndexRange& range) const override {
-    return std::make_unique<SoughtRows>(Rows(), std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range),
-                                        std::shared_ptr<const UsageMap>(data_, &data_->map), store_->pages, data_->name);
+    return std::make_unique<SoughtRows>(
+        Rows(), std::make_unique<IndexSeek>(store_->pages, data_->name, data_->def, range),
+        std::shared_ptr<const UsageMap>(data_, &data_->map), store_->pages, data_->name);
   }
 
  private:
@@ -326,8 +343,8 @@ std::int64_t IntegerOf(const Value& v) {
   return 0;
 }
 
-Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view password, const std::string& path,
-                      std::size_t cache_limit) {
+Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view password,
+                      const std::string& path, std::size_t cache_limit) {
   std::vector<std::uint8_t> head(std::min<std::size_t>(source->size(), kHeaderBytes));
   source->ReadAt(0, head.data(), head.size());
   Header header = ReadHeader(head.data(), head.size());
@@ -350,7 +367,8 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
   }
   auto rows = std::make_unique<TableCursor>(store, catalog, EndCheck::kNone);
   while (rows->Next()) {
-    int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) & kObjectTypeMask);
+    int type = static_cast<int>(IntegerOf(rows->Get(static_cast<std::size_t>(type_col))) &
+                                kObjectTypeMask);
     if (type != kObjectTypeTable) continue;
     Value name = rows->Get(static_cast<std::size_t>(name_col));
     const auto* text = std::get_if<std::string>(&name);
@@ -361,7 +379,8 @@ Snapshot ReadSnapshot(std::unique_ptr<FileSource> source, std::string_view passw
     entry.id = static_cast<std::uint32_t>(IntegerOf(rows->Get(static_cast<std::size_t>(id_col))));
     entry.type = type;
     if (flags_col >= 0) {
-      entry.flags = static_cast<std::uint32_t>(IntegerOf(rows->Get(static_cast<std::size_t>(flags_col))));
+      entry.flags =
+          static_cast<std::uint32_t>(IntegerOf(rows->Get(static_cast<std::size_t>(flags_col))));
     }
     if (snap.by_folded_name.count(entry.folded_name) != 0) continue;
     if ((entry.flags & kAnySystemObjectFlags) == 0) snap.user_tables.push_back(entry.name);
@@ -415,8 +434,8 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string_vi
   return std::make_unique<DatabaseImpl>(path, std::string(password), std::move(snap));
 }
 
-std::unique_ptr<Database> Database::Open(std::unique_ptr<FileSource> source, std::string_view password,
-                                         std::size_t cache_limit) {
+std::unique_ptr<Database> Database::Open(std::unique_ptr<FileSource> source,
+                                         std::string_view password, std::size_t cache_limit) {
   if (source == nullptr) throw IoError("No database file was given");
   Snapshot snap = ReadSnapshot(std::move(source), password, "", cache_limit);
   return std::make_unique<DatabaseImpl>(std::string(), std::string(password), std::move(snap));

@@ -27,7 +27,6 @@
 
 namespace jet {
 
-
 class Table;
 
 class Database {
@@ -39,7 +38,8 @@ class Database {
   static std::unique_ptr<Database> Open(const std::string& path, std::string_view password = {});
   // `cache_limit`: about how many bytes of the file's pages are kept in memory (see Pages).
   static std::unique_ptr<Database> Open(std::unique_ptr<FileSource> source,
-                                        std::string_view password = {}, std::size_t cache_limit = 0);
+                                        std::string_view password = {},
+                                        std::size_t cache_limit = 0);
   virtual ~Database() = default;
 
   virtual Version version() const = 0;

@@ -35,7 +35,8 @@ TEST(DatabasePath, APathThatIsNoFileIsRefusedWithoutWaiting) {
       Database::Open(path);
       ADD_FAILURE() << path << " opened";
     } catch (const IoError& e) {
-      EXPECT_NE(std::string(e.what()).find("is not a file"), std::string::npos) << path << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find("is not a file"), std::string::npos)
+          << path << ": " << e.what();
     }
   }
   std::filesystem::remove_all(folder);

@@ -12,8 +12,8 @@
 
 #include "jet/header.h"
 #include "jet/rc4.h"
-#include "testing/test_files.h"
 #include "jet/value_format.h"
+#include "testing/test_files.h"
 
 namespace jet {
 namespace {
@@ -29,7 +29,21 @@ struct FileTables {
 
 // From the test files' README (both oracles agree on these).
 const FileTables kFiles[] = {
-    {"jet3-indexcodes.mdb", {{"Table1", 275}, {"Table1_desc", 275}, {"Table10", 5}, {"Table11", 52}, {"Table12", 10}, {"Table12_asc_desc", 10}, {"Table12_desc_asc", 10}, {"Table13", 20}, {"Table13_desc", 20}, {"Table14", 256}, {"Table14_desc", 256}, {"Table15", 52}, {"Table15_desc", 52}, {"Table2", 9}, {"Table2_desc", 9}, {"Table3", 11}, {"Table3_desc", 11}, {"Table4", 20}, {"Table4_desc", 20}, {"Table5", 20}, {"Table5_desc", 20}, {"Table6", 23}, {"Table6_desc", 23}, {"Table8", 20}, {"Table8_desc", 20}, {"Table9", 11}, {"Table9_desc", 11}, {"Table10_desc", 5}, {"Table12_desc_desc", 10}}},
+    {"jet3-indexcodes.mdb", {{"Table1", 275},          {"Table1_desc", 275},
+                             {"Table10", 5},           {"Table11", 52},
+                             {"Table12", 10},          {"Table12_asc_desc", 10},
+                             {"Table12_desc_asc", 10}, {"Table13", 20},
+                             {"Table13_desc", 20},     {"Table14", 256},
+                             {"Table14_desc", 256},    {"Table15", 52},
+                             {"Table15_desc", 52},     {"Table2", 9},
+                             {"Table2_desc", 9},       {"Table3", 11},
+                             {"Table3_desc", 11},      {"Table4", 20},
+                             {"Table4_desc", 20},      {"Table5", 20},
+                             {"Table5_desc", 20},      {"Table6", 23},
+                             {"Table6_desc", 23},      {"Table8", 20},
+                             {"Table8_desc", 20},      {"Table9", 11},
+                             {"Table9_desc", 11},      {"Table10_desc", 5},
+                             {"Table12_desc_desc", 10}}},
     {"jet3-memo-ole.mdb", {{"MSP_PROJECTS", 1}}},
     {"jet3-deltest.mdb", {{"Table", 2}}},
     {"jet3-delcoltest.mdb", {{"Table1", 2}}},
@@ -42,7 +56,13 @@ const FileTables kFiles[] = {
     {"jet4-512rows.mdb", {{"Table1", 512}}},
     {"jet4-decimal.mdb", {{"test", 1}}},
     {"jet4-fixed-text.mdb", {{"users", 2}}},
-    {"jet4-index-props.mdb", {{"TableIgnoreNulls1", 10}, {"TableIgnoreNulls1_temp", 0}, {"TableIgnoreNulls2", 11}, {"TableIgnoreNulls2_temp", 0}, {"TableUnique1_temp", 10}, {"TableUnique2_temp", 11}}},
+    {"jet4-index-props.mdb",
+     {{"TableIgnoreNulls1", 10},
+      {"TableIgnoreNulls1_temp", 0},
+      {"TableIgnoreNulls2", 11},
+      {"TableIgnoreNulls2_temp", 0},
+      {"TableUnique1_temp", 10},
+      {"TableUnique2_temp", 11}}},
     {"jet4-unicode.mdb", {{"Table", 8}}},
     {"jet4-types.mdb", {{"Table1", 2}, {"Table2", 0}, {"Table3", 0}, {"Table4", 0}}},
     {"jet4-types-refglobal.mdb", {{"Table1", 2}, {"Table2", 0}, {"Table3", 0}, {"Table4", 0}}},
@@ -97,9 +117,10 @@ TEST(DatabaseFilesTest, EveryColumnTypeOfTheTypesTable) {
   auto table = db->OpenTable("table1");  // names compare without case
   EXPECT_EQ(table->name(), "Table1");
   ASSERT_EQ(table->columns().size(), 9u);
-  const ColumnType types[] = {ColumnType::kText,   ColumnType::kText,     ColumnType::kByte,
-                              ColumnType::kInteger, ColumnType::kLongInteger, ColumnType::kDouble,
-                              ColumnType::kDateTime, ColumnType::kCurrency,  ColumnType::kBoolean};
+  const ColumnType types[] = {
+      ColumnType::kText,     ColumnType::kText,        ColumnType::kByte,
+      ColumnType::kInteger,  ColumnType::kLongInteger, ColumnType::kDouble,
+      ColumnType::kDateTime, ColumnType::kCurrency,    ColumnType::kBoolean};
   for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(table->columns()[i].type, types[i]) << i;
   auto rows = ReadAll(*table);
   ASSERT_EQ(rows.size(), 2u);
@@ -139,7 +160,7 @@ TEST(DatabaseFilesTest, DecimalTextAndFixedText) {
   ASSERT_EQ(rows.size(), 8u);
   EXPECT_EQ(Text(rows[0][1]), "only ascii chars");  // compressed
   EXPECT_EQ(Text(rows[1][1]), "ääkkösiä");
-  EXPECT_EQ(Text(rows[2][1]), "Мир");                 // plain UCS-2
+  EXPECT_EQ(Text(rows[2][1]), "Мир");  // plain UCS-2
 
   db = Database::Open(TestFile("jet4-fixed-text.mdb"));
   rows = ReadAll(*db, "users");
@@ -188,8 +209,9 @@ TEST(DatabaseFilesTest, DeletedAndAddedColumnsAndOverflowRows) {
 TEST(DatabaseFilesTest, CursorReadsIntoReusedValuesAndReturnsToRows) {
   SKIP_WITHOUT_TEST_FILES();
   const std::pair<const char*, const char*> tables[] = {
-      {"jet4-overflow.mdb", "Table1"}, {"jet4-512rows.mdb", "Table1"}, {"jet3-memo-ole.mdb", "MSP_PROJECTS"},
-      {"jet4-memo-ole.mdb", "MSP_PROJECTS"}, {"jet4-unicode.mdb", "Table"}, {"jet3-indexcodes.mdb", "Table1"}};
+      {"jet4-overflow.mdb", "Table1"},       {"jet4-512rows.mdb", "Table1"},
+      {"jet3-memo-ole.mdb", "MSP_PROJECTS"}, {"jet4-memo-ole.mdb", "MSP_PROJECTS"},
+      {"jet4-unicode.mdb", "Table"},         {"jet3-indexcodes.mdb", "Table1"}};
   for (const auto& [file, name] : tables) {
     auto db = Database::Open(TestFile(file));
     auto table = db->OpenTable(name);
@@ -209,7 +231,8 @@ TEST(DatabaseFilesTest, CursorReadsIntoReusedValuesAndReturnsToRows) {
     ASSERT_EQ(positions.size(), expected.size()) << file;
     for (std::size_t r = positions.size(); r-- > 0;) {
       cursor->Seek(positions[r]);
-      for (std::size_t i = 0; i < columns; ++i) EXPECT_EQ(cursor->Get(i), expected[r][i]) << file << " row " << r;
+      for (std::size_t i = 0; i < columns; ++i)
+        EXPECT_EQ(cursor->Get(i), expected[r][i]) << file << " row " << r;
     }
     EXPECT_THROW(cursor->Seek(std::uint64_t{1} << 40), Error) << file;
     EXPECT_THROW(cursor->Seek(0xFFFF), Error) << file;
@@ -267,7 +290,8 @@ std::vector<std::uint8_t> EncryptPages(std::vector<std::uint8_t> bytes, std::uin
   for (std::uint32_t page = 1; page < bytes.size() / page_size; ++page) {
     std::uint32_t k = key ^ page;
     std::uint8_t page_key[4] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
-                                static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24)};
+                                static_cast<std::uint8_t>(k >> 16),
+                                static_cast<std::uint8_t>(k >> 24)};
     Rc4Apply(page_key, 4, bytes.data() + page * page_size, page_size);
   }
   return bytes;
@@ -280,7 +304,8 @@ TEST(DatabaseEncryptionTest, ReadsRc4EncryptedPages) {
   for (const char* f : {"jet4-types.mdb", "jet4-memo-ole.mdb", "jet3-memo-ole.mdb"}) {
     auto plain = Database::Open(MemorySource(ReadTestFile(f)));
     for (std::size_t limit : {std::size_t{0}, std::size_t{64 * 1024}}) {
-      auto encrypted = Database::Open(MemorySource(EncryptPages(ReadTestFile(f), 0x12345678)), "", limit);
+      auto encrypted =
+          Database::Open(MemorySource(EncryptPages(ReadTestFile(f), 0x12345678)), "", limit);
       ASSERT_EQ(encrypted->TableNames(), plain->TableNames());
       std::size_t rows = 0;
       for (const std::string& name : plain->TableNames()) {
@@ -326,9 +351,7 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
     EXPECT_EQ(ReadAll(*db, "Table1").size(), 2u);
     EXPECT_FALSE(db->Refresh());
     // A refresh that fails leaves the database as it was.
-    {
-      std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a database";
-    }
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a database"; }
     EXPECT_THROW(db->Refresh(), FormatError);
     EXPECT_EQ(db->TableNames().size(), 4u);
   }
@@ -342,7 +365,8 @@ TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
   SKIP_WITHOUT_TEST_FILES();
   namespace fs = std::filesystem;
   // Other test runs may share the folder.
-  const fs::path file = fs::temp_directory_path() / ("kaldora-jet-changed-" + std::to_string(std::random_device{}()) + ".mdb");
+  const fs::path file = fs::temp_directory_path() /
+                        ("kaldora-jet-changed-" + std::to_string(std::random_device{}()) + ".mdb");
   CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
   const std::vector<std::uint8_t> bytes = ReadTestFile("jet4-types.mdb");
   ASSERT_GT(bytes.size(), 1000000u);
@@ -411,7 +435,8 @@ TEST(DatabaseFilesTest, SingleDamagedBytesGiveFormatErrors) {
       Database::Open(MemorySource(std::move(bytes)));
       ADD_FAILURE() << c.what << ": opened";
     } catch (const FormatError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << c.what << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos)
+          << c.what << ": " << e.what();
     }
   }
   // Cut after the catalog's definition page: the catalog's rows are missing.
@@ -420,7 +445,8 @@ TEST(DatabaseFilesTest, SingleDamagedBytesGiveFormatErrors) {
     Database::Open(MemorySource(std::move(cut)));
     ADD_FAILURE() << "truncated file opened";
   } catch (const FormatError& e) {
-    EXPECT_NE(std::string(e.what()).find("beyond the end of the file"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("beyond the end of the file"), std::string::npos)
+        << e.what();
   }
 }
 

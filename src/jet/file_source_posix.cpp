@@ -18,7 +18,8 @@ struct FileStamp {
   off_t size = 0;
   struct timespec modified {};
   bool operator==(const FileStamp& o) const {
-    return size == o.size && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    return size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec;
   }
 };
 
@@ -60,12 +61,14 @@ class PosixFileSource final : public FileSource {
     if (::fstat(fd_->get(), &st) != 0 || !(StampOf(st) == stamp_)) throw FileChangedError(path_);
     std::size_t done = 0;
     while (done < length) {
-      const ssize_t n = ::pread(fd_->get(), into + done, length - done, static_cast<off_t>(offset + done));
+      const ssize_t n =
+          ::pread(fd_->get(), into + done, length - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
         throw LastError("Cannot read the database file", path_);
       }
-      if (n == 0) throw IoError("The database file \"" + path_ + "\" became shorter while it was read");
+      if (n == 0)
+        throw IoError("The database file \"" + path_ + "\" became shorter while it was read");
       done += static_cast<std::size_t>(n);
     }
   }
@@ -85,7 +88,8 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
     throw IoError("The database path \"" + path + "\" is not a file");
   }
-  auto fd = std::make_unique<FileDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  auto fd =
+      std::make_unique<FileDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd->get() < 0) throw LastError("Cannot open the database file", path);
   struct stat st;
   if (::fstat(fd->get(), &st) != 0) throw LastError("Cannot read the database file", path);

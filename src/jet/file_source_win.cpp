@@ -27,15 +27,17 @@ IoError LastError(const char* what, const std::string& path, DWORD error = GetLa
 }
 
 HANDLE OpenShared(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The size and last write time of an open file: the cheapest calls that tell a change
 // (under Wine about 3 us, against 0.6 ms for GetFileInformationByHandle).
 bool StampOf(HANDLE file, FileStamp& stamp) {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size) || !GetFileTime(file, nullptr, nullptr, &stamp.modified)) return false;
+  if (!GetFileSizeEx(file, &size) || !GetFileTime(file, nullptr, nullptr, &stamp.modified))
+    return false;
   stamp.size = static_cast<ULONGLONG>(size.QuadPart);
   return true;
 }
@@ -72,10 +74,12 @@ class WinFileSource final : public FileSource {
       DWORD got = 0;
       if (!ReadFile(file.get(), into + done, piece, &got, &at)) {
         const DWORD error = GetLastError();
-        if (error != ERROR_HANDLE_EOF) throw LastError("Cannot read the database file", path_, error);
+        if (error != ERROR_HANDLE_EOF)
+          throw LastError("Cannot read the database file", path_, error);
         got = 0;
       }
-      if (got == 0) throw IoError("The database file \"" + path_ + "\" became shorter while it was read");
+      if (got == 0)
+        throw IoError("The database file \"" + path_ + "\" became shorter while it was read");
       done += got;
     }
   }
@@ -92,14 +96,17 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   std::wstring wide = win::ToWide(path);
   // A directory or a device is refused before it is opened for reading.
   const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
     throw IoError("The database path \"" + path + "\" is not a file");
   }
   win::UniqueFile file(OpenShared(wide));
   if (!file) throw LastError("Cannot open the database file", path);
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) throw IoError("The database path \"" + path + "\" is not a file");
+  if (GetFileType(file.get()) != FILE_TYPE_DISK)
+    throw IoError("The database path \"" + path + "\" is not a file");
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file.get(), &info)) throw LastError("Cannot read the database file", path);
+  if (!GetFileInformationByHandle(file.get(), &info))
+    throw LastError("Cannot read the database file", path);
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     throw IoError("The database path \"" + path + "\" is not a file");
   }

@@ -60,9 +60,13 @@ inline constexpr std::uint16_t kRowOffsetMask = 0x1FFF;
 inline constexpr std::size_t kMaxRowsPerPage = 255;  // a row pointer's row is one byte
 
 // A row pointer: the row's index on its page in bits 0-7, the page above.
-inline constexpr std::uint32_t RowPointer(std::uint32_t page, std::uint32_t row) { return (page << 8) | row; }
+inline constexpr std::uint32_t RowPointer(std::uint32_t page, std::uint32_t row) {
+  return (page << 8) | row;
+}
 inline constexpr std::uint32_t RowPointerPage(std::uint32_t pointer) { return pointer >> 8; }
-inline constexpr std::uint16_t RowPointerRow(std::uint32_t pointer) { return static_cast<std::uint16_t>(pointer & 0xFF); }
+inline constexpr std::uint16_t RowPointerRow(std::uint32_t pointer) {
+  return static_cast<std::uint16_t>(pointer & 0xFF);
+}
 // An overflow row (kRowOverflow) holds only the row pointer of its data.
 inline constexpr std::size_t kOverflowPointer = 0;
 
@@ -70,15 +74,15 @@ inline constexpr std::size_t kOverflowPointer = 0;
 inline constexpr std::size_t kMapKind = 0;  // u8
 inline constexpr std::uint8_t kMapInline = 0x00;
 inline constexpr std::uint8_t kMapReference = 0x01;
-inline constexpr std::size_t kInlineMapStart = 1;   // u32: the page of bit 0
-inline constexpr std::size_t kInlineMapBitmap = 5;  // bits to the row's end, bit 0 first
+inline constexpr std::size_t kInlineMapStart = 1;     // u32: the page of bit 0
+inline constexpr std::size_t kInlineMapBitmap = 5;    // bits to the row's end, bit 0 first
 inline constexpr std::size_t kReferenceMapPages = 1;  // u32 each: a bitmap page, or 0
 // A bitmap page (kPageUsageBitmap) holds its bits after this header.
 inline constexpr std::size_t kBitmapPageBits = 4;
 
 // --- Long value (memo, OLE) in a row ---------------------------------------------------
-inline constexpr std::size_t kLongValueLength = 0;  // u24
-inline constexpr std::size_t kLongValueKind = 3;    // u8
+inline constexpr std::size_t kLongValueLength = 0;      // u24
+inline constexpr std::size_t kLongValueKind = 3;        // u8
 inline constexpr std::uint8_t kLongValueInline = 0x80;  // the data follows the header
 inline constexpr std::uint8_t kLongValueSingle = 0x40;  // one row on an LVAL page
 inline constexpr std::uint8_t kLongValueChain = 0x00;   // rows on LVAL pages, each naming the next
@@ -115,14 +119,25 @@ inline constexpr std::uint32_t kJet4RealIndexTag = 1923;
 // which lives in the null mask; -1 for a type of variable size.
 inline constexpr int FixedSizeOf(std::uint8_t type) {
   switch (static_cast<ColumnType>(type)) {
-    case ColumnType::kBoolean: return 0;
-    case ColumnType::kByte: return 1;
-    case ColumnType::kInteger: return 2;
-    case ColumnType::kLongInteger: case ColumnType::kSingle: return 4;
-    case ColumnType::kCurrency: case ColumnType::kDouble: case ColumnType::kDateTime: return 8;
-    case ColumnType::kGuid: return 16;
-    case ColumnType::kNumeric: return 17;
-    default: return -1;
+    case ColumnType::kBoolean:
+      return 0;
+    case ColumnType::kByte:
+      return 1;
+    case ColumnType::kInteger:
+      return 2;
+    case ColumnType::kLongInteger:
+    case ColumnType::kSingle:
+      return 4;
+    case ColumnType::kCurrency:
+    case ColumnType::kDouble:
+    case ColumnType::kDateTime:
+      return 8;
+    case ColumnType::kGuid:
+      return 16;
+    case ColumnType::kNumeric:
+      return 17;
+    default:
+      return -1;
   }
 }
 
@@ -171,16 +186,16 @@ struct JetFormat {
   std::size_t data_row_offsets;
 
   // Table definition: fields of the first part
-  std::size_t row_count, autonumber, max_columns, var_columns, column_count, logical_indexes, real_indexes,
-      owned_map, free_map;
+  std::size_t row_count, autonumber, max_columns, var_columns, column_count, logical_indexes,
+      real_indexes, owned_map, free_map;
   // The sections: a row-count block per real index, then the column descriptors, the
   // column names, the real and logical index definitions, the index names.
   std::size_t first_section, index_count_block_size, index_distinct_keys;
   std::size_t name_length_size;  // u8 or u16 before each name
 
   // Column descriptor
-  std::size_t descriptor_size, column_type, column_number, column_var_index, column_sort_order, column_flags,
-      column_fixed_offset, column_length;
+  std::size_t descriptor_size, column_type, column_number, column_var_index, column_sort_order,
+      column_flags, column_fixed_offset, column_length;
 
   // Real index definition
   std::size_t real_index_size, real_slots, real_usage_map, real_root, real_flags;
@@ -188,8 +203,8 @@ struct JetFormat {
   std::size_t logical_index_size, logical_number, logical_real, logical_type;
 
   // Index page
-  std::size_t index_owner, index_prev, index_next, index_tail, index_prefix, index_prefix_size, index_level,
-      index_mask, index_mask_size;
+  std::size_t index_owner, index_prev, index_next, index_tail, index_prefix, index_prefix_size,
+      index_level, index_mask, index_mask_size;
 };
 
 inline constexpr JetFormat kJet3{
@@ -293,18 +308,18 @@ inline constexpr std::size_t kDefinitionTag = 0x0C;   // u32 kJet4DefinitionTag
 inline constexpr std::size_t kAutonumberStep = 0x18;  // u8, 1
 inline constexpr std::size_t kTableType = 0x28;       // u8 kTableTypeUser / kTableTypeSystem
 // Column descriptor
-inline constexpr std::size_t kColumnTag = 1;         // u32 kJet4DefinitionTag
-inline constexpr std::size_t kColumnAncestor = 9;    // u16, the column number again
-inline constexpr std::size_t kColumnPrecision = 11;  // u8, numeric columns
-inline constexpr std::size_t kColumnScale = 12;      // u8, numeric columns
+inline constexpr std::size_t kColumnTag = 1;           // u32 kJet4DefinitionTag
+inline constexpr std::size_t kColumnAncestor = 9;      // u16, the column number again
+inline constexpr std::size_t kColumnPrecision = 11;    // u8, numeric columns
+inline constexpr std::size_t kColumnScale = 12;        // u8, numeric columns
 inline constexpr std::size_t kColumnSortVersion = 14;  // u8, text columns
 inline constexpr std::size_t kColumnCompression = 16;  // u8 kColumnCompressed
 // Real index definition: the tag, and the flags byte Access 2000 and later set on each.
 inline constexpr std::size_t kRealIndexTag = 0;
 inline constexpr std::uint8_t kPlainIndexFlags = 0x80;
 // Logical index definition
-inline constexpr std::size_t kLogicalTag = 0;           // u32 kJet4DefinitionTag
-inline constexpr std::size_t kLogicalRelatedIndex = 13;  // u32 kNoRelatedIndex
+inline constexpr std::size_t kLogicalTag = 0;             // u32 kJet4DefinitionTag
+inline constexpr std::size_t kLogicalRelatedIndex = 13;   // u32 kNoRelatedIndex
 inline constexpr std::size_t kLogicalCascadeUpdate = 21;  // u8
 inline constexpr std::size_t kLogicalCascadeDelete = 22;  // u8
 }  // namespace jet4

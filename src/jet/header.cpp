@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "jet/byte_reader.h"
 #include "core/code_pages.h"
+#include "jet/byte_reader.h"
 #include "jet/errors.h"
 #include "jet/format.h"
 #include "jet/rc4.h"
@@ -30,11 +30,13 @@ std::string DecodeJet4Password(const std::uint8_t* field, double creation_date) 
     days = static_cast<std::int32_t>(std::trunc(creation_date));
   }
   std::uint8_t mask[4];
-  for (int i = 0; i < 4; ++i) mask[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(days) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    mask[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(days) >> (8 * i));
   std::uint8_t plain[f::kJet4.password_length];
   std::size_t length = 0;
   for (std::size_t i = 0; i < f::kJet4.password_length; ++i) plain[i] = field[i] ^ mask[i % 4];
-  while (length + 1 < f::kJet4.password_length && (plain[length] | plain[length + 1]) != 0) length += 2;
+  while (length + 1 < f::kJet4.password_length && (plain[length] | plain[length + 1]) != 0)
+    length += 2;
   // Access stores it plain; other writers may use the compressed form.
   return DecodeJet4Text(plain, length);
 }
@@ -48,7 +50,8 @@ void ApplyHeaderMask(Version version, std::uint8_t* page0) {
     Rc4Apply(kHeaderMaskKey, sizeof kHeaderMaskKey, bytes.data(), bytes.size());
     return bytes;
   }();
-  const std::size_t length = version == Version::kJet3 ? kHeaderMaskLengthJet3 : kHeaderMaskLengthJet4;
+  const std::size_t length =
+      version == Version::kJet3 ? kHeaderMaskLengthJet3 : kHeaderMaskLengthJet4;
   for (std::size_t i = 0; i < length; ++i) page0[kHeaderMaskOffset + i] ^= stream[i];
 }
 
@@ -59,8 +62,10 @@ Header ReadHeader(const std::uint8_t* data, std::size_t size) {
                           " bytes)");
   }
   std::uint8_t version_byte = data[f::kHeaderVersion];
-  if (data[f::kPageType] != 0x00) throw NotJetFileError("The file is not a Jet database (.mdb) file");
-  if (EngineIs(data, "Standard ACE DB") || (EngineIs(data, "Standard Jet DB") && version_byte > f::kHeaderVersionJet4)) {
+  if (data[f::kPageType] != 0x00)
+    throw NotJetFileError("The file is not a Jet database (.mdb) file");
+  if (EngineIs(data, "Standard ACE DB") ||
+      (EngineIs(data, "Standard Jet DB") && version_byte > f::kHeaderVersionJet4)) {
     throw NotJetFileError(
         "The file is an Access 2007 or later database (.accdb); only Access 97 to 2003 "
         "(.mdb) databases can be read");

@@ -13,11 +13,11 @@ namespace jet {
 struct Header {
   Version version = Version::kJet4;
   std::size_t page_size = 4096;
-  std::uint16_t code_page = 0;      // as stored; see TextCodePage()
-  std::uint16_t sort_order = 0;     // LCID of the default text sort order
-  std::uint32_t database_key = 0;   // 0: pages are not encrypted
-  double creation_date = 0;         // Jet 4 only
-  std::string password;             // UTF-8; empty when the file has none
+  std::uint16_t code_page = 0;     // as stored; see TextCodePage()
+  std::uint16_t sort_order = 0;    // LCID of the default text sort order
+  std::uint32_t database_key = 0;  // 0: pages are not encrypted
+  double creation_date = 0;        // Jet 4 only
+  std::string password;            // UTF-8; empty when the file has none
 };
 
 // Decodes page 0. Throws FormatError for a file that is not a Jet 3 or Jet 4 database,

@@ -34,13 +34,15 @@ std::vector<std::uint8_t> MakeHeaderPage(const HeaderFixture& fixture) {
   Put16(page, 0x3C, fixture.code_page);
   for (int i = 0; i < 4; ++i) page[0x3E + i] = static_cast<std::uint8_t>(fixture.key >> (8 * i));
   if (jet3) {
-    for (std::size_t i = 0; i < fixture.password.size(); ++i) page[0x42 + i] = static_cast<std::uint8_t>(fixture.password[i]);
+    for (std::size_t i = 0; i < fixture.password.size(); ++i)
+      page[0x42 + i] = static_cast<std::uint8_t>(fixture.password[i]);
   } else {
     std::memcpy(&page[0x72], &fixture.date, 8);
     auto days = static_cast<std::uint32_t>(static_cast<std::int32_t>(fixture.date));
     for (std::size_t i = 0; i < 40; ++i) {
       std::uint8_t plain = 0;
-      if (i / 2 < fixture.password.size()) plain = static_cast<std::uint8_t>(fixture.password[i / 2] >> (8 * (i % 2)));
+      if (i / 2 < fixture.password.size())
+        plain = static_cast<std::uint8_t>(fixture.password[i / 2] >> (8 * (i % 2)));
       page[0x42 + i] = plain ^ static_cast<std::uint8_t>(days >> (8 * (i % 4)));
     }
   }
@@ -89,10 +91,8 @@ TEST(HeaderTest, RefusesFilesThatAreNotJet3OrJet4) {
     const char* engine;
     const char* message_part;
   } cases[] = {
-      {0x02, "Standard ACE DB", "Access 2007"},
-      {0x05, "Standard ACE DB", "Access 2007"},
-      {0x03, "Standard Jet DB", "Access 2007"},
-      {0x01, "MSISAM Database", "MSISAM"},
+      {0x02, "Standard ACE DB", "Access 2007"},       {0x05, "Standard ACE DB", "Access 2007"},
+      {0x03, "Standard Jet DB", "Access 2007"},       {0x01, "MSISAM Database", "MSISAM"},
       {0x01, "Something else", "not a Jet database"},
   };
   for (const Case& c : cases) {

@@ -16,7 +16,7 @@ struct IndexColumn {
 
 // A real index: one tree of entries, named by one logical index or more.
 struct Index {
-  std::vector<std::string> names;  // of the logical indexes that use it
+  std::vector<std::string> names;    // of the logical indexes that use it
   std::vector<IndexColumn> columns;  // in key order
   bool unique = false;
   bool primary_key = false;

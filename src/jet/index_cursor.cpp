@@ -8,11 +8,16 @@ namespace jet {
 
 SoughtRows::SoughtRows(std::unique_ptr<RowCursor> rows, std::unique_ptr<IndexSeek> seek,
                        std::shared_ptr<const UsageMap> map, const Pages& pages, std::string table)
-    : rows_(std::move(rows)), seek_(std::move(seek)), map_(std::move(map)), pages_(pages), table_(std::move(table)) {}
+    : rows_(std::move(rows)),
+      seek_(std::move(seek)),
+      map_(std::move(map)),
+      pages_(pages),
+      table_(std::move(table)) {}
 
 void SoughtRows::ThrowNoRow(std::uint32_t pointer) const {
-  throw DamagedFileError("an index of table \"" + table_ + "\" names row " + std::to_string(pointer & 0xFF) +
-                         " of page " + std::to_string(pointer >> 8) + ", which is no live row of it");
+  throw DamagedFileError("an index of table \"" + table_ + "\" names row " +
+                         std::to_string(pointer & 0xFF) + " of page " +
+                         std::to_string(pointer >> 8) + ", which is no live row of it");
 }
 
 bool SoughtRows::Next() {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "jet/row_cursor.h"
 #include "jet/index_seek.h"
+#include "jet/row_cursor.h"
 #include "jet/usage_map.h"
 
 namespace jet {
@@ -16,8 +16,8 @@ class SoughtRows final : public IndexCursor {
  public:
   // `map` names the table's pages in `pages`; a position of `rows` is the page number above
   // the row's number on it.
-  SoughtRows(std::unique_ptr<RowCursor> rows, std::unique_ptr<IndexSeek> seek, std::shared_ptr<const UsageMap> map,
-             const Pages& pages, std::string table);
+  SoughtRows(std::unique_ptr<RowCursor> rows, std::unique_ptr<IndexSeek> seek,
+             std::shared_ptr<const UsageMap> map, const Pages& pages, std::string table);
 
   // Throws FormatError for a damaged index: its pages, or an entry naming no row of the
   // table's pages.

@@ -17,7 +17,8 @@ std::int64_t IntegerTypeMax(ColumnType type);
 
 // Appends the flag byte and the value bytes of `value` (within the type's range) in a column
 // of `type`, ascending or descending.
-void AppendIntegerKey(ColumnType type, std::int64_t value, bool ascending, std::vector<std::uint8_t>& key);
+void AppendIntegerKey(ColumnType type, std::int64_t value, bool ascending,
+                      std::vector<std::uint8_t>& key);
 
 // The length of the key, in a column of `type` (IsIntegerType), that begins with the flag byte
 // `flag`: 1 for a null; 0 when no key begins so.

@@ -26,7 +26,8 @@ struct IndexPlace {
 };
 
 // Throws FormatError naming the index, the page and what is wrong with it.
-[[noreturn]] void ThrowDamagedIndex(const IndexPlace& place, std::uint32_t page, const std::string& what);
+[[noreturn]] void ThrowDamagedIndex(const IndexPlace& place, std::uint32_t page,
+                                    const std::string& what);
 
 class IndexPage {
  public:

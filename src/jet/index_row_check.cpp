@@ -14,12 +14,15 @@ std::size_t ValueBytes(ColumnType type) {
 
 }  // namespace
 
-IndexRowCheck::IndexRowCheck(const TableDef& def, std::size_t index) : slot_of_(def.layouts.size(), -1) {
+IndexRowCheck::IndexRowCheck(const TableDef& def, std::size_t index)
+    : slot_of_(def.layouts.size(), -1) {
   if (index >= def.real_indexes.size()) return;
   for (const IndexColumnDef& key_column : def.real_indexes[index].columns) {
-    const auto at = std::find_if(def.layouts.begin(), def.layouts.end(),
-                                 [&](const ColumnLayout& l) { return l.number == key_column.number; });
-    if (at == def.layouts.end() || !at->known_type || !IsIntegerType(at->type) || columns_.size() == kMostColumns) {
+    const auto at =
+        std::find_if(def.layouts.begin(), def.layouts.end(),
+                     [&](const ColumnLayout& l) { return l.number == key_column.number; });
+    if (at == def.layouts.end() || !at->known_type || !IsIntegerType(at->type) ||
+        columns_.size() == kMostColumns) {
       whole_ = false;
       break;
     }
@@ -35,7 +38,8 @@ bool IndexRowCheck::KeyValue(std::size_t slot, std::int64_t& value) const {
   for (std::size_t i = 0;; ++i) {
     const KeyColumn& c = columns_[i];
     const std::size_t length = at < key_.size() ? IntegerKeyLength(c.type, key_[at]) : 0;
-    if (length == 0 || at + length > key_.size() || (whole_ && i + 1 == columns_.size() && at + length != key_.size())) {
+    if (length == 0 || at + length > key_.size() ||
+        (whole_ && i + 1 == columns_.size() && at + length != key_.size())) {
       ThrowOtherKey();
     }
     if (i < slot) {
@@ -45,8 +49,10 @@ bool IndexRowCheck::KeyValue(std::size_t slot, std::int64_t& value) const {
     if (length == 1) return false;
     // Big-endian, inverted when descending, a signed type's sign bit flipped.
     std::uint64_t stored = 0;
-    for (std::size_t b = 1; b < length; ++b) stored = stored << 8 | (c.ascending ? key_[at + b] : 0xFF ^ key_[at + b]);
-    if (c.type != ColumnType::kByte) stored ^= std::uint64_t{0x80} << (8 * (ValueBytes(c.type) - 1));
+    for (std::size_t b = 1; b < length; ++b)
+      stored = stored << 8 | (c.ascending ? key_[at + b] : 0xFF ^ key_[at + b]);
+    if (c.type != ColumnType::kByte)
+      stored ^= std::uint64_t{0x80} << (8 * (ValueBytes(c.type) - 1));
     value = c.type == ColumnType::kByte      ? static_cast<std::int64_t>(stored)
             : c.type == ColumnType::kInteger ? static_cast<std::int16_t>(stored)
                                              : static_cast<std::int32_t>(stored);

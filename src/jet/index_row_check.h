@@ -56,11 +56,11 @@ class IndexRowCheck {
   void ReadPending(RowCursor& row);
   [[noreturn]] void ThrowOtherKey() const;
 
-  std::vector<KeyColumn> columns_;  // the leading key columns of integer types
-  bool whole_ = true;               // columns_ are all the key's
-  std::vector<std::int8_t> slot_of_;  // by table column: its place in columns_, or -1
+  std::vector<KeyColumn> columns_;                 // the leading key columns of integer types
+  bool whole_ = true;                              // columns_ are all the key's
+  std::vector<std::int8_t> slot_of_;               // by table column: its place in columns_, or -1
   static constexpr std::size_t kMostColumns = 10;  // of a Jet index
-  std::uint32_t all_ = 0;  // a bit for each of columns_
+  std::uint32_t all_ = 0;                          // a bit for each of columns_
   // Of the row expected: the entry's key, and the columns not yet compared.
   std::span<const std::uint8_t> key_;
   std::uint32_t pending_ = 0;

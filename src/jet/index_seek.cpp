@@ -8,14 +8,17 @@
 
 namespace jet {
 
-IndexSeek::IndexSeek(const Pages& pages, const std::string& table, const TableDef& def, const IndexRange& range)
+IndexSeek::IndexSeek(const Pages& pages, const std::string& table, const TableDef& def,
+                     const IndexRange& range)
     : pages_(pages), owner_(def.page), index_(range.index), row_check_(def, range.index) {
-  if (range.index >= def.real_indexes.size()) throw Error("The table \"" + table + "\" has no such index");
+  if (range.index >= def.real_indexes.size())
+    throw Error("The table \"" + table + "\" has no such index");
   const RealIndexDef& index = def.real_indexes[range.index];
   root_ = index.root_page;
   for (const IndexColumnDef& key_column : index.columns) {
-    const auto column = std::find_if(def.layouts.begin(), def.layouts.end(),
-                                     [&](const ColumnLayout& l) { return l.number == key_column.number; });
+    const auto column =
+        std::find_if(def.layouts.begin(), def.layouts.end(),
+                     [&](const ColumnLayout& l) { return l.number == key_column.number; });
     KeyColumn& key = key_columns_.emplace_back();
     key.ascending = key_column.ascending;
     if (column != def.layouts.end() && column->known_type && IsIntegerType(column->type)) {
@@ -40,7 +43,8 @@ void IndexSeek::Aim(const IndexRange& range) {
   if (range.index != index_) throw Error("A seek is aimed at one index");
   const bool ranged = range.low || range.high;
   const std::size_t columns = range.equal.size() + (ranged ? 1 : 0);
-  if (columns > key_columns_.size()) throw Error("A seek gives more key values than its index has columns");
+  if (columns > key_columns_.size())
+    throw Error("A seek gives more key values than its index has columns");
   low_.clear();
   high_.clear();
   done_ = false;
@@ -72,16 +76,20 @@ void IndexSeek::Aim(const IndexRange& range) {
 }
 
 std::optional<std::int64_t> IndexSeek::LeadingValue() const {
-  if (key_columns_.empty() || !key_columns_[0].integer_type) throw Error("The index does not begin with an integer column");
+  if (key_columns_.empty() || !key_columns_[0].integer_type)
+    throw Error("The index does not begin with an integer column");
   if (!leaf_ || returned_ == kNone) throw Error("The seek is on no entry");
   const std::span<const std::uint8_t> key = leaf_->Key(returned_);
   const ColumnType type = *key_columns_[0].integer_type;
   const std::size_t length = key.empty() ? 0 : IntegerKeyLength(type, key[0]);
-  if (length == 0 || length > key.size()) ThrowDamagedIndex(place_, leaf_->number(), "an entry's key is malformed");
+  if (length == 0 || length > key.size())
+    ThrowDamagedIndex(place_, leaf_->number(), "an entry's key is malformed");
   return ReadIntegerKey(type, key.first(length));
 }
 
-IndexPage IndexSeek::Visit(std::uint32_t number) { return IndexPage(pages_, number, owner_, place_); }
+IndexPage IndexSeek::Visit(std::uint32_t number) {
+  return IndexPage(pages_, number, owner_, place_);
+}
 
 // From the root to the first leaf that may hold `low_`: at each node, the first child whose
 // last entry is not below it, or the last child. The nodes of the last descent are kept.
@@ -102,7 +110,8 @@ void IndexSeek::Descend() {
       std::optional<IndexPage> page;
       if (!again) page.emplace(Visit(number));
       const std::uint8_t page_level = again ? 0 : page->level();
-      if (depth > 0 && page_level + 1 != level) ThrowDamagedIndex(place_, number, "its level does not fit its parent's");
+      if (depth > 0 && page_level + 1 != level)
+        ThrowDamagedIndex(place_, number, "its level does not fit its parent's");
       if (again || page->leaf()) {
         if (!again) {
           KeepLast();
@@ -120,11 +129,14 @@ void IndexSeek::Descend() {
     std::size_t below = 0, above = node.size();
     while (below < above) {
       const std::size_t middle = below + (above - below) / 2;
-      if (CompareBytes(low_, node.Sorted(middle)) > 0) below = middle + 1;
-      else above = middle;
+      if (CompareBytes(low_, node.Sorted(middle)) > 0)
+        below = middle + 1;
+      else
+        above = middle;
     }
     const std::uint32_t child = below < node.size() ? node.Child(below) : node.tail();
-    if (child == 0 && below < node.size()) ThrowDamagedIndex(place_, node.number(), "an entry names no child");
+    if (child == 0 && below < node.size())
+      ThrowDamagedIndex(place_, node.number(), "an entry names no child");
     if (child == 0) {  // a node of one child names it by an entry; past it nothing is left
       done_ = true;
       return;
@@ -167,7 +179,8 @@ bool IndexSeek::Next(std::uint32_t& row_pointer) {
     if (++walked_ > pages_.count()) ThrowDamagedIndex(place_, next, "its pages link in a loop");
     IndexPage page = Visit(next);
     if (!page.leaf()) ThrowDamagedIndex(place_, next, "a leaf's next page is no leaf");
-    if (page.prev() != leaf_->number()) ThrowDamagedIndex(place_, next, "its previous page is not the leaf before it");
+    if (page.prev() != leaf_->number())
+      ThrowDamagedIndex(place_, next, "its previous page is not the leaf before it");
     KeepLast();
     leaf_.emplace(std::move(page));
     entry_ = 0;
@@ -189,8 +202,10 @@ bool IndexSeek::Next(std::uint32_t& row_pointer) {
     while (below < above) {
       const std::size_t middle = below + (above - below) / 2;
       const std::span<const std::uint8_t> k = leaf_->Key(middle);
-      if (CompareBytes(k.first(std::min(k.size(), high_.size())), high_) > 0) above = middle;
-      else below = middle + 1;
+      if (CompareBytes(k.first(std::min(k.size(), high_.size())), high_) > 0)
+        above = middle;
+      else
+        below = middle + 1;
     }
     bound_ = below;
     bounded_ = true;
@@ -217,8 +232,10 @@ std::size_t IndexSeek::FirstNotBelow(const IndexPage& leaf) const {
   std::size_t below = 0, above = leaf.size();
   while (below < above) {
     const std::size_t middle = below + (above - below) / 2;
-    if (CompareBytes(leaf.Sorted(middle), low_) < 0) below = middle + 1;
-    else above = middle;
+    if (CompareBytes(leaf.Sorted(middle), low_) < 0)
+      below = middle + 1;
+    else
+      above = middle;
   }
   return below;
 }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "jet/index.h"
@@ -21,7 +21,8 @@ class IndexSeek {
   // The entries of `range` in an index of the table `table` defined by `def` (an empty range:
   // every entry). Throws Error for a range the index cannot serve (too many values, a column
   // of another type) and for an index the table lacks.
-  IndexSeek(const Pages& pages, const std::string& table, const TableDef& def, const IndexRange& range);
+  IndexSeek(const Pages& pages, const std::string& table, const TableDef& def,
+            const IndexRange& range);
 
   // The entries of another range of the same index, from its first. The pages of the last
   // descent are kept: ranges sought one after another in key order share most of them.
@@ -61,7 +62,7 @@ class IndexSeek {
   IndexRowCheck row_check_;
   std::vector<std::uint8_t> low_;
   std::vector<std::uint8_t> high_;
-  std::vector<IndexPage> nodes_;  // of the last descent, from the root
+  std::vector<IndexPage> nodes_;     // of the last descent, from the root
   std::vector<std::uint8_t> lower_;  // of the descent: see Descend
   std::vector<std::uint8_t> upper_;
   std::optional<IndexPage> leaf_;
@@ -72,7 +73,7 @@ class IndexSeek {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t returned_ = kNone;
   std::vector<std::uint8_t> last_;
-  bool fresh_ = false;  // no entry of leaf_ looked at yet
+  bool fresh_ = false;     // no entry of leaf_ looked at yet
   std::size_t bound_ = 0;  // leaf_'s entries before it are not above high_
   bool bounded_ = false;
   std::size_t walked_ = 0;  // leaves reached by their next links

@@ -2,7 +2,8 @@
 // against scans, and damaged index pages.
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+#pragma GCC diagnostic ignored \
+    "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,7 +76,8 @@ std::size_t EntriesUnderEachLeadingValue(IndexCursor& cursor, std::size_t index)
 void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
   SCOPED_TRACE(path);
   std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   const BorrowedSource source(bytes.data(), bytes.size());
   const std::unique_ptr<Database> db = testing_support::OpenTestBytes(bytes);
   if (!db) return;
@@ -83,7 +85,8 @@ void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
     SCOPED_TRACE(name);
     auto table = db->OpenTable(name);
     for (std::size_t i = 0; i < table->indexes().size(); ++i) {
-      const testing_support::IndexTreeFacts facts = testing_support::CheckIndexTree(source, name, page, i, "password");
+      const testing_support::IndexTreeFacts facts =
+          testing_support::CheckIndexTree(source, name, page, i, "password");
       ++summary.indexes;
       if (facts.keys_checked) ++summary.keyed;
       summary.deepest = std::max(summary.deepest, facts.levels);
@@ -93,8 +96,10 @@ void CheckEveryIndex(const std::string& path, WalkSummary& summary) {
       EXPECT_EQ(sought, facts.entries) << "index " << i;
       // Under each value of an integer first column in turn, every entry too.
       const std::vector<IndexColumn>& columns = table->indexes()[i].columns;
-      if (!columns.empty() && columns[0].ascending && IsIntegerType(table->columns()[columns[0].column].type)) {
-        EXPECT_EQ(EntriesUnderEachLeadingValue(*rows, i), facts.entries) << "index " << i << " under each first value";
+      if (!columns.empty() && columns[0].ascending &&
+          IsIntegerType(table->columns()[columns[0].column].type)) {
+        EXPECT_EQ(EntriesUnderEachLeadingValue(*rows, i), facts.entries)
+            << "index " << i << " under each first value";
         ++summary.every_first;
       }
     }

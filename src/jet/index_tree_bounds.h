@@ -15,12 +15,13 @@ namespace jet {
 // the first or last child all the way down). `from_first`: the seek starts at its first
 // entry, so that the leaf before it must end at `lower` (read to see). Throws FormatError
 // for a leaf that does not fit them.
-void CheckLeafInParents(const Pages& pages, std::uint32_t owner, const IndexPlace& place, const IndexPage& leaf,
-                        std::span<const std::uint8_t> lower, std::span<const std::uint8_t> upper, bool from_first);
+void CheckLeafInParents(const Pages& pages, std::uint32_t owner, const IndexPlace& place,
+                        const IndexPage& leaf, std::span<const std::uint8_t> lower,
+                        std::span<const std::uint8_t> upper, bool from_first);
 
 // Throws FormatError unless `leaf`, which names no next page, is the last leaf of the tree
 // at `root`.
-void CheckLastLeaf(const Pages& pages, std::uint32_t owner, const IndexPlace& place, std::uint32_t root,
-                   const IndexPage& leaf);
+void CheckLastLeaf(const Pages& pages, std::uint32_t owner, const IndexPlace& place,
+                   std::uint32_t root, const IndexPage& leaf);
 
 }  // namespace jet

@@ -13,7 +13,8 @@ namespace jet {
 Pages::Pages(const FileSource& source, const Header& header, std::size_t limit)
     : source_(source),
       page_size_(header.page_size),
-      count_(static_cast<std::uint32_t>(std::min<std::size_t>(source.size() / header.page_size, 0xFFFFFFFFu))),
+      count_(static_cast<std::uint32_t>(
+          std::min<std::size_t>(source.size() / header.page_size, 0xFFFFFFFFu))),
       version_(header.version),
       key_(header.database_key),
       size_(static_cast<std::size_t>(count_) * page_size_),
@@ -21,8 +22,9 @@ Pages::Pages(const FileSource& source, const Header& header, std::size_t limit)
       run_chunks_(std::clamp<std::size_t>(LimitChunks(limit) / 4, 1, kReadAheadChunks)),
       memory_(std::max<std::size_t>(slots_, 1) * kChunk) {
   if (source.size() % page_size_ != 0) {
-    throw DamagedFileError("its size (" + std::to_string(source.size()) + " bytes) is not a whole number of " +
-                           std::to_string(page_size_) + "-byte pages");
+    throw DamagedFileError("its size (" + std::to_string(source.size()) +
+                           " bytes) is not a whole number of " + std::to_string(page_size_) +
+                           "-byte pages");
   }
   const std::size_t chunks = (size_ + kChunk - 1) / kChunk;
   used_.assign(chunks, 0);
@@ -38,13 +40,16 @@ std::size_t Pages::LimitChunks(std::size_t limit) {
 
 std::size_t Pages::SlotCount(std::size_t size, std::size_t limit) {
   const std::size_t chunks = (size + kChunk - 1) / kChunk;
-  return size <= std::min(kWholeFileUpTo, LimitChunks(limit) * kChunk) ? chunks : std::min(chunks, LimitChunks(limit));
+  return size <= std::min(kWholeFileUpTo, LimitChunks(limit) * kChunk)
+             ? chunks
+             : std::min(chunks, LimitChunks(limit));
 }
 
 const std::uint8_t* Pages::Load(std::uint32_t number) const {
   if (number >= count_) {
-    throw DamagedFileError("page " + std::to_string(number) + " lies beyond the end of the file, which has " +
-                           std::to_string(count_) + " pages");
+    throw DamagedFileError("page " + std::to_string(number) +
+                           " lies beyond the end of the file, which has " + std::to_string(count_) +
+                           " pages");
   }
   const std::size_t offset = static_cast<std::size_t>(number) * page_size_;
   const std::size_t chunk = offset / kChunk;
@@ -74,7 +79,8 @@ void Pages::Read(std::size_t first, std::size_t end) const {
   if (free < end - first && !FreeSlots(end - first)) {
     // Slots are held: a shorter run, down to the one chunk asked for.
     end = first + std::max<std::size_t>(1, slots_ - resident_chunks_);
-    if (slots_ == resident_chunks_) throw IoError("Too many pages of the database file are in use at once");
+    if (slots_ == resident_chunks_)
+      throw IoError("Too many pages of the database file are in use at once");
   }
   // Into free slots side by side: fewer chunks when no run of them is free.
   std::size_t count = end - first;
@@ -91,12 +97,13 @@ void Pages::Read(std::size_t first, std::size_t end) const {
     if (key_ != 0) {
       // Page 0, the header, is not encrypted; each other page has a key of its own.
       std::uint8_t* bytes = memory_.get() + std::size_t{slot} * kChunk;
-      for (std::size_t at = chunk * kChunk; at < std::min(to, (chunk + 1) * kChunk); at += page_size_) {
+      for (std::size_t at = chunk * kChunk; at < std::min(to, (chunk + 1) * kChunk);
+           at += page_size_) {
         if (at == 0) continue;
         const auto page_key = key_ ^ static_cast<std::uint32_t>(at / page_size_);
-        const std::uint8_t key[4] = {static_cast<std::uint8_t>(page_key), static_cast<std::uint8_t>(page_key >> 8),
-                                     static_cast<std::uint8_t>(page_key >> 16),
-                                     static_cast<std::uint8_t>(page_key >> 24)};
+        const std::uint8_t key[4] = {
+            static_cast<std::uint8_t>(page_key), static_cast<std::uint8_t>(page_key >> 8),
+            static_cast<std::uint8_t>(page_key >> 16), static_cast<std::uint8_t>(page_key >> 24)};
         Rc4Apply(key, sizeof key, bytes + at % kChunk, page_size_);
       }
     }
@@ -114,10 +121,12 @@ bool Pages::FreeSlots(std::size_t wanted) const {
   }
   // A quarter of the slots at least, so that a scan frees slots once a run.
   const std::size_t free = slots_ - resident_chunks_;
-  const std::size_t give = std::min(unheld.size(), std::max(wanted, slots_ / 4) - std::min(free, std::max(wanted, slots_ / 4)));
+  const std::size_t give = std::min(
+      unheld.size(), std::max(wanted, slots_ / 4) - std::min(free, std::max(wanted, slots_ / 4)));
   auto older = [this](std::uint32_t a, std::uint32_t b) { return used_[a] < used_[b]; };
   if (give < unheld.size()) {
-    std::nth_element(unheld.begin(), unheld.begin() + static_cast<std::ptrdiff_t>(give), unheld.end(), older);
+    std::nth_element(unheld.begin(), unheld.begin() + static_cast<std::ptrdiff_t>(give),
+                     unheld.end(), older);
   }
   for (std::size_t i = 0; i < give; ++i) {
     const std::uint32_t chunk = unheld[i];
@@ -165,10 +174,14 @@ DataPage::DataPage(const Pages& pages, std::uint32_t number)
   }
   // Rows are stored from the page's end down, each below the one before: the free space is
   // what lies between the offset table and the last row.
-  const std::size_t lowest = row_count_ == 0 ? page_size_ : Entry(static_cast<std::uint16_t>(row_count_ - 1)) & kRowOffsetMask;
+  const std::size_t lowest =
+      row_count_ == 0 ? page_size_
+                      : Entry(static_cast<std::uint16_t>(row_count_ - 1)) & kRowOffsetMask;
   if (lowest < table_offset_ + 2 * static_cast<std::size_t>(row_count_) ||
-      LoadU16(page_ + format::kDataFreeSpace) != lowest - table_offset_ - 2 * static_cast<std::size_t>(row_count_)) {
-    throw DamagedFileError("data page " + std::to_string(number) + " counts " + std::to_string(row_count_) +
+      LoadU16(page_ + format::kDataFreeSpace) !=
+          lowest - table_offset_ - 2 * static_cast<std::size_t>(row_count_)) {
+    throw DamagedFileError("data page " + std::to_string(number) + " counts " +
+                           std::to_string(row_count_) +
                            " rows, which its free space does not leave room for");
   }
 }
@@ -176,11 +189,13 @@ DataPage::DataPage(const Pages& pages, std::uint32_t number)
 std::uint32_t DataPage::owner() const { return LoadU32(page_ + format::kPageOwner); }
 
 void DataPage::ThrowNoRow(std::uint16_t index) const {
-  throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) + " does not exist");
+  throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) +
+                    " does not exist");
 }
 
 void DataPage::ThrowBrokenBounds(std::uint16_t index) const {
-  throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) + " has broken bounds");
+  throw FormatError("Row " + std::to_string(index) + " of page " + std::to_string(number_) +
+                    " has broken bounds");
 }
 
 RowSpan RowAtPointer(const Pages& pages, std::uint32_t row_pointer) {

@@ -76,8 +76,12 @@ class Pages {
   // (into `count`); at least one slot is free. FreeSlot: one, from where the last was found.
   std::uint32_t FreeRun(std::size_t& count) const;
   std::uint32_t FreeSlot() const;
-  void Hold(std::uint32_t number) const { ++holds_[static_cast<std::size_t>(number) * page_size_ / kChunk]; }
-  void Release(std::uint32_t number) const { --holds_[static_cast<std::size_t>(number) * page_size_ / kChunk]; }
+  void Hold(std::uint32_t number) const {
+    ++holds_[static_cast<std::size_t>(number) * page_size_ / kChunk];
+  }
+  void Release(std::uint32_t number) const {
+    --holds_[static_cast<std::size_t>(number) * page_size_ / kChunk];
+  }
 
   const FileSource& source_;
   std::size_t page_size_;
@@ -105,7 +109,9 @@ class Pages {
 class PageHold {
  public:
   PageHold() = default;
-  PageHold(const Pages& pages, std::uint32_t number) : pages_(&pages), number_(number) { pages.Hold(number); }
+  PageHold(const Pages& pages, std::uint32_t number) : pages_(&pages), number_(number) {
+    pages.Hold(number);
+  }
   ~PageHold() { Drop(); }
   PageHold(PageHold&& o) noexcept : pages_(o.pages_), number_(o.number_) { o.pages_ = nullptr; }
   PageHold& operator=(PageHold&& o) noexcept {
@@ -162,13 +168,17 @@ class DataPage {
   }
 
  private:
-  std::uint16_t Entry(std::uint16_t index) const { return LoadU16(page_ + table_offset_ + 2 * index); }
+  std::uint16_t Entry(std::uint16_t index) const {
+    return LoadU16(page_ + table_offset_ + 2 * index);
+  }
   // Where row `index` (with offset-table entry `entry`) lies: after the offset table, before
   // the row that precedes it in the table (the page's end for the first), and not empty.
-  bool Bounds(std::uint16_t index, std::uint16_t entry, std::size_t& start, std::size_t& end) const {
+  bool Bounds(std::uint16_t index, std::uint16_t entry, std::size_t& start,
+              std::size_t& end) const {
     start = entry & kRowOffsetMask;
     end = index == 0 ? page_size_ : (Entry(static_cast<std::uint16_t>(index - 1)) & kRowOffsetMask);
-    return start >= table_offset_ + 2 * static_cast<std::size_t>(row_count_) && end <= page_size_ && start < end;
+    return start >= table_offset_ + 2 * static_cast<std::size_t>(row_count_) && end <= page_size_ &&
+           start < end;
   }
   [[noreturn]] void ThrowNoRow(std::uint16_t index) const;
   [[noreturn]] void ThrowBrokenBounds(std::uint16_t index) const;

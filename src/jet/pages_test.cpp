@@ -40,7 +40,8 @@ fs::path LargeFile() {
 // The file read through OpenFileSource, counting what is read.
 class CountingSource final : public FileSource {
  public:
-  explicit CountingSource(const fs::path& path) : file_(OpenFileSource(testing_support::Utf8Path(path))) {}
+  explicit CountingSource(const fs::path& path)
+      : file_(OpenFileSource(testing_support::Utf8Path(path))) {}
   std::size_t size() const override { return file_->size(); }
   bool Changed() const override { return file_->Changed(); }
   void ReadAt(std::size_t offset, std::uint8_t* into, std::size_t length) const override {
@@ -55,12 +56,14 @@ class CountingSource final : public FileSource {
 
 std::vector<std::uint8_t> Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
 }
 
 bool SamePage(const Pages& pages, std::uint32_t number, const std::vector<std::uint8_t>& file) {
   const std::uint8_t* page = pages.Page(number);
-  return std::equal(page, page + pages.page_size(), file.begin() + std::size_t{number} * pages.page_size());
+  return std::equal(page, page + pages.page_size(),
+                    file.begin() + std::size_t{number} * pages.page_size());
 }
 
 // Pages read in order: about the limit stays in memory, a scan's reads grow but stay within a
@@ -147,7 +150,7 @@ TEST(PagesTest, ACursorsPageOutlastsOtherScansAndAChangedFileIsNotReadAgain) {
   fs::last_write_time(LargeFile(), fs::last_write_time(LargeFile()) - std::chrono::hours(1));
   ExpectRow(*middle, kRows / 2);  // held: nothing to read
   auto again = o.table->Rows();
-  EXPECT_THROW(while (again->Next()) {}, IoError);
+  EXPECT_THROW(while (again->Next()){}, IoError);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/code_pages.h"
 #include "jet/byte_reader.h"
 #include "jet/errors.h"
 #include "jet/format.h"
 #include "jet/long_value_row.h"
 #include "jet/text.h"
-#include "core/code_pages.h"
 
 namespace jet {
 namespace {
@@ -45,7 +45,8 @@ void RowReader::ParseJet3(const std::uint8_t* row, std::size_t length, bool has_
   std::ptrdiff_t used = 0;
   for (std::ptrdiff_t k = 0; k <= var_count_; ++k) {
     while (used < jumps && row[last - n - 1 - used] == k) ++used;
-    offsets_[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(row[first_offset - k] + 256 * used);
+    offsets_[static_cast<std::size_t>(k)] =
+        static_cast<std::uint16_t>(row[first_offset - k] + 256 * used);
   }
   data_end_ = static_cast<std::size_t>(lowest);
   fixed_end_ = var_count_ > 0 ? std::min<std::size_t>(offsets_[0], data_end_) : data_end_;
@@ -53,21 +54,28 @@ void RowReader::ParseJet3(const std::uint8_t* row, std::size_t length, bool has_
 
 void RowReader::ThrowBroken(Broken what) {
   switch (what) {
-    case kTooShort: ThrowBrokenRow("it is too short for its column count");
-    case kMaskDoesNotFit: ThrowBrokenRow("its null mask does not fit");
-    case kVarCountDoesNotFit: ThrowBrokenRow("its variable-column count does not fit");
-    case kOffsetsDoNotFit: ThrowBrokenRow("its offset table does not fit");
-    case kSlotCountDoesNotFit: ThrowBrokenRow("its slot count does not fit");
+    case kTooShort:
+      ThrowBrokenRow("it is too short for its column count");
+    case kMaskDoesNotFit:
+      ThrowBrokenRow("its null mask does not fit");
+    case kVarCountDoesNotFit:
+      ThrowBrokenRow("its variable-column count does not fit");
+    case kOffsetsDoNotFit:
+      ThrowBrokenRow("its offset table does not fit");
+    case kSlotCountDoesNotFit:
+      ThrowBrokenRow("its slot count does not fit");
   }
   ThrowBrokenRow("its layout is unknown");
 }
 
 void RowReader::ThrowOutsideRow(bool fixed) {
-  ThrowBrokenRow(fixed ? "a fixed-length value lies outside the row" : "a variable-length value lies outside the row");
+  ThrowBrokenRow(fixed ? "a fixed-length value lies outside the row"
+                       : "a variable-length value lies outside the row");
 }
 
 Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t length) {
-  if (length < kLongValueHeader) throw FormatError("A memo or OLE value is shorter than its header");
+  if (length < kLongValueHeader)
+    throw FormatError("A memo or OLE value is shorter than its header");
   std::size_t size = LoadU24(data + format::kLongValueLength);
   std::uint8_t kind = data[format::kLongValueKind];
   std::uint32_t pointer = LoadU32(data + format::kLongValuePointer);
@@ -84,7 +92,8 @@ Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t le
   }
   if (kind == kLongValueChain) {
     Bytes out;
-    out.reserve(std::min<std::size_t>(size, static_cast<std::size_t>(pages.count()) * pages.page_size()));
+    out.reserve(
+        std::min<std::size_t>(size, static_cast<std::size_t>(pages.count()) * pages.page_size()));
     // Each link adds at least one byte, and none may come twice, so the loop ends.
     std::unordered_set<std::uint32_t> visited;
     while (out.size() < size) {
@@ -96,7 +105,8 @@ Bytes ReadLongValue(const Pages& pages, const std::uint8_t* data, std::size_t le
       }
       RowSpan row = LongValueRowAt(pages, pointer);
       constexpr std::size_t kLink = format::kChainHeaderSize;
-      if (row.length <= kLink) throw FormatError("A memo or OLE value's page chain has an empty link");
+      if (row.length <= kLink)
+        throw FormatError("A memo or OLE value's page chain has an empty link");
       pointer = LoadU32(row.data + format::kChainNext);
       std::size_t take = std::min(row.length - kLink, size - out.size());
       out.insert(out.end(), row.data + kLink, row.data + kLink + take);

@@ -81,7 +81,13 @@ class RowReader {
     data_end_ = length - mask_size;
     fixed_end_ = data_end_;
   }
-  enum Broken { kTooShort, kMaskDoesNotFit, kVarCountDoesNotFit, kOffsetsDoNotFit, kSlotCountDoesNotFit };
+  enum Broken {
+    kTooShort,
+    kMaskDoesNotFit,
+    kVarCountDoesNotFit,
+    kOffsetsDoNotFit,
+    kSlotCountDoesNotFit
+  };
   void ParseJet3(const std::uint8_t* row, std::size_t length, bool has_var_table);
   [[noreturn]] static void ThrowBroken(Broken what);
   [[noreturn]] static void ThrowOutsideRow(bool fixed);
@@ -93,9 +99,9 @@ class RowReader {
   std::uint16_t column_count_ = 0;
   const std::uint8_t* mask_ = nullptr;
   std::uint16_t var_count_ = 0;
-  std::size_t var_table_ = 0;  // Jet 4: position of slot 0's offset
-  std::size_t data_end_ = 0;   // first byte after the fixed and variable data
-  std::size_t fixed_end_ = 0;  // where the variable data begins (data_end_ without it)
+  std::size_t var_table_ = 0;           // Jet 4: position of slot 0's offset
+  std::size_t data_end_ = 0;            // first byte after the fixed and variable data
+  std::size_t fixed_end_ = 0;           // where the variable data begins (data_end_ without it)
   std::vector<std::uint16_t> offsets_;  // Jet 3: the decoded offsets, V + 1 of them
 };
 

@@ -62,23 +62,30 @@ struct MemoryFile {
 };
 
 ByteList LongValueHeader(std::uint32_t length, std::uint8_t kind, std::uint32_t pointer) {
-  return {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-          static_cast<std::uint8_t>(length >> 16), kind,
-          static_cast<std::uint8_t>(pointer), static_cast<std::uint8_t>(pointer >> 8),
-          static_cast<std::uint8_t>(pointer >> 16), static_cast<std::uint8_t>(pointer >> 24),
-          0, 0, 0, 0};
+  return {static_cast<std::uint8_t>(length),
+          static_cast<std::uint8_t>(length >> 8),
+          static_cast<std::uint8_t>(length >> 16),
+          kind,
+          static_cast<std::uint8_t>(pointer),
+          static_cast<std::uint8_t>(pointer >> 8),
+          static_cast<std::uint8_t>(pointer >> 16),
+          static_cast<std::uint8_t>(pointer >> 24),
+          0,
+          0,
+          0,
+          0};
 }
 
 TEST(RowReaderTest, Jet4RowWithFixedAndVariableColumns) {
   // 3 columns: 0 fixed Long at 0, 1 variable (slot 0), 2 variable (slot 1, empty).
-  ByteList row = {3, 0,                        // column count
-                  0x2A, 0, 0, 0,               // Long 42
-                  'h', 0, 'i', 0,              // slot 0
-                  10, 0,                       // end of data (slot 2 start)
-                  10, 0,                       // slot 1 start
-                  6, 0,                        // slot 0 start
-                  2, 0,                        // 2 slots
-                  0b011};                      // columns 0 and 1 not null
+  ByteList row = {3,    0,          // column count
+                  0x2A, 0, 0,   0,  // Long 42
+                  'h',  0, 'i', 0,  // slot 0
+                  10,   0,          // end of data (slot 2 start)
+                  10,   0,          // slot 1 start
+                  6,    0,          // slot 0 start
+                  2,    0,          // 2 slots
+                  0b011};           // columns 0 and 1 not null
   RowReader r;
   r.Parse(Version::kJet4, row.data(), row.size(), true);
   EXPECT_EQ(r.column_count(), 3);
@@ -126,10 +133,10 @@ TEST(RowReaderTest, Jet3OffsetsAbove255UseTheJumpTable) {
   // Tail, front to back: offsets of slot 2 (EOD), 1, 0 as low bytes; jump table; V; mask.
   row.push_back(static_cast<std::uint8_t>(data_end & 0xFF));  // EOD 306 -> 0x32 + 256
   row.push_back(static_cast<std::uint8_t>(301 & 0xFF));       // slot 1 at 301 -> 0x2D + 256
-  row.push_back(1);                                            // slot 0 at 1
-  row.push_back(1);                                            // jump: from slot 1 on, +256
-  row.push_back(2);                                            // V
-  row.push_back(0b11);                                         // mask
+  row.push_back(1);                                           // slot 0 at 1
+  row.push_back(1);                                           // jump: from slot 1 on, +256
+  row.push_back(2);                                           // V
+  row.push_back(0b11);                                        // mask
   ASSERT_EQ((row.size() - 1) / 256, 1u);
   RowReader r;
   r.Parse(Version::kJet3, row.data(), row.size(), true);
@@ -170,7 +177,8 @@ TEST(LongValueTest, InlineSingleRowAndChainedData) {
   EXPECT_EQ(ReadLongValue(pages, single.data(), single.size()), (Bytes{'a', 'b', 'c'}));
 
   ByteList chain = LongValueHeader(6, 0x00, 0x301);  // page 3 row 1, then page 4 row 0
-  EXPECT_EQ(ReadLongValue(pages, chain.data(), chain.size()), (Bytes{'d', 'e', 'f', 'g', 'h', 'i'}));
+  EXPECT_EQ(ReadLongValue(pages, chain.data(), chain.size()),
+            (Bytes{'d', 'e', 'f', 'g', 'h', 'i'}));
 
   struct Bad {
     ByteList header;
@@ -192,7 +200,8 @@ TEST(LongValueTest, InlineSingleRowAndChainedData) {
 // A chain that comes back to a link fails at once, not after repeating it up to the length.
 TEST(LongValueTest, ChainThatLoopsFails) {
   MemoryFile file(5);
-  file.PutDataPage(3, 0x4C41564C, {ByteList{0x00, 0x03, 0, 0, 'x'}, ByteList{0x00, 0x04, 0, 0, 'y'}});
+  file.PutDataPage(3, 0x4C41564C,
+                   {ByteList{0x00, 0x03, 0, 0, 'x'}, ByteList{0x00, 0x04, 0, 0, 'y'}});
   file.PutDataPage(4, 0x4C41564C, {ByteList{0x01, 0x03, 0, 0, 'z'}});  // back to page 3 row 1
   Pages pages = file.MakePages();
   for (std::uint32_t start : {0x300u, 0x301u}) {  // a link to itself; a loop of two
@@ -214,7 +223,7 @@ TEST(UsageMapTest, InlineAndReferenceMaps) {
   bitmap[1] = 0x01;
   bitmap[4] = (1 << 3) | (1 << 5);
   ByteList inline_map = {0x00, 2, 0, 0, 0, 0b00010101, 0x00};  // start page 2: pages 2, 4, 6
-  ByteList reference = {0x01, 6, 0, 0, 0, 0, 0, 0, 0};           // no map for the second span
+  ByteList reference = {0x01, 6, 0, 0, 0, 0, 0, 0, 0};         // no map for the second span
   file.PutDataPage(1, 0, {inline_map, reference, ByteList{0x07}});
   Pages pages = file.MakePages();
   EXPECT_EQ(ReadUsageMap(pages, 0x100), (std::vector<std::uint32_t>{2, 4, 6}));
@@ -232,7 +241,8 @@ TEST(UsageMapTest, WalkedFromAnyPageAndAskedOfOne) {
   bitmap[4] = (1 << 3) | (1 << 5);
   Pages pages = file.MakePages();
   const ByteList inline_row = {0x00, 2, 0, 0, 0, 0b00010101};  // pages 2, 4, 6
-  const ByteList reference_row = {0x01, 6, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0x0E};  // 3, 5; a broken second bitmap
+  const ByteList reference_row = {0x01, 6,    0,    0,   0,
+                                  0xEE, 0xEE, 0xEE, 0x0E};  // 3, 5; a broken second bitmap
   const UsageMap inline_map(inline_row.data(), inline_row.size());
   const UsageMap reference(reference_row.data(), reference_row.size());
   struct Case {
@@ -240,7 +250,8 @@ TEST(UsageMapTest, WalkedFromAnyPageAndAskedOfOne) {
     std::uint64_t from;
     std::uint32_t next;
   } cases[] = {
-      {&inline_map, 0, 2}, {&inline_map, 3, 4}, {&inline_map, 4, 4}, {&inline_map, 7, UsageMap::kEnd},
+      {&inline_map, 0, 2}, {&inline_map, 3, 4},
+      {&inline_map, 4, 4}, {&inline_map, 7, UsageMap::kEnd},
       {&reference, 0, 3},  {&reference, 4, 5},
   };
   for (const Case& c : cases) EXPECT_EQ(c.map->Next(pages, c.from), c.next) << c.from;

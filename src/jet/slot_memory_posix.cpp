@@ -19,7 +19,8 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 SlotMemory::SlotMemory(std::size_t size) : block_size_(size + kHugePage) {
   block_ = ::mmap(nullptr, block_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block_ == MAP_FAILED) throw IoError("There is not enough memory to read the database file");
-  const auto at = (reinterpret_cast<std::uintptr_t>(block_) + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+  const auto at =
+      (reinterpret_cast<std::uintptr_t>(block_) + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
   base_ = reinterpret_cast<std::uint8_t*>(at);
 #ifdef MADV_HUGEPAGE
   (void)::madvise(base_, size, MADV_HUGEPAGE);  // a hint: small pages where it is not taken

@@ -15,7 +15,8 @@ StoredPrefix::Verdict StoredPrefix::Test(const std::uint8_t* data, std::size_t l
     const char32_t unit =
         compressed ? data[at] : static_cast<char32_t>(data[at] | (data[at + 1] << 8));
     if (compressed ? unit == 0 : (unit >= 0xD800 && unit < 0xE000)) return Verdict::kUndecided;
-    if (unit != forms[0] && unit != forms[1] && unit != forms[2] && unit != forms[3]) return Verdict::kDiffers;
+    if (unit != forms[0] && unit != forms[1] && unit != forms[2] && unit != forms[3])
+      return Verdict::kDiffers;
     at += step;
   }
   return Verdict::kStarts;

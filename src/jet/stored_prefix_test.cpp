@@ -33,17 +33,24 @@ StoredPrefix PrefixOf(std::string_view text) {
 // three or more, two bytes otherwise); a row it cannot tell of (a null, a text beginning
 // with a surrogate pair) it gives; it returns to every row of the table.
 TEST(StoredPrefixTest, ACursorWithPrefixesPassesOverTheRowsTheyRuleOut) {
-  const std::vector<Value> names = {"abc", "ABcd", "ab", "a", "Ёлка", "елка", "ЕЛЬ", "\U0001D538bc", Null{}, "", "xab"};
-  testing_support::WrittenTable t{"T", {{"Id", ColumnType::kLongInteger}, {"Name", ColumnType::kText, 20},
-                                        {"Code", ColumnType::kText, 20}}, {}, {}};
+  const std::vector<Value> names = {"abc", "ABcd",         "ab",   "a", "Ёлка", "елка",
+                                    "ЕЛЬ", "\U0001D538bc", Null{}, "",  "xab"};
+  testing_support::WrittenTable t{"T",
+                                  {{"Id", ColumnType::kLongInteger},
+                                   {"Name", ColumnType::kText, 20},
+                                   {"Code", ColumnType::kText, 20}},
+                                  {},
+                                  {}};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    t.rows.push_back({static_cast<std::int64_t>(i), names[i], i % 2 ? Value("к" + std::to_string(i)) : Value("z")});
+    t.rows.push_back({static_cast<std::int64_t>(i), names[i],
+                      i % 2 ? Value("к" + std::to_string(i)) : Value("z")});
   }
   auto db = testing_support::WriteDatabase({t});
   auto table = db->OpenTable("T");
   const auto ids = [&](std::vector<ColumnPrefix> prefixes) {
     std::vector<std::int64_t> out;
-    for (auto rows = table->Rows(std::move(prefixes)); rows->Next();) out.push_back(std::get<std::int64_t>(rows->Get(0)));
+    for (auto rows = table->Rows(std::move(prefixes)); rows->Next();)
+      out.push_back(std::get<std::int64_t>(rows->Get(0)));
     return out;
   };
   const std::vector<std::int64_t> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -88,7 +95,8 @@ TEST(StoredPrefixTest, ACursorWithPrefixesPassesOverTheRowsTheyRuleOut) {
 // A cursor whose prefix no row has still gives a row for every few it reads, so that a caller
 // that counts the rows it is given counts the work done.
 TEST(StoredPrefixTest, ACursorPassesOverFewRowsInARow) {
-  testing_support::WrittenTable t{"T", {{"Id", ColumnType::kLongInteger}, {"Name", ColumnType::kText, 20}}, {}, {}};
+  testing_support::WrittenTable t{
+      "T", {{"Id", ColumnType::kLongInteger}, {"Name", ColumnType::kText, 20}}, {}, {}};
   for (std::int64_t i = 0; i < 1000; ++i) t.rows.push_back({i, i % 100 == 7 ? "абв" : "где"});
   auto db = testing_support::WriteDatabase({t});
   auto table = db->OpenTable("T");
@@ -99,7 +107,8 @@ TEST(StoredPrefixTest, ACursorPassesOverFewRowsInARow) {
     given.push_back(std::get<std::int64_t>(rows->Get(0)));
     EXPECT_LE(given.back() - (given.size() > 1 ? given[given.size() - 2] : -1), 16) << given.back();
   }
-  for (std::int64_t i = 7; i < 1000; i += 100) EXPECT_NE(std::find(given.begin(), given.end(), i), given.end()) << i;
+  for (std::int64_t i = 7; i < 1000; i += 100)
+    EXPECT_NE(std::find(given.begin(), given.end(), i), given.end()) << i;
   EXPECT_LT(given.size(), 100u);
 }
 

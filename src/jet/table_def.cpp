@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/code_pages.h"
 #include "jet/byte_reader.h"
 #include "jet/column_rules.h"
 #include "jet/errors.h"
 #include "jet/text.h"
-#include "core/code_pages.h"
 
 namespace jet {
 namespace {
@@ -46,7 +46,8 @@ std::vector<std::uint8_t> JoinDefinitionPages(const Pages& pages, std::uint32_t 
   }
   if (out.size() < length) {
     throw DamagedFileError("the table definition at page " + std::to_string(first) + " is " +
-                           std::to_string(length) + " bytes long, but its pages hold " + std::to_string(out.size()));
+                           std::to_string(length) + " bytes long, but its pages hold " +
+                           std::to_string(out.size()));
   }
   return out;
 }
@@ -58,8 +59,8 @@ bool IsKnownType(std::uint8_t raw_type) {
 }
 
 // One column's descriptor at `d`, each field with what it may hold.
-void ReadColumnDescriptor(ByteReader& r, std::size_t d, const TableDefFormat& f, bool jet3, Column& c,
-                          ColumnLayout& l) {
+void ReadColumnDescriptor(ByteReader& r, std::size_t d, const TableDefFormat& f, bool jet3,
+                          Column& c, ColumnLayout& l) {
   c.raw_type = r.U8(d + f.column_type);  // an unknown type is read as bytes
   l.known_type = IsKnownType(c.raw_type);
   c.type = l.known_type ? static_cast<ColumnType>(c.raw_type) : ColumnType::kBinary;
@@ -75,7 +76,8 @@ void ReadColumnDescriptor(ByteReader& r, std::size_t d, const TableDefFormat& f,
   }
   l.flags = r.U8(d + f.column_flags);
   c.flags = l.flags;
-  c.fixed = (l.flags & kColumnFixed) != 0 && c.type != ColumnType::kBoolean;  // Boolean: in the null mask
+  c.fixed =
+      (l.flags & kColumnFixed) != 0 && c.type != ColumnType::kBoolean;  // Boolean: in the null mask
   l.fixed = c.fixed;
   c.autonumber = (l.flags & (kColumnAutonumber | kColumnGuidAutonumber)) != 0;
   l.fixed_offset = r.U16(d + f.column_fixed_offset);  // fixed columns
@@ -87,32 +89,37 @@ void ReadColumnDescriptor(ByteReader& r, std::size_t d, const TableDefFormat& f,
 // After the column names come the index sections, a usage map per memo or OLE column and
 // the terminator, which ends exactly where the definition's length says.
 void CheckDefinitionEnd(ByteReader& r, std::size_t names_end, const TableDefFormat& f, bool jet3,
-                        std::uint64_t real_indexes, std::uint64_t logical_indexes, std::size_t long_value_columns,
-                        std::uint32_t page) {
-  std::uint64_t end = names_end + real_indexes * f.real_index_size + logical_indexes * f.logical_index_size;
+                        std::uint64_t real_indexes, std::uint64_t logical_indexes,
+                        std::size_t long_value_columns, std::uint32_t page) {
+  std::uint64_t end =
+      names_end + real_indexes * f.real_index_size + logical_indexes * f.logical_index_size;
   for (std::uint64_t i = 0; i < logical_indexes && end < r.size(); ++i) {
     end += f.name_length_size + (jet3 ? r.U8(end) : r.U16(end));
   }
   end += long_value_columns * kLongValueMapSize;
   if (end + 2 != r.size() || r.U16(end) != format::kTableDefTerminator) {
-    throw DamagedFileError("the columns and indexes of the table definition at page " + std::to_string(page) +
-                           " do not end at its terminator (" + std::to_string(r.size()) + " bytes)");
+    throw DamagedFileError("the columns and indexes of the table definition at page " +
+                           std::to_string(page) + " do not end at its terminator (" +
+                           std::to_string(r.size()) + " bytes)");
   }
 }
 
 // The real and logical index definitions from `at` on, and the logical indexes' names after
 // them (CheckDefinitionEnd has found them within the definition), checked to name columns
 // and real indexes the definition has.
-void ReadIndexDefinitions(ByteReader& r, const TableDefFormat& f, bool jet3, std::uint16_t code_page,
-                          std::uint32_t page, std::size_t at, TableDef& def) {
+void ReadIndexDefinitions(ByteReader& r, const TableDefFormat& f, bool jet3,
+                          std::uint16_t code_page, std::uint32_t page, std::size_t at,
+                          TableDef& def) {
   const std::string where = "the table definition at page " + std::to_string(page);
   for (RealIndexDef& index : def.real_indexes) {
     for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
       const std::size_t slot_at = at + f.real_slots + format::kIndexSlotSize * slot;
       const std::uint16_t number = r.U16(slot_at);
       if (number == kUnusedIndexSlot) break;
-      if (std::none_of(def.columns.begin(), def.columns.end(), [&](const Column& c) { return c.number == number; })) {
-        throw DamagedFileError(where + " has an index on column " + std::to_string(number) + ", which it lacks");
+      if (std::none_of(def.columns.begin(), def.columns.end(),
+                       [&](const Column& c) { return c.number == number; })) {
+        throw DamagedFileError(where + " has an index on column " + std::to_string(number) +
+                               ", which it lacks");
       }
       index.columns.push_back({number, r.U8(slot_at + 2) == format::kIndexSlotAscending});
     }
@@ -135,7 +142,8 @@ void ReadIndexDefinitions(ByteReader& r, const TableDefFormat& f, bool jet3, std
     const std::size_t length = jet3 ? r.U8(at) : r.U16(at);
     at += f.name_length_size;
     if (!r.Has(at, length)) break;
-    index.name = jet3 ? core::DecodeCodePageText(r.data() + at, length, code_page) : DecodeJet4Text(r.data() + at, length);
+    index.name = jet3 ? core::DecodeCodePageText(r.data() + at, length, code_page)
+                      : DecodeJet4Text(r.data() + at, length);
     at += length;
   }
   if (!r.ok()) throw DamagedFileError("the index names of " + where + " run past its end");
@@ -164,9 +172,9 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
   std::uint64_t pos = f.first_section + real_indexes * f.index_count_block_size;
   std::uint64_t names = pos + static_cast<std::uint64_t>(column_count) * f.descriptor_size;
   if (names > length) {
-    throw DamagedFileError("the table definition at page " + std::to_string(page) + " is shorter than its " +
-                           std::to_string(column_count) + " columns and " + std::to_string(real_indexes) +
-                           " indexes");
+    throw DamagedFileError("the table definition at page " + std::to_string(page) +
+                           " is shorter than its " + std::to_string(column_count) +
+                           " columns and " + std::to_string(real_indexes) + " indexes");
   }
   r = ByteReader(bytes.data(), length);
   def.columns.resize(column_count);
@@ -188,14 +196,15 @@ TableDef ReadTableDef(const Pages& pages, std::uint32_t page, std::uint16_t code
     at += length;
   }
   if (!r.ok()) {
-    throw DamagedFileError("the column names of the table definition at page " + std::to_string(page) +
-                           " run past its end");
+    throw DamagedFileError("the column names of the table definition at page " +
+                           std::to_string(page) + " run past its end");
   }
   CheckColumnDescriptors(def, pages.version());
-  const auto long_values = std::count_if(def.columns.begin(), def.columns.end(), [](const Column& c) {
-    return c.type == ColumnType::kMemo || c.type == ColumnType::kOle;
-  });
-  CheckDefinitionEnd(r, at, f, jet3, real_indexes, logical_indexes, static_cast<std::size_t>(long_values), page);
+  const auto long_values = std::count_if(
+      def.columns.begin(), def.columns.end(),
+      [](const Column& c) { return c.type == ColumnType::kMemo || c.type == ColumnType::kOle; });
+  CheckDefinitionEnd(r, at, f, jet3, real_indexes, logical_indexes,
+                     static_cast<std::size_t>(long_values), page);
   def.real_indexes.resize(static_cast<std::size_t>(real_indexes));
   def.logical_indexes.resize(static_cast<std::size_t>(logical_indexes));
   ReadIndexDefinitions(r, f, jet3, code_page, page, at, def);

@@ -21,7 +21,7 @@ struct ColumnLayout {
   std::uint8_t flags = 0;
   bool fixed = false;
   ColumnType type{};
-  bool known_type = true;        // false: read as bytes
+  bool known_type = true;  // false: read as bytes
 };
 
 // One column of a real index: its column number and direction.

@@ -1,8 +1,8 @@
 #include "jet/text.h"
 
-#include "jet/byte_reader.h"
 #include "core/code_pages.h"
 #include "core/utf8.h"
+#include "jet/byte_reader.h"
 
 namespace jet {
 
@@ -100,7 +100,9 @@ char* Room(std::string& out, std::size_t units) {
   return out.data() + at;
 }
 
-void Trim(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
+void Trim(std::string& out, const char* end) {
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
 
 // The common case: compressed text that is all ASCII, copied in one go.
 bool AllAsciiWithoutZero(const std::uint8_t* data, std::size_t length) {

@@ -4,11 +4,12 @@
 
 #include <vector>
 
-
 namespace jet {
 namespace {
 
-std::string Jet4(std::vector<std::uint8_t> bytes) { return DecodeJet4Text(bytes.data(), bytes.size()); }
+std::string Jet4(std::vector<std::uint8_t> bytes) {
+  return DecodeJet4Text(bytes.data(), bytes.size());
+}
 
 TEST(Jet4TextTest, DecodesPlainAndCompressedForms) {
   struct Case {
@@ -29,7 +30,8 @@ TEST(Jet4TextTest, DecodesPlainAndCompressedForms) {
       {{0x3D, 0xD8, 'x', 0}, "\xEF\xBF\xBDx"},
       {{0x3D, 0xD8}, "\xEF\xBF\xBD"},
       {{0xFF, 0xFE, 0x00, 0x3D, 0xD8, 0x00, 'x'}, "\xEF\xBF\xBDx"},
-      {{0x00, 0xDE, 0x3D, 0xD8, 0x3D, 0xD8, 0x00, 0xDE}, "\xEF\xBF\xBD\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+      {{0x00, 0xDE, 0x3D, 0xD8, 0x3D, 0xD8, 0x00, 0xDE},
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xF0\x9F\x98\x80"},
       // An odd last byte (and a cut two-byte unit in compressed text) is dropped.
       {{'A', 0, 'B'}, "A"},
       {{0xFF, 0xFE, 'a', 0x00, 0x1C}, "a"},

@@ -30,8 +30,11 @@ class UsageMap {
 
  private:
   // The bits of bitmap `j` (of the pages from j * span on), or nullptr for none.
-  const std::uint8_t* Bitmap(const Pages& pages, std::size_t j, std::size_t& length, std::uint64_t& first) const;
-  std::size_t bitmaps() const { return inline_ ? 1 : (row_.size() - format::kReferenceMapPages) / 4; }
+  const std::uint8_t* Bitmap(const Pages& pages, std::size_t j, std::size_t& length,
+                             std::uint64_t& first) const;
+  std::size_t bitmaps() const {
+    return inline_ ? 1 : (row_.size() - format::kReferenceMapPages) / 4;
+  }
 
   std::vector<std::uint8_t> row_;
   bool inline_ = true;
@@ -49,6 +52,7 @@ std::vector<std::uint32_t> DecodeUsageMap(const Pages& pages, const std::uint8_t
 // Throws FormatError unless page `number` of a table's owned-pages map is a data page of that
 // table, whose definition is at page `owner`. Cursors check each page as they come to it, so
 // that opening a table reads none of its pages.
-void CheckOwnedPage(const Pages& pages, std::uint32_t number, std::uint32_t owner, const std::string& table);
+void CheckOwnedPage(const Pages& pages, std::uint32_t number, std::uint32_t owner,
+                    const std::string& table);
 
 }  // namespace jet

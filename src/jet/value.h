@@ -29,7 +29,8 @@ enum class ColumnType : std::uint8_t {
 
 // Byte, Integer and Long Integer: the types whose values are read as whole numbers.
 inline bool IsIntegerType(ColumnType type) {
-  return type == ColumnType::kByte || type == ColumnType::kInteger || type == ColumnType::kLongInteger;
+  return type == ColumnType::kByte || type == ColumnType::kInteger ||
+         type == ColumnType::kLongInteger;
 }
 
 struct Null {
@@ -69,8 +70,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Byte, Integer and Long Integer (and autonumbers) all arrive as int64_t;
 // Text and Memo as UTF-8; Binary and OLE as Bytes.
-using Value = std::variant<Null, bool, std::int64_t, float, double, Currency, DateTime,
-                           std::string, Bytes, Guid, Decimal>;
+using Value = std::variant<Null, bool, std::int64_t, float, double, Currency, DateTime, std::string,
+                           Bytes, Guid, Decimal>;
 
 inline bool IsNull(const Value& v) { return std::holds_alternative<Null>(v); }
 

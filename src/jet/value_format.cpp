@@ -16,8 +16,9 @@ std::string Digits128(std::uint64_t high, std::uint64_t low) {
   std::string digits;
   while (high != 0 || low != 0) {
     // Divide (high:low) by 10 in 32-bit steps.
-    std::uint32_t parts[4] = {static_cast<std::uint32_t>(high >> 32), static_cast<std::uint32_t>(high),
-                              static_cast<std::uint32_t>(low >> 32), static_cast<std::uint32_t>(low)};
+    std::uint32_t parts[4] = {
+        static_cast<std::uint32_t>(high >> 32), static_cast<std::uint32_t>(high),
+        static_cast<std::uint32_t>(low >> 32), static_cast<std::uint32_t>(low)};
     std::uint64_t rem = 0;
     for (auto& p : parts) {
       std::uint64_t cur = (rem << 32) | p;
@@ -38,7 +39,8 @@ std::string ScaledDigits(bool negative, std::string digits, unsigned scale) {
     std::size_t point = digits.size() - scale;
     std::size_t end = digits.size();
     while (end > point && digits[end - 1] == '0') --end;
-    digits = end == point ? digits.substr(0, point) : digits.substr(0, point) + "." + digits.substr(point, end - point);
+    digits = end == point ? digits.substr(0, point)
+                          : digits.substr(0, point) + "." + digits.substr(point, end - point);
   }
   if (negative && digits != "0") digits.insert(0, 1, '-');
   return digits;
@@ -123,8 +125,9 @@ std::string FormatGuid(const Guid& g) {
   const auto& b = g.bytes;
   char buffer[40];
   std::snprintf(buffer, sizeof buffer,
-                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3], b[2],
-                b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3],
+                b[2], b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13],
+                b[14], b[15]);
   return buffer;
 }
 

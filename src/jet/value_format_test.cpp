@@ -16,16 +16,16 @@ TEST(ValueFormatTest, DatesIncludingNegativeAndFarOnes) {
       {1, "1899-12-31 00:00:00"},
       {27293, "1974-09-21 00:00:00"},
       {36526.5, "2000-01-01 12:00:00"},
-      {2.0 / 86400 - 1e-9, "1899-12-30 00:00:02"},     // rounded to the second
-      {0.99999999, "1899-12-31 00:00:00"},             // rounding carries into the next day
-      {-94.430034722, "1899-09-27 10:19:15"},          // whole part the day, |fraction| the time
+      {2.0 / 86400 - 1e-9, "1899-12-30 00:00:02"},  // rounded to the second
+      {0.99999999, "1899-12-31 00:00:00"},          // rounding carries into the next day
+      {-94.430034722, "1899-09-27 10:19:15"},       // whole part the day, |fraction| the time
       {-1.1, "1899-12-29 02:24:00"},
       {-23, "1899-12-07 00:00:00"},
       {-84533, "1668-07-20 00:00:00"},
       {60, "1900-02-28 00:00:00"},
       {61, "1900-03-01 00:00:00"},
       {2958465.999988426, "9999-12-31 23:59:59"},
-      {2958465.99999999, "10000-01-01 00:00:00"},      // the last second rounds past the year
+      {2958465.99999999, "10000-01-01 00:00:00"},  // the last second rounds past the year
       {-693593.0, "0001-01-01 00:00:00"},
       {1e10, "1e+10"},
   };
@@ -38,8 +38,13 @@ TEST(ValueFormatTest, ExactMoneyAndDecimals) {
     std::int64_t scaled;
     const char* text;
   } money[] = {
-      {0, "0"},           {35000, "3.5"},        {-35000, "-3.5"},     {10000, "1"},
-      {1, "0.0001"},      {-1, "-0.0001"},       {123456789, "12345.6789"},
+      {0, "0"},
+      {35000, "3.5"},
+      {-35000, "-3.5"},
+      {10000, "1"},
+      {1, "0.0001"},
+      {-1, "-0.0001"},
+      {123456789, "12345.6789"},
       {std::numeric_limits<std::int64_t>::min(), "-922337203685477.5808"},
   };
   for (const auto& c : money) EXPECT_EQ(FormatCurrency(Currency{c.scaled}), c.text);
@@ -59,7 +64,8 @@ TEST(ValueFormatTest, ExactMoneyAndDecimals) {
 }
 
 TEST(ValueFormatTest, GuidHexAndFloats) {
-  Guid g{{0x6A, 0x27, 0x39, 0x8E, 0xA8, 0xBC, 0xC4, 0x4A, 0x89, 0x1E, 0x49, 0x91, 0x1D, 0x84, 0x38, 0xDD}};
+  Guid g{{0x6A, 0x27, 0x39, 0x8E, 0xA8, 0xBC, 0xC4, 0x4A, 0x89, 0x1E, 0x49, 0x91, 0x1D, 0x84, 0x38,
+          0xDD}};
   EXPECT_EQ(FormatGuid(g), "{8E39276A-BCA8-4AC4-891E-49911D8438DD}");
   EXPECT_EQ(FormatHex(Bytes{0x00, 0xAB, 0x7F}), "00ab7f");
   EXPECT_EQ(FormatHex(Bytes{}), "");

@@ -29,7 +29,7 @@ namespace {
 namespace f = format;
 
 constexpr std::size_t kMaxPasswordCharacters = 20;
-constexpr std::uint16_t kCodePage = 1252;  // of the file's sort order, English
+constexpr std::uint16_t kCodePage = 1252;     // of the file's sort order, English
 constexpr std::size_t kChainChunkMax = 4072;  // data in one row of a long value's chain
 
 std::vector<std::uint8_t> PasswordBytes(const std::string& password) {
@@ -67,7 +67,8 @@ Page HeaderPage(double creation_date, const std::vector<std::uint8_t>& password_
   std::memcpy(h.data() + f::kHeaderMask, kMaskedStart, sizeof kMaskedStart);
   StoreU16(h.data() + f::kHeaderCodePage, kCodePage);
   std::uint8_t date_mask[4];
-  StoreU32(date_mask, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(creation_date))));
+  StoreU32(date_mask,
+           static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(creation_date))));
   for (std::size_t i = 0; i < kFormat.password_length; ++i) {
     const std::uint8_t plain = i < password_ucs2.size() ? password_ucs2[i] : 0;
     h[f::kHeaderPassword + i] = plain ^ date_mask[i % 4];
@@ -111,8 +112,10 @@ class DatabaseWriter::Impl {
                   const std::vector<IndexDef>& indexes = {}, bool system = false) {
     if (finished_) throw Error("the database is already finished");
     CheckObjectName(name, "table");
-    if (table_names_.count(core::FoldCaseUtf8(name)) != 0) throw Error("table \"" + name + "\" exists already");
-    if (columns.empty() || columns.size() > 255) throw Error("table \"" + name + "\" must have 1 to 255 columns");
+    if (table_names_.count(core::FoldCaseUtf8(name)) != 0)
+      throw Error("table \"" + name + "\" exists already");
+    if (columns.empty() || columns.size() > 255)
+      throw Error("table \"" + name + "\" must have 1 to 255 columns");
     TableState t = LayOutTable(name, columns, indexes, system);
     const std::size_t pages = DefinitionPageCount(t);
     EndTable();
@@ -127,8 +130,8 @@ class DatabaseWriter::Impl {
     if (!open_) throw Error("no table has been started");
     TableState& t = tables_.back();
     if (values.size() != t.columns.size()) {
-      throw Error("table \"" + t.name + "\" has " + std::to_string(t.columns.size()) + " columns, the row has " +
-                  std::to_string(values.size()) + " values");
+      throw Error("table \"" + t.name + "\" has " + std::to_string(t.columns.size()) +
+                  " columns, the row has " + std::to_string(values.size()) + " values");
     }
     // Everything is encoded and measured first, so a bad value leaves the table unchanged;
     // long values go to their pages only once the row is known to fit.
@@ -136,15 +139,16 @@ class DatabaseWriter::Impl {
     const std::size_t size = RowSize(t, row);
     for (const auto& [column, data] : row.long_values) {
       const ColumnState& c = t.columns[column];
-      const std::uint32_t pointer = GoesInline(data) ? 0 : PutLongValue(StoreFor(t, c.number), data);
+      const std::uint32_t pointer =
+          GoesInline(data) ? 0 : PutLongValue(StoreFor(t, c.number), data);
       row.variable[c.var_index] = LongValueField(data, pointer);
     }
     const std::uint32_t row_pointer = PutDataRow(t, RowBytes(t, row, size));
-    for (IndexState& index : t.indexes) index.entries.Add(IndexKey(t, index, values, row), row_pointer);
+    for (IndexState& index : t.indexes)
+      index.entries.Add(IndexKey(t, index, values, row), row_pointer);
     t.last_autonumber = row.last_autonumber;
     ++t.row_count;
   }
-
 
   void Finish() {
     if (finished_) throw Error("the database is already finished");
@@ -176,7 +180,8 @@ class DatabaseWriter::Impl {
   }
 
   static std::vector<std::uint8_t> IndexKey(const TableState& t, const IndexState& index,
-                                            const std::vector<Value>& values, const EncodedRow& row) {
+                                            const std::vector<Value>& values,
+                                            const EncodedRow& row) {
     std::vector<std::uint8_t> key;
     for (const std::size_t c : index.columns) {
       const ColumnState& column = t.columns[c];
@@ -200,8 +205,9 @@ class DatabaseWriter::Impl {
   }
 
   // Places a row on the current page of `builder`, a new page (listed in `pages`) when it is full.
-  std::uint32_t PutRow(std::optional<DataPageBuilder>& builder, std::uint32_t& page, std::uint32_t owner,
-                       std::vector<std::uint32_t>& pages, const std::uint8_t* data, std::size_t size) {
+  std::uint32_t PutRow(std::optional<DataPageBuilder>& builder, std::uint32_t& page,
+                       std::uint32_t owner, std::vector<std::uint32_t>& pages,
+                       const std::uint8_t* data, std::size_t size) {
     if (!builder || !builder->Fits(size)) {
       if (builder) file_.Write(page, builder->Finish().data());
       builder.emplace(owner);
@@ -212,13 +218,15 @@ class DatabaseWriter::Impl {
   }
 
   std::uint32_t PutDataRow(TableState& t, const std::vector<std::uint8_t>& row) {
-    return PutRow(t.current, t.current_page, t.tdef_pages.front(), t.data_pages, row.data(), row.size());
+    return PutRow(t.current, t.current_page, t.tdef_pages.front(), t.data_pages, row.data(),
+                  row.size());
   }
 
   // One row, or a chain written last to first, so each row knows where its successor went.
   std::uint32_t PutLongValue(LongValueStore& store, const std::vector<std::uint8_t>& data) {
     auto put = [&](const std::uint8_t* bytes, std::size_t size) {
-      return PutRow(store.current, store.current_page, f::kLongValueOwner, store.pages, bytes, size);
+      return PutRow(store.current, store.current_page, f::kLongValueOwner, store.pages, bytes,
+                    size);
     };
     if (FitsOneLongValueRow(data)) return put(data.data(), data.size());
     const std::size_t chunks = (data.size() + kChainChunkMax - 1) / kChainChunkMax;
@@ -306,7 +314,8 @@ class DatabaseWriter::Impl {
       map_rows.push_back(PutRow(page, page_number, 0, map_pages, row.data(), row.size()));
     }
     if (page) file_.Write(page_number, page->Finish().data());
-    for (const TableState& t : tables_) WriteDefinitionPages(t, DefinitionBytes(t, map_rows), file_);
+    for (const TableState& t : tables_)
+      WriteDefinitionPages(t, DefinitionBytes(t, map_rows), file_);
     WriteGlobalMap(file_);
   }
 
@@ -339,6 +348,5 @@ void DatabaseWriter::BeginTable(const std::string& name, const std::vector<Colum
 void DatabaseWriter::AddRow(const std::vector<Value>& row) { impl_->AddRow(row); }
 
 void DatabaseWriter::Finish() { impl_->Finish(); }
-
 
 }  // namespace jet

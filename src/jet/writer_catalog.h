@@ -27,6 +27,7 @@ struct CatalogEntry {
 };
 
 // The catalog's rows: the containers Access keeps, then each table.
-std::vector<std::vector<Value>> CatalogRows(const std::vector<CatalogEntry>& tables, double creation_date);
+std::vector<std::vector<Value>> CatalogRows(const std::vector<CatalogEntry>& tables,
+                                            double creation_date);
 
 }  // namespace jet::writer_detail

@@ -3,9 +3,9 @@
 #include <iterator>
 #include <utility>
 
+#include "core/utf8.h"
 #include "jet/errors.h"
 #include "jet/format.h"
-#include "core/utf8.h"
 
 namespace jet::writer_detail {
 

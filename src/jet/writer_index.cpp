@@ -21,10 +21,11 @@ struct PageContent {
   std::vector<std::size_t> ends;
 };
 
-Page LayOut(std::uint8_t type, std::uint8_t level, std::uint32_t owner, std::uint32_t prev, std::uint32_t next,
-            std::uint32_t tail, const PageContent& content) {
+Page LayOut(std::uint8_t type, std::uint8_t level, std::uint32_t owner, std::uint32_t prev,
+            std::uint32_t next, std::uint32_t tail, const PageContent& content) {
   Page page = EmptyPage(type);
-  StoreU16(page.data() + f::kIndexFreeSpace, static_cast<std::uint32_t>(kEntryAreaSize - content.bytes.size()));
+  StoreU16(page.data() + f::kIndexFreeSpace,
+           static_cast<std::uint32_t>(kEntryAreaSize - content.bytes.size()));
   StoreU32(page.data() + kFormat.index_owner, owner);
   StoreU32(page.data() + kFormat.index_prev, prev);
   StoreU32(page.data() + kFormat.index_next, next);
@@ -84,7 +85,8 @@ std::uint32_t IndexEntries::DistinctKeys() const {
   return distinct;
 }
 
-IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner, const std::function<std::uint32_t()>& allocate,
+IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner,
+                         const std::function<std::uint32_t()>& allocate,
                          const std::function<void(std::uint32_t, const std::uint8_t*)>& write) {
   IndexTree tree;
   // Leaves: as many entries each as fit.
@@ -99,8 +101,10 @@ IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner, const
   std::vector<Built> level(leaves.size());
   for (Built& b : level) tree.pages.push_back(b.page = allocate());
   for (std::size_t i = 0; i < leaves.size(); ++i) {
-    const std::size_t last_begin = leaves[i].ends.size() < 2 ? 0 : leaves[i].ends[leaves[i].ends.size() - 2];
-    level[i].last.assign(leaves[i].bytes.begin() + static_cast<std::ptrdiff_t>(last_begin), leaves[i].bytes.end());
+    const std::size_t last_begin =
+        leaves[i].ends.size() < 2 ? 0 : leaves[i].ends[leaves[i].ends.size() - 2];
+    level[i].last.assign(leaves[i].bytes.begin() + static_cast<std::ptrdiff_t>(last_begin),
+                         leaves[i].bytes.end());
     const Page page = LayOut(f::kPageIndexLeaf, 0, owner, i == 0 ? 0 : level[i - 1].page,
                              i + 1 == level.size() ? 0 : level[i + 1].page, 0, leaves[i]);
     write(level[i].page, page.data());

@@ -33,7 +33,8 @@ struct IndexTree {
 
 // Writes the tree of sorted `entries` for the table whose definition is at `owner`: pages are
 // numbered by `allocate` and handed to `write` complete. An empty index is one empty leaf.
-IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner, const std::function<std::uint32_t()>& allocate,
+IndexTree WriteIndexTree(const IndexEntries& entries, std::uint32_t owner,
+                         const std::function<std::uint32_t()>& allocate,
                          const std::function<void(std::uint32_t, const std::uint8_t*)>& write);
 
 }  // namespace jet::writer_detail

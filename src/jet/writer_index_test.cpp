@@ -2,7 +2,8 @@
 // what scans find, and damaged index pages reported.
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+#pragma GCC diagnostic ignored \
+    "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
 #include <algorithm>
 #include <cstring>
@@ -19,10 +20,10 @@
 #include "jet/catalog_format.h"
 #include "jet/database.h"
 #include "jet/format.h"
-#include "testing/index_tree_check.h"
-#include "testing/test_files.h"
 #include "jet/writer.h"
+#include "testing/index_tree_check.h"
 #include "testing/mdbtools.h"
+#include "testing/test_files.h"
 
 namespace jet {
 namespace {
@@ -31,14 +32,16 @@ namespace fs = std::filesystem;
 using testing_support::BorrowedSource;
 
 constexpr const format::JetFormat& kIndexPage = format::kJet4;
-constexpr std::size_t kFirstEntry = kIndexPage.index_mask + kIndexPage.index_mask_size;  // of an index page
+constexpr std::size_t kFirstEntry =
+    kIndexPage.index_mask + kIndexPage.index_mask_size;  // of an index page
 
 constexpr std::size_t kCode = 1;
 constexpr std::size_t kNumber = 2;
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
 }
 
 // A table of `rows` random (Код, Номер1) rows, a few nulls among them, indexed on both, with
@@ -54,18 +57,22 @@ fs::path WriteRandomTable(const std::string& file_name, std::size_t rows, unsign
                 {"Целое", ColumnType::kInteger},
                 {"Текст", ColumnType::kText, 20}},
                {{"КодНомер", {"Код", "Номер1"}}, {"Ид", {"Ид"}}, {"БайтЦелое", {"Байт", "Целое"}}});
-  const std::vector<std::string> words{"строка", "СТРОКА", "Ёлка", "елка", "ПАО \"МТС\"", "«Т2»", "Вымпел-Ком", "O'Neil", "café", ""};
+  const std::vector<std::string> words{"строка", "СТРОКА",     "Ёлка",   "елка", "ПАО \"МТС\"",
+                                       "«Т2»",   "Вымпел-Ком", "O'Neil", "café", ""};
   std::mt19937 random(seed);
   auto pick = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
   };
   // The texts from a generator of their own: the other columns' values stay as they were.
   std::mt19937 texts(seed + 1);
-  auto word = [&] { return words[std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(texts)]; };
+  auto word = [&] {
+    return words[std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(texts)];
+  };
   for (std::size_t i = 0; i < rows; ++i) {
     auto maybe_null = [&](std::int64_t v) { return pick(0, 50) == 0 ? Value{Null{}} : Value{v}; };
-    w.AddRow({Null{}, maybe_null(pick(-3, 40)), maybe_null(pick(-5000000, 9999999)), maybe_null(pick(0, 255)),
-              maybe_null(pick(-32768, 32767)), word().empty() ? Value{Null{}} : Value{word() + " " + std::to_string(i)}});
+    w.AddRow({Null{}, maybe_null(pick(-3, 40)), maybe_null(pick(-5000000, 9999999)),
+              maybe_null(pick(0, 255)), maybe_null(pick(-32768, 32767)),
+              word().empty() ? Value{Null{}} : Value{word() + " " + std::to_string(i)}});
   }
   w.BeginTable("Пустая", {{"N", ColumnType::kLongInteger}}, {{"N", {"N"}}});
   w.Finish();
@@ -79,7 +86,8 @@ std::uint32_t TablePage(Database& db, const std::string& name) {
   const auto id_column = static_cast<std::size_t>(catalog->FindColumn("Id"));
   while (rows->Next()) {
     if (rows->Get(name_column) == Value{name}) {
-      return static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id_column)) & kObjectIdPageMask);
+      return static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id_column)) &
+                                        kObjectIdPageMask);
     }
   }
   ADD_FAILURE() << "no table " << name;
@@ -104,7 +112,8 @@ TEST(WrittenIndex, TreesOfOneTwoAndThreeLevelsAreSound) {
     ASSERT_EQ(table->indexes().size(), 3u);
     EXPECT_EQ(table->indexes()[0].names, std::vector<std::string>{"КодНомер"});
     for (std::size_t i = 0; i < 3; ++i) {
-      const testing_support::IndexTreeFacts facts = testing_support::CheckIndexTree(source, "Коды", page, i);
+      const testing_support::IndexTreeFacts facts =
+          testing_support::CheckIndexTree(source, "Коды", page, i);
       EXPECT_EQ(facts.entries, c.rows);
       EXPECT_TRUE(facts.keys_checked);
       if (i == 0) {
@@ -117,11 +126,14 @@ TEST(WrittenIndex, TreesOfOneTwoAndThreeLevelsAreSound) {
 
 TEST(WrittenIndex, MdbSchemaListsItAndMdbtoolsReadsTheTable) {
   const fs::path file = WriteRandomTable("schema.mdb", 1000, 3);
-  const auto schema = testing_support::RunMdbTool("mdb-schema '" + file.string() + "' postgres --indexes 2>&1");
+  const auto schema =
+      testing_support::RunMdbTool("mdb-schema '" + file.string() + "' postgres --indexes 2>&1");
   if (!schema) GTEST_SKIP() << "no mdbtools";
-  EXPECT_NE(schema->find("CREATE INDEX \"коды_кодномер_idx\" ON \"коды\" (\"код\", \"номер1\");"), std::string::npos)
+  EXPECT_NE(schema->find("CREATE INDEX \"коды_кодномер_idx\" ON \"коды\" (\"код\", \"номер1\");"),
+            std::string::npos)
       << *schema;
-  EXPECT_NE(schema->find("CREATE INDEX \"коды_байтцелое_idx\" ON \"коды\" (\"байт\", \"целое\");"), std::string::npos);
+  EXPECT_NE(schema->find("CREATE INDEX \"коды_байтцелое_idx\" ON \"коды\" (\"байт\", \"целое\");"),
+            std::string::npos);
   const auto lines = testing_support::ExportLines(file, "Коды");
   ASSERT_TRUE(lines);
   EXPECT_EQ(lines->size(), 1001u);
@@ -129,8 +141,8 @@ TEST(WrittenIndex, MdbSchemaListsItAndMdbtoolsReadsTheTable) {
 
 // The rows of `table` a scan finds with Код = code and Номер1 in [low, high] (any Номер1,
 // nulls too, without bounds), as positions in key order.
-std::vector<std::uint64_t> ScanFor(const Table& table, std::int64_t code, bool bounded, std::int64_t low,
-                                   std::int64_t high) {
+std::vector<std::uint64_t> ScanFor(const Table& table, std::int64_t code, bool bounded,
+                                   std::int64_t low, std::int64_t high) {
   std::vector<std::tuple<bool, std::int64_t, std::uint64_t>> found;
   auto rows = table.Rows();
   while (rows->Next()) {
@@ -157,7 +169,8 @@ std::vector<std::uint64_t> SeekFor(const Table& table, const IndexRange& range) 
 
 // The entries of Номер1 in [low, high] under each Код in turn, as one cursor aimed again
 // and again finds them: under the null Код, then under the first Код from one above the last.
-std::vector<std::uint64_t> SeekUnderEveryCode(const Table& table, std::int64_t low, std::int64_t high) {
+std::vector<std::uint64_t> SeekUnderEveryCode(const Table& table, std::int64_t low,
+                                              std::int64_t high) {
   std::vector<std::uint64_t> positions;
   auto rows = table.Seek({.index = 0});
   auto under = [&](std::optional<std::int64_t> code) {
@@ -180,15 +193,16 @@ std::vector<std::uint64_t> SeekUnderEveryCode(const Table& table, std::int64_t l
 
 // The rows a scan finds with Номер1 in [low, high] under any Код, a null one too, as
 // positions in the order of the (Код, Номер1) index.
-std::vector<std::uint64_t> ScanUnderEveryCode(const Table& table, std::int64_t low, std::int64_t high) {
+std::vector<std::uint64_t> ScanUnderEveryCode(const Table& table, std::int64_t low,
+                                              std::int64_t high) {
   std::vector<std::tuple<bool, std::int64_t, std::int64_t, std::uint64_t>> found;
   auto rows = table.Rows();
   while (rows->Next()) {
     const Value n = rows->Get(kNumber);
     if (IsNull(n) || std::get<std::int64_t>(n) < low || std::get<std::int64_t>(n) > high) continue;
     const Value c = rows->Get(kCode);
-    found.emplace_back(!IsNull(c), IsNull(c) ? 0 : std::get<std::int64_t>(c), std::get<std::int64_t>(n),
-                       rows->Position());
+    found.emplace_back(!IsNull(c), IsNull(c) ? 0 : std::get<std::int64_t>(c),
+                       std::get<std::int64_t>(n), rows->Position());
   }
   std::sort(found.begin(), found.end());
   std::vector<std::uint64_t> positions;
@@ -212,14 +226,16 @@ TEST(WrittenIndex, SeeksFindWhatScansFind) {
           << low << ".." << high;
     }
     // Bounds on one side, and beyond what a Long Integer holds.
-    EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {code}, .low = 0}), ScanFor(*table, code, true, 0, INT32_MAX));
+    EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {code}, .low = 0}),
+              ScanFor(*table, code, true, 0, INT32_MAX));
     EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {code}, .high = 12345}),
               ScanFor(*table, code, true, INT32_MIN, 12345));
   }
   EXPECT_TRUE(SeekFor(*table, {.index = 0, .equal = {std::int64_t{1} << 40}}).empty());
   // A whole seek and a range on the first column.
   EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {}}).size(), 20000u);
-  EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {}, .low = 3, .high = 3}), ScanFor(*table, 3, false, 0, 0));
+  EXPECT_EQ(SeekFor(*table, {.index = 0, .equal = {}, .low = 3, .high = 3}),
+            ScanFor(*table, 3, false, 0, 0));
   // The rows sought read as the scan reads them.
   auto sought = table->Seek({.index = 1, .equal = {}, .low = 100, .high = 102});
   std::vector<std::int64_t> ids;
@@ -234,12 +250,14 @@ TEST(WrittenIndex, AnIndexOnTextIsRefused) {
   const fs::path file = testing_support::TempTestPath("text-index.mdb");
   DatabaseWriter w(file.string());
   try {
-    w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}}, {{"Н", {"Н"}}, {"АН", {"А", "Н"}}});
+    w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}},
+                 {{"Н", {"Н"}}, {"АН", {"А", "Н"}}});
     ADD_FAILURE() << "an index on text was accepted";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("\"АН\""), std::string::npos) << e.what();
   }
-  w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}}, {{"Н", {"Н"}}});
+  w.BeginTable("Т", {{"А", ColumnType::kText, 20}, {"Н", ColumnType::kLongInteger}},
+               {{"Н", {"Н"}}});
   w.AddRow({std::string("Мир"), std::int64_t{1}});
   w.Finish();
   auto db = Database::Open(file.string());
@@ -255,19 +273,25 @@ TEST(WrittenIndex, SeeksUnderEveryCodeFindWhatScansFind) {
   auto db = Database::Open(file.string());
   auto table = db->OpenTable("Коды");
   std::mt19937 random(8);
-  std::vector<std::pair<std::int64_t, std::int64_t>> ranges{
-      {INT64_MIN, -5000000}, {9999999, INT64_MAX}, {0, 0}, {10000000, INT64_MAX}, {INT64_MIN, INT32_MAX}};
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges{{INT64_MIN, -5000000},
+                                                            {9999999, INT64_MAX},
+                                                            {0, 0},
+                                                            {10000000, INT64_MAX},
+                                                            {INT64_MIN, INT32_MAX}};
   for (int k = 0; k < 12; ++k) {
-    const std::int64_t low = std::uniform_int_distribution<std::int64_t>(-6000000, 10000000)(random);
-    ranges.emplace_back(low, low + std::uniform_int_distribution<std::int64_t>(-1000, 4000000)(random));
+    const std::int64_t low =
+        std::uniform_int_distribution<std::int64_t>(-6000000, 10000000)(random);
+    ranges.emplace_back(low,
+                        low + std::uniform_int_distribution<std::int64_t>(-1000, 4000000)(random));
   }
   for (const auto& [low, high] : ranges) {
-    EXPECT_EQ(SeekUnderEveryCode(*table, low, high), ScanUnderEveryCode(*table, low, high)) << low << ".." << high;
+    EXPECT_EQ(SeekUnderEveryCode(*table, low, high), ScanUnderEveryCode(*table, low, high))
+        << low << ".." << high;
   }
   auto rows = table->Seek({.index = 2});
   EXPECT_THROW(rows->Aim({.index = 2, .equal = {1, 2, 3}}), Error);  // more values than columns
-  EXPECT_THROW(rows->Aim({.index = 0}), Error);  // another index
-  EXPECT_THROW(table->Seek({.index = 2})->LeadingValue(), Error);  // on no entry yet
+  EXPECT_THROW(rows->Aim({.index = 0}), Error);                      // another index
+  EXPECT_THROW(table->Seek({.index = 2})->LeadingValue(), Error);    // on no entry yet
   EXPECT_THROW(db->OpenTable("Пустая")->Seek({.index = 0, .equal = {1, 2}}), Error);
 }
 
@@ -285,8 +309,8 @@ struct SeekTally {
 };
 
 // The first index's pages of the table whose definition is at `owner`: its leaves, then its root.
-void FirstTreePages(const std::vector<std::uint8_t>& file, std::uint32_t owner, std::vector<std::uint32_t>& leaves,
-                    std::vector<std::uint32_t>& nodes) {
+void FirstTreePages(const std::vector<std::uint8_t>& file, std::uint32_t owner,
+                    std::vector<std::uint32_t>& leaves, std::vector<std::uint32_t>& nodes) {
   for (std::uint32_t p = 0; p < file.size() / 4096; ++p) {
     const std::uint8_t* page = file.data() + std::size_t{p} * 4096;
     std::uint32_t page_owner = 0;
@@ -301,39 +325,56 @@ void FirstTreePages(const std::vector<std::uint8_t>& file, std::uint32_t owner, 
 }
 
 // Damage to the second leaf (and the last, and the first node) of a tree.
-std::vector<Damage> TreeDamages(const std::vector<std::uint32_t>& leaves, const std::vector<std::uint32_t>& nodes,
-                                std::uint32_t owner) {
+std::vector<Damage> TreeDamages(const std::vector<std::uint32_t>& leaves,
+                                const std::vector<std::uint32_t>& nodes, std::uint32_t owner) {
   auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
-  auto leaf = [=](std::uint8_t* file, std::size_t i) { return file + std::size_t{leaves[i]} * 4096; };
+  auto leaf = [=](std::uint8_t* file, std::size_t i) {
+    return file + std::size_t{leaves[i]} * 4096;
+  };
   const std::uint32_t node = nodes[0];
   const std::size_t last = leaves.size() - 1;
   const std::uint32_t first_leaf = leaves[0];
   const std::uint32_t second_leaf = leaves[1];
   return {
-      {"a leaf made a data page", [=](std::uint8_t* f) { leaf(f, 1)[format::kPageType] = format::kPageData; }},
-      {"a leaf of another table", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_owner, owner + 1); }},
+      {"a leaf made a data page",
+       [=](std::uint8_t* f) { leaf(f, 1)[format::kPageType] = format::kPageData; }},
+      {"a leaf of another table",
+       [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_owner, owner + 1); }},
       {"a leaf's level", [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_level] = 1; }},
-      {"a node's level", [=](std::uint8_t* f) { (f + std::size_t{node} * 4096)[kIndexPage.index_level] = 5; }},
-      {"leaves in a loop", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, first_leaf); }},
-      {"a leaf that names itself next", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, second_leaf); }},
-      {"a next page beyond the file", [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, 0x7FFFFFFF); }},
+      {"a node's level",
+       [=](std::uint8_t* f) { (f + std::size_t{node} * 4096)[kIndexPage.index_level] = 5; }},
+      {"leaves in a loop",
+       [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, first_leaf); }},
+      {"a leaf that names itself next",
+       [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, second_leaf); }},
+      {"a next page beyond the file",
+       [=](std::uint8_t* f) { put32(leaf(f, 1) + kIndexPage.index_next, 0x7FFFFFFF); }},
       {"entries swapped",
-       [=](std::uint8_t* f) { std::swap_ranges(leaf(f, 1) + kFirstEntry, leaf(f, 1) + kFirstEntry + 13, leaf(f, 1) + kFirstEntry + 13); }},
+       [=](std::uint8_t* f) {
+         std::swap_ranges(leaf(f, 1) + kFirstEntry, leaf(f, 1) + kFirstEntry + 13,
+                          leaf(f, 1) + kFirstEntry + 13);
+       }},
       {"the last leaf's first entry below the leaf before",
        [=](std::uint8_t* f) { std::memset(leaf(f, last) + kFirstEntry, 0, 5); }},
       {"an entry past the page",
-       [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_mask + kIndexPage.index_mask_size - 1] = 0x80; }},
-      {"a prefix longer than the first entry", [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_prefix] = 200; }},
+       [=](std::uint8_t* f) {
+         leaf(f, 1)[kIndexPage.index_mask + kIndexPage.index_mask_size - 1] = 0x80;
+       }},
+      {"a prefix longer than the first entry",
+       [=](std::uint8_t* f) { leaf(f, 1)[kIndexPage.index_prefix] = 200; }},
       {"the free space", [=](std::uint8_t* f) { leaf(f, 1)[format::kIndexFreeSpace] ^= 1; }},
-      {"an entry naming a row past its page", [=](std::uint8_t* f) { leaf(f, 1)[kFirstEntry + 12] = 0xFE; }},
-      {"an entry naming a page of another kind", [=](std::uint8_t* f) { leaf(f, 1)[kFirstEntry + 11] = 1; }},
+      {"an entry naming a row past its page",
+       [=](std::uint8_t* f) { leaf(f, 1)[kFirstEntry + 12] = 0xFE; }},
+      {"an entry naming a page of another kind",
+       [=](std::uint8_t* f) { leaf(f, 1)[kFirstEntry + 11] = 1; }},
   };
 }
 
 // Damage to what the entries of a tree say: row pointers, the second leaf's next link and
 // entries, the root's entries, the definition's root pointer. `sound` is the file.
-std::vector<Damage> EntryDamages(const std::vector<std::uint8_t>& sound, const std::vector<std::uint32_t>& leaves,
-                                 std::uint32_t root, std::uint32_t owner) {
+std::vector<Damage> EntryDamages(const std::vector<std::uint8_t>& sound,
+                                 const std::vector<std::uint32_t>& leaves, std::uint32_t root,
+                                 std::uint32_t owner) {
   auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
   // The pages as the sound file has them, and their entries whole (key, row pointer and a
   // node's child).
@@ -346,7 +387,8 @@ std::vector<Damage> EntryDamages(const std::vector<std::uint8_t>& sound, const s
   auto entries_of = [&](std::uint32_t number) {
     const IndexPage page(pages, number, owner, place);
     Entries out;
-    for (std::size_t i = 0; i < page.size(); ++i) out.emplace_back(page.Entry(i).begin(), page.Entry(i).end());
+    for (std::size_t i = 0; i < page.size(); ++i)
+      out.emplace_back(page.Entry(i).begin(), page.Entry(i).end());
     return out;
   };
   // Page `number` of `file` rewritten to hold `entries`, each stored whole.
@@ -364,7 +406,8 @@ std::vector<Damage> EntryDamages(const std::vector<std::uint8_t>& sound, const s
     std::memcpy(page + format::kIndexFreeSpace, &free, 2);
   };
   auto with_pointer = [](std::vector<std::uint8_t> entry, std::span<const std::uint8_t> pointer) {
-    std::copy(pointer.begin(), pointer.end(), entry.end() - static_cast<std::ptrdiff_t>(pointer.size()));
+    std::copy(pointer.begin(), pointer.end(),
+              entry.end() - static_cast<std::ptrdiff_t>(pointer.size()));
     return entry;
   };
   const Entries root_entries = entries_of(root);
@@ -374,8 +417,8 @@ std::vector<Damage> EntryDamages(const std::vector<std::uint8_t>& sound, const s
   EXPECT_GE(leaf1.size(), 8u);
   if (root_entries.size() < 4 || leaf1.size() < 8) return {};
   const std::uint32_t named_row = IndexPage(pages, leaves[1], owner, place).RowPointer(0);
-  const std::size_t named_slot = std::size_t{format::RowPointerPage(named_row)} * 4096 + kIndexPage.data_row_offsets +
-                                 2 * format::RowPointerRow(named_row);
+  const std::size_t named_slot = std::size_t{format::RowPointerPage(named_row)} * 4096 +
+                                 kIndexPage.data_row_offsets + 2 * format::RowPointerRow(named_row);
   const IndexPage root_page(pages, root, owner, place);
   const IndexPage child(pages, root_page.Child(1), owner, place);
   std::vector<std::uint8_t> child_first(child.Sorted(0).begin(), child.Sorted(0).end());
@@ -398,13 +441,18 @@ std::vector<Damage> EntryDamages(const std::vector<std::uint8_t>& sound, const s
   Entries cut = root_entries;
   cut.resize(cut.size() / 2);
   return {
-      {"a leaf's next link cut", [=](std::uint8_t* f) { put32(f + std::size_t{second} * 4096 + kIndexPage.index_next, 0); }},
-      {"a leaf entry's row pointer swapped with its neighbour's", [=](std::uint8_t* f) { write_entries(f, second, swapped); }},
-      {"a leaf entry naming another live row", [=](std::uint8_t* f) { write_entries(f, second, moved); }},
+      {"a leaf's next link cut",
+       [=](std::uint8_t* f) { put32(f + std::size_t{second} * 4096 + kIndexPage.index_next, 0); }},
+      {"a leaf entry's row pointer swapped with its neighbour's",
+       [=](std::uint8_t* f) { write_entries(f, second, swapped); }},
+      {"a leaf entry naming another live row",
+       [=](std::uint8_t* f) { write_entries(f, second, moved); }},
       {"an entry added twice", [=](std::uint8_t* f) { write_entries(f, second, twice); }},
       {"an entry naming a deleted row", [=](std::uint8_t* f) { f[named_slot + 1] |= 0x80; }},
-      {"a node entry naming no child", [=](std::uint8_t* f) { write_entries(f, root, no_child); }, false},
-      {"a node key set to its child's first key", [=](std::uint8_t* f) { write_entries(f, root, first_key); }, false},
+      {"a node entry naming no child", [=](std::uint8_t* f) { write_entries(f, root, no_child); },
+       false},
+      {"a node key set to its child's first key",
+       [=](std::uint8_t* f) { write_entries(f, root, first_key); }, false},
       {"a node entry removed", [=](std::uint8_t* f) { write_entries(f, root, removed); }, false},
       {"a root's entries cut", [=](std::uint8_t* f) { write_entries(f, root, cut); }, false},
       {"the root pointer naming another index's root",
@@ -451,21 +499,27 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
   ASSERT_EQ(first[0], 0x7F);
   ASSERT_EQ(first[5], 0x7F);
   auto long_key = [](const std::uint8_t* at) {
-    const std::uint32_t v = (std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3]) ^ 0x80000000u;
+    const std::uint32_t v = (std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 |
+                             std::uint32_t{at[2]} << 8 | at[3]) ^
+                            0x80000000u;
     return std::int64_t{static_cast<std::int32_t>(v)};
   };
   // Exact seeks of that key and of keys on the second leaf, which the node damages hide.
   std::vector<IndexRange> exact;
   auto add_exact = [&](const std::uint8_t* key) {
     if (key[0] != 0x7F || key[5] != 0x7F) return;  // a null
-    exact.push_back({.index = 0, .equal = {long_key(key + 1)}, .low = long_key(key + 6), .high = long_key(key + 6)});
+    exact.push_back({.index = 0,
+                     .equal = {long_key(key + 1)},
+                     .low = long_key(key + 6),
+                     .high = long_key(key + 6)});
   };
   add_exact(first);
   {
     const BorrowedSource source(sound.data(), sound.size());
     const Pages pages(source, ReadHeader(sound.data(), sound.size()));
     const IndexPage second(pages, leaves[1], owner, IndexPlace{"Коды", "КодНомер"});
-    for (const std::size_t i : {std::size_t{0}, second.size() / 2, second.size() - 1}) add_exact(second.Key(i).data());
+    for (const std::size_t i : {std::size_t{0}, second.size() / 2, second.size() - 1})
+      add_exact(second.Key(i).data());
   }
   const IndexRange whole{.index = 0};
   std::vector<std::uint64_t> sound_every, sound_whole;
@@ -474,7 +528,8 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
     auto db = Database::Open(std::make_unique<BorrowedSource>(sound.data(), sound.size()));
     sound_every = SeekUnderEveryCode(*db->OpenTable("Коды"), INT64_MIN, 0);
     sound_whole = positions(db->OpenTable("Коды")->Seek(whole));
-    for (const IndexRange& range : exact) sound_exact.push_back(positions(db->OpenTable("Коды")->Seek(range)));
+    for (const IndexRange& range : exact)
+      sound_exact.push_back(positions(db->OpenTable("Коды")->Seek(range)));
   }
   ASSERT_GE(exact.size(), 3u);
   for (const auto& rows : sound_exact) ASSERT_FALSE(rows.empty());
@@ -506,7 +561,8 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
         if (under_every_code) {
           count = SeekUnderEveryCode(*table, INT64_MIN, INT64_MAX).size();
         } else {
-          for (auto rows = table->Seek({.index = 0}); rows->Next(); ++count) (void)rows->Get(kNumber);
+          for (auto rows = table->Seek({.index = 0}); rows->Next(); ++count)
+            (void)rows->Get(kNumber);
         }
         ADD_FAILURE() << d.what << ": read " << count << " rows without an error";
       } catch (const FormatError& e) {
@@ -534,7 +590,8 @@ void CheckDamagedCopies(unsigned seed, std::map<std::string, SeekTally>& tallies
       expect_damage(e, d.what);
       ++tally.reported;
     }
-    for (std::size_t i = 0; i < exact.size(); ++i) sound_or_damage([&] { return table->Seek(exact[i]); }, sound_exact[i]);
+    for (std::size_t i = 0; i < exact.size(); ++i)
+      sound_or_damage([&] { return table->Seek(exact[i]); }, sound_exact[i]);
     sound_or_damage([&] { return table->Seek(whole); }, sound_whole);
     EXPECT_GT(tally.reported, reported_before) << d.what << ": no seek found the damage";
   }
@@ -546,9 +603,9 @@ TEST(WrittenIndex, DamagedIndexPagesAreReported) {
   std::map<std::string, SeekTally> tallies;
   for (unsigned seed : {2u, 3u, 4u}) CheckDamagedCopies(seed, tallies);
   for (const auto& [kind, t] : tallies) {
-    std::cout << kind << ": " << t.copies << " copies, " << t.seeks << " seeks, " << t.exact << " read exactly, "
-              << t.reported << " reported as damaged, " << t.seeks - t.exact - t.reported
-              << " read as sound with other data\n";
+    std::cout << kind << ": " << t.copies << " copies, " << t.seeks << " seeks, " << t.exact
+              << " read exactly, " << t.reported << " reported as damaged, "
+              << t.seeks - t.exact - t.reported << " read as sound with other data\n";
   }
 }
 

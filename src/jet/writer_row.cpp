@@ -28,7 +28,8 @@ const T& Expect(const ColumnState& c, const Value& v, const char* what) {
 
 std::int64_t Integer(const ColumnState& c, const Value& v, std::int64_t min, std::int64_t max) {
   const std::int64_t n = Expect<std::int64_t>(c, v, "expects an integer");
-  if (n < min || n > max) throw Error(ColumnError(c, "value " + std::to_string(n) + " is out of range"));
+  if (n < min || n > max)
+    throw Error(ColumnError(c, "value " + std::to_string(n) + " is out of range"));
   return n;
 }
 
@@ -39,16 +40,25 @@ void EncodeFixed(const ColumnState& c, const Value& v, std::uint8_t* at) {
     case ColumnType::kBoolean:
       Expect<bool>(c, v, "expects true or false");
       return;  // the value is the null-mask bit
-    case ColumnType::kByte: at[0] = static_cast<std::uint8_t>(Integer(c, v, 0, 255)); return;
-    case ColumnType::kInteger: StoreU16(at, static_cast<std::uint32_t>(Integer(c, v, -32768, 32767))); return;
+    case ColumnType::kByte:
+      at[0] = static_cast<std::uint8_t>(Integer(c, v, 0, 255));
+      return;
+    case ColumnType::kInteger:
+      StoreU16(at, static_cast<std::uint32_t>(Integer(c, v, -32768, 32767)));
+      return;
     case ColumnType::kLongInteger:
       StoreU32(at, static_cast<std::uint32_t>(Integer(c, v, Limits::min(), Limits::max())));
       return;
     case ColumnType::kCurrency:
-      StoreU64(at, static_cast<std::uint64_t>(Expect<Currency>(c, v, "expects a currency value").scaled));
+      StoreU64(at, static_cast<std::uint64_t>(
+                       Expect<Currency>(c, v, "expects a currency value").scaled));
       return;
-    case ColumnType::kSingle: StoreF32(at, Expect<float>(c, v, "expects a single-precision number")); return;
-    case ColumnType::kDouble: StoreF64(at, Expect<double>(c, v, "expects a number")); return;
+    case ColumnType::kSingle:
+      StoreF32(at, Expect<float>(c, v, "expects a single-precision number"));
+      return;
+    case ColumnType::kDouble:
+      StoreF64(at, Expect<double>(c, v, "expects a number"));
+      return;
     case ColumnType::kDateTime: {
       const double days = Expect<DateTime>(c, v, "expects a date").days;
       if (!std::isfinite(days)) throw Error(ColumnError(c, "date is not a number"));
@@ -60,7 +70,8 @@ void EncodeFixed(const ColumnState& c, const Value& v, std::uint8_t* at) {
       std::memcpy(at, g.bytes.data(), g.bytes.size());
       return;
     }
-    default: throw Error(ColumnError(c, "this column type cannot be written"));
+    default:
+      throw Error(ColumnError(c, "this column type cannot be written"));
   }
 }
 
@@ -97,7 +108,8 @@ void EncodeVariable(const ColumnState& c, const Value& v, EncodedRow& row) {
     return;
   }
   if (bytes.size() > kLongValueMax) {
-    throw Error(ColumnError(c, c.def.type == ColumnType::kMemo ? "memo too long" : "OLE value too long"));
+    throw Error(
+        ColumnError(c, c.def.type == ColumnType::kMemo ? "memo too long" : "OLE value too long"));
   }
   row.long_values.emplace_back(c.number, std::move(bytes));
 }
@@ -112,14 +124,17 @@ void EncodeAutonumber(const ColumnState& c, const Value& v, EncodedRow& row) {
   } else {
     throw Error(ColumnError(c, "an autonumber takes an integer or null"));
   }
-  if (n < 1 || n > std::numeric_limits<std::int32_t>::max()) throw Error(ColumnError(c, "autonumber out of range"));
+  if (n < 1 || n > std::numeric_limits<std::int32_t>::max())
+    throw Error(ColumnError(c, "autonumber out of range"));
   row.last_autonumber = std::max(row.last_autonumber, n);
   StoreU32(row.fixed.data() + c.fixed_offset, static_cast<std::uint32_t>(n));
 }
 
 }  // namespace
 
-bool FitsOneLongValueRow(const std::vector<std::uint8_t>& data) { return data.size() <= kSingleLongValueMax; }
+bool FitsOneLongValueRow(const std::vector<std::uint8_t>& data) {
+  return data.size() <= kSingleLongValueMax;
+}
 
 EncodedRow EncodeRow(const TableState& t, const std::vector<Value>& values) {
   EncodedRow row;
@@ -147,7 +162,9 @@ EncodedRow EncodeRow(const TableState& t, const std::vector<Value>& values) {
   return row;
 }
 
-bool GoesInline(const std::vector<std::uint8_t>& long_value) { return long_value.size() <= kInlineLongValueMax; }
+bool GoesInline(const std::vector<std::uint8_t>& long_value) {
+  return long_value.size() <= kInlineLongValueMax;
+}
 
 std::size_t RowSize(const TableState& t, const EncodedRow& row) {
   std::size_t size = 2 + row.fixed.size() + row.mask.size();
@@ -163,8 +180,10 @@ std::size_t RowSize(const TableState& t, const EncodedRow& row) {
   return size;
 }
 
-std::vector<std::uint8_t> LongValueField(const std::vector<std::uint8_t>& data, std::uint32_t row_pointer) {
-  std::vector<std::uint8_t> field(f::kLongValueHeaderSize + (GoesInline(data) ? data.size() : 0), 0);
+std::vector<std::uint8_t> LongValueField(const std::vector<std::uint8_t>& data,
+                                         std::uint32_t row_pointer) {
+  std::vector<std::uint8_t> field(f::kLongValueHeaderSize + (GoesInline(data) ? data.size() : 0),
+                                  0);
   StoreU24(field.data() + f::kLongValueLength, static_cast<std::uint32_t>(data.size()));
   if (GoesInline(data)) {
     field[f::kLongValueKind] = f::kLongValueInline;

@@ -16,7 +16,7 @@ struct EncodedRow {
   std::vector<std::vector<std::uint8_t>> variable;  // by variable-column index
   std::vector<std::uint8_t> mask;                   // a set bit: the column holds a value
   std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> long_values;  // column, data
-  std::int64_t last_autonumber = 0;  // the table's, with this row
+  std::int64_t last_autonumber = 0;   // the table's, with this row
   std::int64_t autonumber_given = 0;  // to a null in the autonumber column
 };
 
@@ -35,7 +35,8 @@ std::size_t RowSize(const TableState& t, const EncodedRow& row);
 
 // The long value's header in the row (and its data when inline), for data placed at
 // `row_pointer` (LVAL pages) otherwise.
-std::vector<std::uint8_t> LongValueField(const std::vector<std::uint8_t>& data, std::uint32_t row_pointer);
+std::vector<std::uint8_t> LongValueField(const std::vector<std::uint8_t>& data,
+                                         std::uint32_t row_pointer);
 
 // The row's bytes, once every long value's field is among `row.variable`.
 std::vector<std::uint8_t> RowBytes(const TableState& t, const EncodedRow& row, std::size_t size);

@@ -60,18 +60,22 @@ void AddIndexes(TableState& t, const std::vector<IndexDef>& indexes) {
       throw Error("table \"" + t.name + "\" has two indexes named \"" + def.name + "\"");
     }
     if (def.columns.empty() || def.columns.size() > f::kIndexColumnSlots) {
-      throw Error("index \"" + def.name + "\" must have 1 to " + std::to_string(f::kIndexColumnSlots) + " columns");
+      throw Error("index \"" + def.name + "\" must have 1 to " +
+                  std::to_string(f::kIndexColumnSlots) + " columns");
     }
     IndexState index;
     index.def = def;
     for (const std::string& name : def.columns) {
-      const auto c = std::find_if(t.columns.begin(), t.columns.end(),
-                                  [&](const ColumnState& l) { return core::EqualsIgnoreCase(l.def.name, name); });
+      const auto c = std::find_if(t.columns.begin(), t.columns.end(), [&](const ColumnState& l) {
+        return core::EqualsIgnoreCase(l.def.name, name);
+      });
       if (c == t.columns.end()) {
-        throw Error("index \"" + def.name + "\" names the column \"" + name + "\", which table \"" + t.name + "\" lacks");
+        throw Error("index \"" + def.name + "\" names the column \"" + name + "\", which table \"" +
+                    t.name + "\" lacks");
       }
       if (!IsIntegerType(c->def.type)) {
-        throw Error("index \"" + def.name + "\": column \"" + name + "\" is no Byte, Integer or Long Integer column");
+        throw Error("index \"" + def.name + "\": column \"" + name +
+                    "\" is no Byte, Integer or Long Integer column");
       }
       index.columns.push_back(static_cast<std::size_t>(c - t.columns.begin()));
     }
@@ -86,7 +90,8 @@ void AppendName(std::vector<std::uint8_t>& d, const std::string& name) {
 }
 
 // The first part of the definition, before its sections.
-std::vector<std::uint8_t> DefinitionStart(const TableState& t, const std::vector<std::uint32_t>& map_rows) {
+std::vector<std::uint8_t> DefinitionStart(const TableState& t,
+                                          const std::vector<std::uint32_t>& map_rows) {
   std::vector<std::uint8_t> d(kFormat.first_section, 0);
   std::uint8_t* p = d.data();
   StoreU32(p + f4::kDefinitionTag, f::kJet4DefinitionTag);
@@ -118,8 +123,9 @@ void AppendColumnDescriptor(std::vector<std::uint8_t>& d, const ColumnState& c) 
   StoreU16(p + kFormat.column_var_index, c.var_index);
   StoreU16(p + f4::kColumnAncestor, c.number);
   StoreU16(p + kFormat.column_sort_order, f::kSortOrderGeneral);  // version 0: legacy
-  p[kFormat.column_flags] = static_cast<std::uint8_t>(f::kColumnCanBeNull | (c.fixed ? f::kColumnFixed : 0) |
-                                                      (c.def.autonumber ? f::kColumnAutonumber : 0));
+  p[kFormat.column_flags] =
+      static_cast<std::uint8_t>(f::kColumnCanBeNull | (c.fixed ? f::kColumnFixed : 0) |
+                                (c.def.autonumber ? f::kColumnAutonumber : 0));
   p[f4::kColumnCompression] = c.compressible ? f::kColumnCompressed : 0;
   StoreU16(p + kFormat.column_fixed_offset, c.fixed_offset);
   StoreU16(p + kFormat.column_length, c.length);
@@ -205,7 +211,8 @@ TableState LayOutTable(const std::string& name, const std::vector<ColumnDef>& co
     ColumnState c = LayOutColumn(def, static_cast<std::uint16_t>(t.columns.size()), system);
     if (c.fixed) {
       c.fixed_offset = t.fixed_size;
-      t.fixed_size = static_cast<std::uint16_t>(t.fixed_size + f::FixedSizeOf(static_cast<std::uint8_t>(def.type)));
+      t.fixed_size = static_cast<std::uint16_t>(
+          t.fixed_size + f::FixedSizeOf(static_cast<std::uint8_t>(def.type)));
     } else {
       c.var_index = t.var_count++;
     }
@@ -227,7 +234,8 @@ std::size_t DefinitionPageCount(const TableState& t) {
   return size <= kPageSize ? 1 : 1 + (size - kPageSize + kFurther - 1) / kFurther;
 }
 
-std::vector<std::uint8_t> DefinitionBytes(const TableState& t, const std::vector<std::uint32_t>& map_rows) {
+std::vector<std::uint8_t> DefinitionBytes(const TableState& t,
+                                          const std::vector<std::uint32_t>& map_rows) {
   std::vector<std::uint8_t> d = DefinitionStart(t, map_rows);
   for (const ColumnState& c : t.columns) AppendColumnDescriptor(d, c);
   for (const ColumnState& c : t.columns) AppendName(d, c.def.name);
@@ -254,8 +262,11 @@ void WriteDefinitionPages(const TableState& t, const std::vector<std::uint8_t>& 
     page[f::kPageMarker] = f::kPageMarkerValue;
     const bool single = t.tdef_pages.size() == 1;
     StoreU16(page.data() + f::kTableDefFreeSpace,
-             single ? static_cast<std::uint32_t>(kPageSize - d.size() - f::kTableDefContinuationHeader) : 0);
-    StoreU32(page.data() + f::kTableDefNextPage, i + 1 < t.tdef_pages.size() ? t.tdef_pages[i + 1] : 0);
+             single
+                 ? static_cast<std::uint32_t>(kPageSize - d.size() - f::kTableDefContinuationHeader)
+                 : 0);
+    StoreU32(page.data() + f::kTableDefNextPage,
+             i + 1 < t.tdef_pages.size() ? t.tdef_pages[i + 1] : 0);
     file.Write(t.tdef_pages[i], page.data());
   }
 }

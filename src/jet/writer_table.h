@@ -78,6 +78,7 @@ std::vector<std::uint8_t> DefinitionBytes(const TableState& t,
                                           const std::vector<std::uint32_t>& map_rows);
 
 // `definition` split over the table's definition pages.
-void WriteDefinitionPages(const TableState& t, const std::vector<std::uint8_t>& definition, PageFile& file);
+void WriteDefinitionPages(const TableState& t, const std::vector<std::uint8_t>& definition,
+                          PageFile& file);
 
 }  // namespace jet::writer_detail

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "jet/database.h"
-#include "testing/test_files.h"
 #include "testing/mdbtools.h"
+#include "testing/test_files.h"
 
 namespace jet {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ReadAll;
 using testing_support::ExportLines;
+using testing_support::ReadAll;
 using testing_support::RunMdbTool;
 
 fs::path TempPath(const std::string& name) { return testing_support::TempTestPath(name); }
@@ -42,11 +42,9 @@ TEST(DatabaseWriter, EveryTypeNullsAndCyrillicReadBackByMdbtools) {
     w.AddRow({Null{}, Null{}, Null{}, false, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}});
     // An explicit key is kept and the numbering goes on above it.
     w.AddRow({std::int64_t{10}, std::string(""), std::string(5000, 'z'), false, std::int64_t{0},
-              std::int64_t{32767}, std::int64_t{2147483647}, -0.125, Currency{0},
-              DateTime{1.5}});
-    w.AddRow({Null{}, std::string("Quote \" comma ,"), std::string(300, 'm'), true,
-              std::int64_t{1}, std::int64_t{1}, std::int64_t{1}, 1e300, Currency{1},
-              DateTime{36526}});
+              std::int64_t{32767}, std::int64_t{2147483647}, -0.125, Currency{0}, DateTime{1.5}});
+    w.AddRow({Null{}, std::string("Quote \" comma ,"), std::string(300, 'm'), true, std::int64_t{1},
+              std::int64_t{1}, std::int64_t{1}, 1e300, Currency{1}, DateTime{36526}});
     w.Finish();
   }
   auto tables = RunMdbTool("mdb-tables -1 '" + file.string() + "'");
@@ -57,8 +55,9 @@ TEST(DatabaseWriter, EveryTypeNullsAndCyrillicReadBackByMdbtools) {
       "Key,Город,Примечание,Флаг,Байт,Целое,Длинное,Дробное,Деньги,Дата",
       "1,\"Ёлкино\",\"ёж\",1,255,-32768,-2147483648,2.5,-12.3456,\"2023-03-15 18:00:00\"",
       "2,,,0,,,,,,",
-      "10,,\"" + std::string(5000, 'z') + "\",0,0,32767,2147483647,-0.125,0.0000,"
-      "\"1899-12-31 12:00:00\"",
+      "10,,\"" + std::string(5000, 'z') +
+          "\",0,0,32767,2147483647,-0.125,0.0000,"
+          "\"1899-12-31 12:00:00\"",
       "11,\"Quote \"\" comma ,\",\"" + std::string(300, 'm') +
           "\",1,1,1,1,1e+300,0.0001,\"2000-01-01 00:00:00\"",
   };
@@ -79,8 +78,8 @@ TEST(DatabaseWriter, LargeTableKeepsEveryRow) {
                             {"Номер1", ColumnType::kLongInteger},
                             {"Заметка", ColumnType::kMemo}});
     for (int i = 0; i < kRows; ++i) {
-      w.AddRow({Null{}, std::string("ПАО \"Оператор\" ") + std::to_string(i % 97),
-                std::int64_t{i}, i % 1000 == 0 ? Value{std::string(2000, 'x')} : Value{Null{}}});
+      w.AddRow({Null{}, std::string("ПАО \"Оператор\" ") + std::to_string(i % 97), std::int64_t{i},
+                i % 1000 == 0 ? Value{std::string(2000, 'x')} : Value{Null{}}});
     }
     w.Finish();
   }
@@ -111,26 +110,32 @@ TEST(DatabaseWriter, OurReaderReadsBackEveryValue) {
   std::string cyrillic_memo;
   for (int i = 0; i < 3000; ++i) cyrillic_memo += "Ёж";
   const std::vector<ColumnDef> columns = {
-      {"Код1", ColumnType::kLongInteger, 0, true}, {"B", ColumnType::kBoolean},
-      {"U8", ColumnType::kByte},                   {"I16", ColumnType::kInteger},
-      {"I32", ColumnType::kLongInteger},           {"Money", ColumnType::kCurrency},
-      {"F", ColumnType::kSingle},                  {"D", ColumnType::kDouble},
-      {"When", ColumnType::kDateTime},             {"Text", ColumnType::kText, 20},
-      {"Memo", ColumnType::kMemo},                 {"Bin", ColumnType::kBinary, 8},
-      {"Ole", ColumnType::kOle},                   {"G", ColumnType::kGuid},
+      {"Код1", ColumnType::kLongInteger, 0, true},
+      {"B", ColumnType::kBoolean},
+      {"U8", ColumnType::kByte},
+      {"I16", ColumnType::kInteger},
+      {"I32", ColumnType::kLongInteger},
+      {"Money", ColumnType::kCurrency},
+      {"F", ColumnType::kSingle},
+      {"D", ColumnType::kDouble},
+      {"When", ColumnType::kDateTime},
+      {"Text", ColumnType::kText, 20},
+      {"Memo", ColumnType::kMemo},
+      {"Bin", ColumnType::kBinary, 8},
+      {"Ole", ColumnType::kOle},
+      {"G", ColumnType::kGuid},
   };
   const std::vector<std::vector<Value>> rows = {
       {std::int64_t{1}, true, std::int64_t{200}, std::int64_t{-2}, std::int64_t{123456789},
-       Currency{-5}, 1.5f, -2.25, DateTime{45292.5}, std::string("Abc"),
-       std::string("short"), Bytes{0, 1, 2}, Bytes(10000, 0xAB), guid},
+       Currency{-5}, 1.5f, -2.25, DateTime{45292.5}, std::string("Abc"), std::string("short"),
+       Bytes{0, 1, 2}, Bytes(10000, 0xAB), guid},
       {std::int64_t{2}, false, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}, Null{}, Null{},
        Null{}, Null{}, Null{}, Null{}},
-      {std::int64_t{3}, true, std::int64_t{0}, std::int64_t{0}, std::int64_t{0}, Currency{0},
-       0.0f, 0.0, DateTime{0}, std::string(""), cyrillic_memo, Bytes{}, Bytes(100, 1),
-       Guid{}},
-      {std::int64_t{4}, false, std::int64_t{1}, std::int64_t{1}, std::int64_t{1}, Currency{1},
-       1.0f, 1.0, DateTime{1}, std::string("Ёлка ð²"), std::string(3000, 'q'),
-       Bytes(8, 0xFF), Bytes{}, guid},
+      {std::int64_t{3}, true, std::int64_t{0}, std::int64_t{0}, std::int64_t{0}, Currency{0}, 0.0f,
+       0.0, DateTime{0}, std::string(""), cyrillic_memo, Bytes{}, Bytes(100, 1), Guid{}},
+      {std::int64_t{4}, false, std::int64_t{1}, std::int64_t{1}, std::int64_t{1}, Currency{1}, 1.0f,
+       1.0, DateTime{1}, std::string("Ёлка ð²"), std::string(3000, 'q'), Bytes(8, 0xFF),
+       Bytes{}, guid},
   };
   {
     DatabaseWriter w(testing_support::Utf8Path(file), {.password = "Пароль"});
@@ -199,19 +204,20 @@ TEST(DatabaseWriter, RejectsBadValuesAndKeepsGoing) {
   EXPECT_THROW(w.BeginTable("T", {{"A", ColumnType::kText, 0, true}}), Error);
   // Names equal as the reader compares them are duplicates; a name whose first four bytes
   // cut a letter is no system name.
-  EXPECT_THROW(w.BeginTable("Łódź", {{"ΣΟΦΙΑ", ColumnType::kText}, {"σοφια", ColumnType::kText}}), Error);
+  EXPECT_THROW(w.BeginTable("Łódź", {{"ΣΟΦΙΑ", ColumnType::kText}, {"σοφια", ColumnType::kText}}),
+               Error);
   w.BeginTable("aМир", {{"A", ColumnType::kText}});
   EXPECT_THROW(w.BeginTable("AмИР", {{"A", ColumnType::kText}}), Error);
-  w.BeginTable("T", {{"Name", ColumnType::kText, 3}, {"N", ColumnType::kByte},
-                     {"F", ColumnType::kBoolean}});
+  w.BeginTable(
+      "T", {{"Name", ColumnType::kText, 3}, {"N", ColumnType::kByte}, {"F", ColumnType::kBoolean}});
   EXPECT_THROW(w.BeginTable("t", {{"A", ColumnType::kText}}), Error);
   const std::vector<std::vector<Value>> bad = {
-      {std::string("four"), std::int64_t{1}, true},      // longer than the column
-      {std::string("\xff"), std::int64_t{1}, true},      // not UTF-8
-      {std::string("ok"), std::int64_t{256}, true},      // out of range
-      {std::string("ok"), 1.0, true},                    // wrong kind
-      {std::string("ok"), std::int64_t{1}, Null{}},      // Yes/No never null
-      {std::string("ok"), std::int64_t{1}},              // too few values
+      {std::string("four"), std::int64_t{1}, true},  // longer than the column
+      {std::string("\xff"), std::int64_t{1}, true},  // not UTF-8
+      {std::string("ok"), std::int64_t{256}, true},  // out of range
+      {std::string("ok"), 1.0, true},                // wrong kind
+      {std::string("ok"), std::int64_t{1}, Null{}},  // Yes/No never null
+      {std::string("ok"), std::int64_t{1}},          // too few values
   };
   for (const auto& row : bad) EXPECT_THROW(w.AddRow(row), Error);
   w.AddRow({std::string("abc"), std::int64_t{7}, true});

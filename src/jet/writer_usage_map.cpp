@@ -15,7 +15,9 @@ constexpr std::uint32_t kInlineMapPages = kInlineMapBitmapBytes * 8;
 constexpr std::uint32_t kBitmapPagePages = (kPageSize - f::kBitmapPageBits) * 8;
 constexpr std::size_t kInlineMapRowSize = f::kInlineMapBitmap + kInlineMapBitmapBytes;
 
-void SetBit(std::uint8_t* bits, std::uint32_t bit) { bits[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8)); }
+void SetBit(std::uint8_t* bits, std::uint32_t bit) {
+  bits[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+}
 
 std::vector<std::uint8_t> ReferenceMapRow(const std::vector<std::uint32_t>& bitmap_pages) {
   std::vector<std::uint8_t> row(f::kReferenceMapPages + 4 * bitmap_pages.size(), 0);
@@ -28,14 +30,16 @@ std::vector<std::uint8_t> ReferenceMapRow(const std::vector<std::uint32_t>& bitm
 
 // The bitmap pages of a reference map; in the free sense, every page from `page_count` on
 // is marked.
-void WriteBitmapPages(const UsageMap& m, bool free_sense, std::uint32_t page_count, PageFile& file) {
+void WriteBitmapPages(const UsageMap& m, bool free_sense, std::uint32_t page_count,
+                      PageFile& file) {
   for (std::size_t j = 0; j < m.bitmap_pages.size(); ++j) {
     if (m.bitmap_pages[j] == 0) continue;
     Page page = EmptyPage(f::kPageUsageBitmap);
     std::uint8_t* bits = page.data() + f::kBitmapPageBits;
     const std::uint32_t first = static_cast<std::uint32_t>(j) * kBitmapPagePages;
     if (free_sense) {
-      for (std::uint32_t p = std::max(first, page_count); p < first + kBitmapPagePages; ++p) SetBit(bits, p - first);
+      for (std::uint32_t p = std::max(first, page_count); p < first + kBitmapPagePages; ++p)
+        SetBit(bits, p - first);
     } else {
       for (std::uint32_t p : m.pages) {
         if (p >= first && p < first + kBitmapPagePages) SetBit(bits, p - first);
@@ -47,7 +51,9 @@ void WriteBitmapPages(const UsageMap& m, bool free_sense, std::uint32_t page_cou
 
 }  // namespace
 
-bool UsageMap::Inline() const { return pages.empty() || pages.back() - pages.front() < kInlineMapPages; }
+bool UsageMap::Inline() const {
+  return pages.empty() || pages.back() - pages.front() < kInlineMapPages;
+}
 
 std::size_t UsageMap::RowSize() const {
   if (Inline()) return kInlineMapRowSize;
@@ -91,7 +97,8 @@ void WriteGlobalMap(PageFile& file) {
   std::vector<std::uint8_t> row;
   if (global.bitmap_pages.empty()) {
     row.assign(kInlineMapRowSize, 0);
-    for (std::uint32_t p = count; p < kInlineMapPages; ++p) SetBit(row.data() + f::kInlineMapBitmap, p);
+    for (std::uint32_t p = count; p < kInlineMapPages; ++p)
+      SetBit(row.data() + f::kInlineMapBitmap, p);
   } else {
     row = ReferenceMapRow(global.bitmap_pages);
   }

@@ -13,7 +13,7 @@ namespace jet::writer_detail {
 // A set of pages written as one usage-map row: inline when the pages fit its bitmap,
 // otherwise a reference map over bitmap pages.
 struct UsageMap {
-  std::vector<std::uint32_t> pages;  // ascending
+  std::vector<std::uint32_t> pages;         // ascending
   std::vector<std::uint32_t> bitmap_pages;  // reference maps: 0 where no page falls
 
   bool Inline() const;

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+#pragma GCC diagnostic ignored \
+    "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
 #include "testing/written_database.h"
 
@@ -19,9 +20,10 @@ std::unique_ptr<jet::Database> CityFixture(bool with_city_code = true) {
                                        {"Город", ColumnType::kText},
                                        {"Код_страны", ColumnType::kText},
                                        {"Extra", ColumnType::kDouble}}};
-  if (with_city_code) table.columns.insert(table.columns.begin() + 4, {"Код_города", ColumnType::kMemo});
-  const auto add = [&](std::int64_t key, jet::Value country, jet::Value city, jet::Value country_code,
-                       jet::Value city_code) {
+  if (with_city_code)
+    table.columns.insert(table.columns.begin() + 4, {"Код_города", ColumnType::kMemo});
+  const auto add = [&](std::int64_t key, jet::Value country, jet::Value city,
+                       jet::Value country_code, jet::Value city_code) {
     if (with_city_code) {
       table.rows.push_back({key, country, city, country_code, city_code, 1.0});
     } else {
@@ -33,7 +35,7 @@ std::unique_ptr<jet::Database> CityFixture(bool with_city_code = true) {
   add(2, S("Россия"), S("Мурманск"), S("7"), S("8152"));
   add(3, S("Казахстан"), S("Алматы"), S("7"), S("727"));
   add(4, S("Германия"), S("Берлин"), S("49"), S("30"));
-  add(5, S("Египет"), S("Каир"), Null{}, S("2"));   // null country code: never listed
+  add(5, S("Египет"), S("Каир"), Null{}, S("2"));    // null country code: never listed
   add(6, S("Ёлкино"), S("ёжики"), S("700"), S(""));  // empty city code matches "%"
   add(7, S("Test_%"), S("X"), S("1"), S("1"));
   return testing_support::WriteDatabase({table});
@@ -41,7 +43,8 @@ std::unique_ptr<jet::Database> CityFixture(bool with_city_code = true) {
 
 std::vector<std::int64_t> Keys(const db::Query& q) {
   std::vector<std::int64_t> keys;
-  for (std::size_t r = 0; r < q.record_count(); ++r) keys.push_back(std::get<std::int64_t>(q.value(r, "Key")));
+  for (std::size_t r = 0; r < q.record_count(); ++r)
+    keys.push_back(std::get<std::int64_t>(q.value(r, "Key")));
   return keys;
 }
 
@@ -61,8 +64,8 @@ TEST(CitySearchTest, FourPrefixesAtOnce) {
       {{.country = "Россия", .country_code = "7", .city = "Москва", .city_code = "495"}, K{1}},
       {{.country = "Россия", .country_code = "7", .city = "Москва", .city_code = "8"}, K{}},
       {{.city = "ЁЖ"}, K{6}},
-      {{.city = "Е"}, K{6}},  // ё is е to a search
-      {{.city_code = "_2"}, K{3}},       // "_" typed by the user stands for one character
+      {{.city = "Е"}, K{6}},        // ё is е to a search
+      {{.city_code = "_2"}, K{3}},  // "_" typed by the user stands for one character
       {{.country = "%сия"}, K{1, 2}},
       {{.country = "Test_"}, K{7}},
       {{.country = "Test[_]"}, K{7}},

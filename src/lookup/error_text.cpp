@@ -17,18 +17,21 @@ std::string EngineText(const jet::Error& error, std::string_view path) {
   if (path.empty()) return "Файл базы данных не указан.\n" + std::string(kChooseDatabase);
   const std::string file = Named(path);
   if (dynamic_cast<const jet::PasswordError*>(&error)) {
-    return "Пароль базы данных " + file + " не подходит.\nВведите верный пароль в окне «Свойства БД».";
+    return "Пароль базы данных " + file +
+           " не подходит.\nВведите верный пароль в окне «Свойства БД».";
   }
   if (dynamic_cast<const jet::FileChangedError*>(&error)) {
     return "Файл базы данных " + file +
-           " изменила другая программа, пока он был открыт.\nПовторите поиск: файл будет прочитан заново.";
+           " изменила другая программа, пока он был открыт.\nПовторите поиск: файл будет прочитан "
+           "заново.";
   }
   if (dynamic_cast<const jet::IoError*>(&error)) {
     return "Не удаётся открыть или прочитать файл базы данных " + file +
            ".\nПроверьте, что файл на месте и доступен, или выберите другой в окне «Свойства БД».";
   }
   if (dynamic_cast<const jet::NotJetFileError*>(&error)) {
-    return "Файл " + file + " не является базой данных Access (.mdb).\n" + std::string(kChooseDatabase);
+    return "Файл " + file + " не является базой данных Access (.mdb).\n" +
+           std::string(kChooseDatabase);
   }
   if (dynamic_cast<const jet::FormatError*>(&error)) {
     return "Файл базы данных " + file +
@@ -36,7 +39,8 @@ std::string EngineText(const jet::Error& error, std::string_view path) {
            "«Свойства БД».";
   }
   if (dynamic_cast<const jet::NotFoundError*>(&error)) {
-    return "В файле " + file + " нет таблиц кодов, которые ищет программа.\n" + std::string(kChooseDatabase);
+    return "В файле " + file + " нет таблиц кодов, которые ищет программа.\n" +
+           std::string(kChooseDatabase);
   }
   return "Не удаётся прочитать базу данных " + file + ".\n" + std::string(kChooseDatabase);
 }

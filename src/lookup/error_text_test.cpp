@@ -29,8 +29,9 @@ std::string TextOf(const std::function<void()>& failing, const std::string& path
 }
 
 void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // Each failure the engine reports on opening or reading a file reads in Russian, names the
@@ -58,13 +59,16 @@ TEST(ErrorTextTest, EngineErrorsSayWhatHappenedToWhichFileAndWhatToDo) {
     std::string next_step;
     std::string detail;
   } cases[] = {
-      {open(missing), missing, "Не удаётся открыть или прочитать файл базы данных «" + missing + "»",
-       "«Свойства БД»", "Cannot open the database file"},
-      {open(text_file), text_file, "Файл «" + text_file + "» не является базой данных Access (.mdb)",
+      {open(missing), missing,
+       "Не удаётся открыть или прочитать файл базы данных «" + missing + "»", "«Свойства БД»",
+       "Cannot open the database file"},
+      {open(text_file), text_file,
+       "Файл «" + text_file + "» не является базой данных Access (.mdb)",
        "Выберите файл базы данных в окне «Свойства БД».", "not a Jet database"},
-      {open(damaged), damaged, "Файл базы данных «" + damaged + "» повреждён или обрезан", "«Свойства БД»",
-       "damaged or truncated"},
-      {open(protected_file, "не тот"), protected_file, "Пароль базы данных «" + protected_file + "» не подходит",
+      {open(damaged), damaged, "Файл базы данных «" + damaged + "» повреждён или обрезан",
+       "«Свойства БД»", "damaged or truncated"},
+      {open(protected_file, "не тот"), protected_file,
+       "Пароль базы данных «" + protected_file + "» не подходит",
        "Введите верный пароль в окне «Свойства БД».", "password"},
       {[&] { throw jet::FileChangedError(damaged); }, damaged,
        "Файл базы данных «" + damaged + "» изменила другая программа", "Повторите поиск",
@@ -92,9 +96,11 @@ TEST(ErrorTextTest, EngineErrorsSayWhatHappenedToWhichFileAndWhatToDo) {
 }
 
 TEST(ErrorTextTest, RussianQueryErrorsStandAsTheyAreAndOthersSayUnexpected) {
-  EXPECT_EQ(ErrorText(db::PatternError("Неверный шаблон LIKE \"[\": нет закрывающей скобки ]"), "x.mdb"),
-            "Неверный шаблон LIKE \"[\": нет закрывающей скобки ]");
-  EXPECT_EQ(ErrorText(std::runtime_error("unknown error"), "x.mdb"), "Непредвиденная ошибка.\n\nunknown error");
+  EXPECT_EQ(
+      ErrorText(db::PatternError("Неверный шаблон LIKE \"[\": нет закрывающей скобки ]"), "x.mdb"),
+      "Неверный шаблон LIKE \"[\": нет закрывающей скобки ]");
+  EXPECT_EQ(ErrorText(std::runtime_error("unknown error"), "x.mdb"),
+            "Непредвиденная ошибка.\n\nunknown error");
   EXPECT_EQ(ErrorText(std::bad_alloc(), "").rfind("Не хватило памяти.", 0), 0u);
 }
 

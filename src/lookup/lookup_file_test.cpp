@@ -11,7 +11,8 @@
 #include "lookup/operator_search.h"
 #include "refdata/reference_database.h"
 
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+#pragma GCC diagnostic ignored \
+    "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
 namespace lookup {
 namespace {
@@ -23,7 +24,8 @@ class LookupFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("kaldora-lookup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("kaldora-lookup-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -46,10 +48,10 @@ class LookupFileTest : public ::testing::Test {
     writer.BeginTable("Table2", refdata::OperatorTableColumns(), refdata::OperatorTableIndexes());
     writer.AddRow({Null{}, S("ЦФО"), S("МТС"), S("Москва"), std::int64_t{916}, std::int64_t{0},
                    std::int64_t{1999999}, jet::DateTime{44958.5}});
-    writer.AddRow({Null{}, S("ЦФО"), S("МТС"), S("Москва"), std::int64_t{916}, std::int64_t{2000000},
-                   std::int64_t{9999999}, Null{}});
-    writer.AddRow({Null{}, S("СЗФО"), S("Билайн"), S("Мурманск"), std::int64_t{903}, std::int64_t{5},
-                   std::int64_t{999}, jet::DateTime{0}});
+    writer.AddRow({Null{}, S("ЦФО"), S("МТС"), S("Москва"), std::int64_t{916},
+                   std::int64_t{2000000}, std::int64_t{9999999}, Null{}});
+    writer.AddRow({Null{}, S("СЗФО"), S("Билайн"), S("Мурманск"), std::int64_t{903},
+                   std::int64_t{5}, std::int64_t{999}, jet::DateTime{0}});
     writer.Finish();
     return path;
   }
@@ -59,7 +61,8 @@ class LookupFileTest : public ::testing::Test {
 
 std::vector<std::string> Column(const db::Query& q, const char* field) {
   std::vector<std::string> out;
-  for (std::size_t r = 0; r < q.record_count(); ++r) out.push_back(q.DisplayText(r, q.FindField(field)));
+  for (std::size_t r = 0; r < q.record_count(); ++r)
+    out.push_back(q.DisplayText(r, q.FindField(field)));
   return out;
 }
 
@@ -82,7 +85,8 @@ TEST_F(LookupFileTest, SearchesOverTheConnection) {
   EXPECT_EQ(Column(operators, "Numer"), (std::vector<std::string>{"0000000 - 1999999"}));
   EXPECT_EQ(Column(operators, "Data"), (std::vector<std::string>{"2023-02-01"}));
   ASSERT_FALSE(SearchOperators(operators, {.number = "    500"}));
-  EXPECT_EQ(Column(operators, "Numer"), (std::vector<std::string>{"0000000 - 1999999", "0000005 - 0000999"}));
+  EXPECT_EQ(Column(operators, "Numer"),
+            (std::vector<std::string>{"0000000 - 1999999", "0000005 - 0000999"}));
   EXPECT_EQ(Column(operators, "Data"), (std::vector<std::string>{"2023-02-01", " --- "}));
   ASSERT_FALSE(SearchOperators(operators, {.def = "916"}));
   EXPECT_EQ(Column(operators, "Data"), (std::vector<std::string>{"2023-02-01", " --- "}));

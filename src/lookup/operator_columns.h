@@ -14,8 +14,9 @@ namespace lookup {
 void AppendNumberRange(std::string& out, const jet::Value& first, const jet::Value& last);
 
 // The date part of a date-time through `format_date`; " --- " for a null or zero date.
-std::string FormatEntryDate(const jet::Value& date,
-                            const std::function<std::string(int year, int month, int day)>& format_date);
+std::string FormatEntryDate(
+    const jet::Value& date,
+    const std::function<std::string(int year, int month, int day)>& format_date);
 
 // YYYY-MM-DD.
 std::string IsoDate(int year, int month, int day);

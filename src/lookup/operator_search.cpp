@@ -6,7 +6,9 @@
 namespace lookup {
 namespace {
 
-bool Blank(std::string_view value) { return value.find_first_not_of(' ') == std::string_view::npos; }
+bool Blank(std::string_view value) {
+  return value.find_first_not_of(' ') == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -34,22 +36,27 @@ std::optional<std::int64_t> ConvertMaskedNumber(std::string_view value) {
 void SetUpOperatorQuery(db::Query& query, DateFormatter format_date) {
   query.SetFields(db::OperatorCodeFields());
   // Found once here rather than by name on every row: the fields are the ones just set.
-  const auto field = [&](std::string_view name) { return static_cast<std::size_t>(query.FindField(name)); };
+  const auto field = [&](std::string_view name) {
+    return static_cast<std::size_t>(query.FindField(name));
+  };
   query.set_calc_fields_handler([format_date = std::move(format_date), first = field("Номер1"),
-                                 last = field("Номер2"), date = field("Дата"), numbers = field("Numer"),
+                                 last = field("Номер2"), date = field("Дата"),
+                                 numbers = field("Numer"),
                                  entered = field("Data")](db::CalcRecord& record) {
     AppendNumberRange(record.Text(numbers), record.Get(first), record.Get(last));
     record.Text(entered) = FormatEntryDate(record.Get(date), format_date);
   });
 }
 
-std::optional<InputError> ComposeOperatorSearch(db::Query& query, const OperatorCriteria& criteria) {
+std::optional<InputError> ComposeOperatorSearch(db::Query& query,
+                                                const OperatorCriteria& criteria) {
   query.Close();
   query.ClearText();
 
   const OperatorCase which = ChooseOperatorCase(criteria.def, criteria.number);
   const bool with_def = which == OperatorCase::kDefAndNumber || which == OperatorCase::kDefOnly;
-  const bool with_number = which == OperatorCase::kDefAndNumber || which == OperatorCase::kNumberOnly;
+  const bool with_number =
+      which == OperatorCase::kDefAndNumber || which == OperatorCase::kNumberOnly;
   std::int64_t def = 0;
   std::int64_t number = 0;
   if (with_def) {

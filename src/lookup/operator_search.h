@@ -61,7 +61,8 @@ std::optional<InputError> ComposeOperatorSearch(db::Query& query, const Operator
 // leaves the query closed with an empty text. Otherwise writes the text (the common five
 // lines, then the DEF line and/or the two range lines), binds nom1, nom2, def, operator,
 // region and okryg in that order and opens it; opening errors propagate.
-inline std::optional<InputError> SearchOperators(db::Query& query, const OperatorCriteria& criteria) {
+inline std::optional<InputError> SearchOperators(db::Query& query,
+                                                 const OperatorCriteria& criteria) {
   auto error = ComposeOperatorSearch(query, criteria);
   if (!error) query.Open();
   return error;

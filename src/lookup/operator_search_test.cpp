@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+#pragma GCC diagnostic ignored \
+    "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
 #include "lookup/operator_columns.h"
 #include "testing/written_database.h"
@@ -20,11 +21,21 @@ TEST(OperatorSearchTest, MaskedNumberConversion) {
     std::optional<std::int64_t> number;
   };
   const Case cases[] = {
-      {"916", 916},       {"  5", 5},           {"91 ", std::nullopt}, {"9 6", std::nullopt},
-      {"5  ", std::nullopt}, {"1234567", 1234567}, {"    567", 567},   {"000", 0},
-      {"12345 7", std::nullopt}, {"   ", std::nullopt}, {"9a6", std::nullopt}, {"+12", std::nullopt},
+      {"916", 916},
+      {"  5", 5},
+      {"91 ", std::nullopt},
+      {"9 6", std::nullopt},
+      {"5  ", std::nullopt},
+      {"1234567", 1234567},
+      {"    567", 567},
+      {"000", 0},
+      {"12345 7", std::nullopt},
+      {"   ", std::nullopt},
+      {"9a6", std::nullopt},
+      {"+12", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(ConvertMaskedNumber(c.value), c.number) << '"' << c.value << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(ConvertMaskedNumber(c.value), c.number) << '"' << c.value << '"';
 
   EXPECT_EQ(ChooseOperatorCase("   ", "       "), OperatorCase::kNamesOnly);
   EXPECT_EQ(ChooseOperatorCase("916", "1234567"), OperatorCase::kDefAndNumber);
@@ -42,7 +53,8 @@ TEST(OperatorSearchTest, ComputedColumns) {
       {std::int64_t{0}, std::int64_t{9999999}, "0000000 - 9999999"},
       {Null{}, std::int64_t{12345}, "0000000 - 0012345"},
       {std::int64_t{12345678}, std::int64_t{-12}, "12345678 - 0000-12"},  // shown whole, never cut
-      {std::int64_t{-1234567}, std::int64_t{-9223372036854775807 - 1}, "-1234567 - -9223372036854775808"},
+      {std::int64_t{-1234567}, std::int64_t{-9223372036854775807 - 1},
+       "-1234567 - -9223372036854775808"},
   };
   for (const Range& r : ranges) {
     std::string out = "|";
@@ -66,13 +78,17 @@ TEST(OperatorSearchTest, ComputedColumns) {
 class OperatorSearchFixture : public ::testing::Test {
  protected:
   OperatorSearchFixture() {
-    testing_support::WrittenTable table{
-        "Table2",
-        {{"Код1", ColumnType::kLongInteger, 0, true}, {"Округ", ColumnType::kText}, {"Оператор", ColumnType::kText},
-         {"Регион", ColumnType::kText}, {"Код", ColumnType::kLongInteger}, {"Номер1", ColumnType::kLongInteger},
-         {"Номер2", ColumnType::kLongInteger}, {"Дата", ColumnType::kDateTime}}};
-    const auto add = [&](std::int64_t key, jet::Value district, jet::Value op, jet::Value region, std::int64_t def,
-                         std::int64_t from, std::int64_t to, jet::Value date) {
+    testing_support::WrittenTable table{"Table2",
+                                        {{"Код1", ColumnType::kLongInteger, 0, true},
+                                         {"Округ", ColumnType::kText},
+                                         {"Оператор", ColumnType::kText},
+                                         {"Регион", ColumnType::kText},
+                                         {"Код", ColumnType::kLongInteger},
+                                         {"Номер1", ColumnType::kLongInteger},
+                                         {"Номер2", ColumnType::kLongInteger},
+                                         {"Дата", ColumnType::kDateTime}}};
+    const auto add = [&](std::int64_t key, jet::Value district, jet::Value op, jet::Value region,
+                         std::int64_t def, std::int64_t from, std::int64_t to, jet::Value date) {
       table.rows.push_back({key, district, op, region, def, from, to, date});
     };
     add(1, S("ЦФО"), S("МТС"), S("Москва"), 916, 0, 1999999, jet::DateTime{44927});
@@ -85,13 +101,15 @@ class OperatorSearchFixture : public ::testing::Test {
     query_.SetText({"SELECT * FROM Table2"});  // a text that must not survive a failed search
   }
 
-  std::vector<std::int64_t> Search(OperatorCriteria criteria, std::optional<InputError>* error = nullptr) {
+  std::vector<std::int64_t> Search(OperatorCriteria criteria,
+                                   std::optional<InputError>* error = nullptr) {
     const auto e = ComposeOperatorSearch(query_, criteria);
     if (error) *error = e;
     if (e) return {};
     query_.Open(*database_);
     std::vector<std::int64_t> keys;
-    for (std::size_t r = 0; r < query_.record_count(); ++r) keys.push_back(std::get<std::int64_t>(query_.value(r, "Код1")));
+    for (std::size_t r = 0; r < query_.record_count(); ++r)
+      keys.push_back(std::get<std::int64_t>(query_.value(r, "Код1")));
     return keys;
   }
 
@@ -113,14 +131,15 @@ TEST_F(OperatorSearchFixture, CasesAToD) {
       {{.def = "916", .number = "1234567"}, K{1}},
       {{.def = "916", .number = "1999999"}, K{1}},  // both ends belong to the range
       {{.def = "916", .number = "2000000"}, K{2}},
-      {{.def = "  5"}, K{6}},                        // a digit in the last position only
+      {{.def = "  5"}, K{6}},  // a digit in the last position only
       {{.number = "    500"}, K{1, 4, 6}},
       {{.operator_name = "мт"}, K{1, 2, 6}},
       {{.operator_name = "МТС", .region = "т"}, K{6}},
       {{.region = "САНКТ"}, K{3}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Search(c.criteria), c.keys) << '"' << c.criteria.def << "\" \"" << c.criteria.number << '"';
+    EXPECT_EQ(Search(c.criteria), c.keys)
+        << '"' << c.criteria.def << "\" \"" << c.criteria.number << '"';
   }
 
   Search({.def = "903"});
@@ -130,8 +149,9 @@ TEST_F(OperatorSearchFixture, CasesAToD) {
   for (std::size_t i = 0; i < f.size(); ++i) {
     if (f[i].visible) visible.push_back(f[i].header + "=" + query_.DisplayText(0, i));
   }
-  EXPECT_EQ(visible, (std::vector<std::string>{"Округ=ЦФО", "Оператор=Билайн", "Регион=Москва", "Код=903",
-                                               "Номера=0000005 - 0000999", "Дата=2023-01-01"}));
+  EXPECT_EQ(visible,
+            (std::vector<std::string>{"Округ=ЦФО", "Оператор=Билайн", "Регион=Москва", "Код=903",
+                                      "Номера=0000005 - 0000999", "Дата=2023-01-01"}));
   Search({.def = "921"});
   EXPECT_EQ(query_.DisplayText(0, query_.FindField("Data")), " --- ");
 }

@@ -18,8 +18,8 @@ bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 0x430 && c <=
 
 // The blanks, dashes and digit forms that copied text brings, as the plain ones.
 char32_t Plain(char32_t c) {
-  if (c == '\t' || c == '\r' || c == '\n' || c == 0xA0 || c == 0x202F || (c >= 0x2000 && c <= 0x200A) ||
-      c == 0x205F || c == 0x3000) {
+  if (c == '\t' || c == '\r' || c == '\n' || c == 0xA0 || c == 0x202F ||
+      (c >= 0x2000 && c <= 0x200A) || c == 0x205F || c == 0x3000) {
     return ' ';
   }
   if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0xFE63 || c == 0xFF0D) return '-';
@@ -51,8 +51,9 @@ bool StartsWithWord(const Text& t, std::size_t at, const Text& word) {
 }
 
 // Words that name a number before it, longest first where one begins another.
-const std::array<Text, 13> kLabels = {U"телефон", U"тел",    U"мобильный", U"моб",   U"сотовый", U"сот", U"т",
-                                      U"факс",    U"mobile", U"mob",       U"phone", U"tel",     U"ph"};
+const std::array<Text, 13> kLabels = {U"телефон", U"тел", U"мобильный", U"моб",    U"сотовый",
+                                      U"сот",     U"т",   U"факс",      U"mobile", U"mob",
+                                      U"phone",   U"tel", U"ph"};
 // Words that begin an extension after it.
 const std::array<Text, 6> kExtensions = {U"добавочный", U"доб", U"вн", U"ext", U"extension", U"x"};
 
@@ -63,7 +64,8 @@ void DropLabels(Text& t) {
     for (const Text& label : kLabels) {
       if (!StartsWithWord(t, 0, label)) continue;
       std::size_t end = label.size();
-      while (end < t.size() && (t[end] == '.' || t[end] == ':' || t[end] == ' ' || t[end] == '/')) ++end;
+      while (end < t.size() && (t[end] == '.' || t[end] == ':' || t[end] == ' ' || t[end] == '/'))
+        ++end;
       t.erase(0, end);
       found = true;
       break;
@@ -97,7 +99,8 @@ void DropExtension(Text& t) {
     }
     if (!digits) return;
     t.erase(at);
-    while (!t.empty() && (t.back() == ' ' || t.back() == ',' || t.back() == ';' || t.back() == '(')) {
+    while (!t.empty() &&
+           (t.back() == ' ' || t.back() == ',' || t.back() == ';' || t.back() == '(')) {
       t.pop_back();
     }
     return;
@@ -109,11 +112,11 @@ struct Country {
   std::string_view name;
 };
 constexpr Country kCountries[] = {
-    {"375", "Беларусь"},    {"380", "Украина"},     {"998", "Узбекистан"}, {"374", "Армения"},
-    {"994", "Азербайджан"}, {"995", "Грузия"},      {"996", "Киргизия"},   {"992", "Таджикистан"},
-    {"993", "Туркмения"},   {"373", "Молдавия"},    {"370", "Литва"},      {"371", "Латвия"},
-    {"372", "Эстония"},     {"976", "Монголия"},    {"90", "Турция"},      {"86", "Китай"},
-    {"49", "Германия"},     {"48", "Польша"},       {"44", "Великобритания"}, {"1", "США или Канада"},
+    {"375", "Беларусь"},    {"380", "Украина"},  {"998", "Узбекистан"},    {"374", "Армения"},
+    {"994", "Азербайджан"}, {"995", "Грузия"},   {"996", "Киргизия"},      {"992", "Таджикистан"},
+    {"993", "Туркмения"},   {"373", "Молдавия"}, {"370", "Литва"},         {"371", "Латвия"},
+    {"372", "Эстония"},     {"976", "Монголия"}, {"90", "Турция"},         {"86", "Китай"},
+    {"49", "Германия"},     {"48", "Польша"},    {"44", "Великобритания"}, {"1", "США или Канада"},
 };
 
 PastedNumber Foreign(std::string_view name, std::string_view code) {
@@ -189,7 +192,8 @@ PastedNumber ReadPastedNumber(std::string_view utf8) {
     return out;  // no zone written: taken as Russian whatever it begins with
   }
   // Zone 7 is shared: its numbers beginning with 6 and 7 are Kazakhstan's.
-  if (out.kind == PastedNumber::Kind::kRussian && (out.number.def[0] == '6' || out.number.def[0] == '7')) {
+  if (out.kind == PastedNumber::Kind::kRussian &&
+      (out.number.def[0] == '6' || out.number.def[0] == '7')) {
     return Foreign("Казахстан", "7");
   }
   return out;

@@ -5,9 +5,12 @@
 namespace lookup {
 namespace {
 
-constexpr const char* kBelarus = "Номер принадлежит другой стране (Беларусь, +375).\nОкно ищет операторов только российских номеров.";
+constexpr const char* kBelarus =
+    "Номер принадлежит другой стране (Беларусь, +375).\nОкно ищет операторов только российских "
+    "номеров.";
 constexpr const char* kKazakhstan =
-    "Номер принадлежит другой стране (Казахстан, +7).\nОкно ищет операторов только российских номеров.";
+    "Номер принадлежит другой стране (Казахстан, +7).\nОкно ищет операторов только российских "
+    "номеров.";
 
 // Numbers as people copy them from web pages, e-mail, messengers and business cards: the
 // DEF code and number they fill, or the message they get.
@@ -24,13 +27,35 @@ TEST(ReadPastedNumber, ReadsTheFormsPeopleCopy) {
       {"8 (916) 123 45 67", "916", "1234567"},
       {" +79161234567\r\n", "916", "1234567"},
       {"916.123.45.67", "916", "1234567"},
-      {"+7\xC2\xA0" "916\xC2\xA0" "123-45-67", "916", "1234567"},             // no-break spaces
-      {"+7\xE2\x80\xAF" "916\xE2\x80\xAF" "123\xE2\x80\xAF" "45\xE2\x80\xAF" "67", "916", "1234567"},  // narrow ones
-      {"8 916 123\xE2\x80\x93" "45\xE2\x80\x93" "67", "916", "1234567"},      // en dashes
-      {"8\xE2\x80\x94" "916\xE2\x80\x94" "123\xE2\x80\x94" "45\xE2\x80\x94" "67", "916", "1234567"},  // em dashes
-      {"\t+7\xE2\x80\x89(916)\xE2\x80\x89" "123\xE2\x80\x91" "45\xE2\x80\x91" "67 ", "916", "1234567"},  // thin space, no-break hyphen
+      {"+7\xC2\xA0"
+       "916\xC2\xA0"
+       "123-45-67",
+       "916", "1234567"},  // no-break spaces
+      {"+7\xE2\x80\xAF"
+       "916\xE2\x80\xAF"
+       "123\xE2\x80\xAF"
+       "45\xE2\x80\xAF"
+       "67",
+       "916", "1234567"},  // narrow ones
+      {"8 916 123\xE2\x80\x93"
+       "45\xE2\x80\x93"
+       "67",
+       "916", "1234567"},  // en dashes
+      {"8\xE2\x80\x94"
+       "916\xE2\x80\x94"
+       "123\xE2\x80\x94"
+       "45\xE2\x80\x94"
+       "67",
+       "916", "1234567"},  // em dashes
+      {"\t+7\xE2\x80\x89(916)\xE2\x80\x89"
+       "123\xE2\x80\x91"
+       "45\xE2\x80\x91"
+       "67 ",
+       "916", "1234567"},  // thin space, no-break hyphen
       {"8/916/123-45-67", "916", "1234567"},
-      {"\xEF\xBB\xBF+7\xE2\x80\x8B" "9161234567", "916", "1234567"},  // a byte order mark, a zero-width space
+      {"\xEF\xBB\xBF+7\xE2\x80\x8B"
+       "9161234567",
+       "916", "1234567"},  // a byte order mark, a zero-width space
       {"(916) 123-45-67", "916", "1234567"},
       {"тел. 8 (916) 123-45-67", "916", "1234567"},
       {"т. +7 916 123 45 67", "916", "1234567"},
@@ -49,7 +74,10 @@ TEST(ReadPastedNumber, ReadsTheFormsPeopleCopy) {
       {"+7 495 1234567#123", "495", "1234567"},
       {"ТЕЛ. 8 916 123-45-67 ДОБ. 7", "916", "1234567"},
       {"+375 29 123-45-67", nullptr, kBelarus},
-      {"+375\xC2\xA0" "29\xC2\xA0" "1234567", nullptr, kBelarus},
+      {"+375\xC2\xA0"
+       "29\xC2\xA0"
+       "1234567",
+       nullptr, kBelarus},
       {"00 375 29 123 45 67", nullptr, kBelarus},
       {"8 10 375 29 123-45-67", nullptr, kBelarus},
       {"+380 (67) 123-45-67", nullptr, "Номер принадлежит другой стране (Украина, +380)."},

@@ -79,7 +79,7 @@ jet::DateTime LastChangedDay(const std::string& path) {
   if (local == nullptr) throw ImportError("не прочитать дату изменения «" + path + "»");
   return jet::DateTime{static_cast<double>(
       core::DaysFromCivil(local->tm_year + 1900, static_cast<unsigned>(local->tm_mon + 1),
-                         static_cast<unsigned>(local->tm_mday)) +
+                          static_cast<unsigned>(local->tm_mday)) +
       core::kJetDayOf1970)};
 }
 

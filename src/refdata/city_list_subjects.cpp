@@ -26,21 +26,19 @@ std::vector<const Subject*> InListOrder(const std::set<const Subject*>& subjects
 
 }  // namespace
 
-void CityListSubjects::Add(std::string_view region, std::string_view city,
-                           std::string_view code) {
+void CityListSubjects::Add(std::string_view region, std::string_view city, std::string_view code) {
   const RegionReading reading = ReadRegionText(region);
   if (reading.subjects.empty()) return;
-  if (code.size() >= 3 && std::all_of(code.begin(), code.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; })) {
+  if (code.size() >= 3 &&
+      std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const std::int32_t abc = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
     auto& target = code.size() == 3 ? exact_codes_[abc] : longer_codes_[abc];
     target.insert(reading.subjects.begin(), reading.subjects.end());
   }
   if (!city.empty()) {
     Subjects& of_town = towns_[NameKey(city)];
-    const Subject* lies_in = reading.subjects.size() > 1
-                                 ? SubjectOfSharedCodeTown(city, reading.subjects)
-                                 : nullptr;
+    const Subject* lies_in =
+        reading.subjects.size() > 1 ? SubjectOfSharedCodeTown(city, reading.subjects) : nullptr;
     if (lies_in != nullptr) {
       of_town.insert(lies_in);
     } else {

@@ -47,22 +47,23 @@ void ReadCityCodes(std::string_view file_bytes,
                    const std::function<void(const PlaceCode&)>& on_place,
                    const std::function<void(const LineIssue&)>& on_issue,
                    const std::function<void(const DecodedText&)>& on_decoded) {
-  ForEachRecord(file_bytes, "region", on_issue, on_decoded,
-                [&](std::size_t line, const std::vector<std::string>& f) {
-    if (f.size() < 3 || f.size() > 5) {
-      on_issue({line, true, "ожидалось от 3 до 5 полей (region;city;code;operator;note)",
-                "найдено " + std::to_string(f.size())});
-      return;
-    }
-    if (f[0].empty() && f[1].empty()) {
-      on_issue({line, true, "не указаны ни регион, ни город", ""});
-      return;
-    }
-    PlaceCode place{line, "Россия", f[1].empty() ? f[0] : f[1], std::string("7"),
-                    Optional(f[2]), f[0]};
-    if (!place.city_code) on_issue({line, false, "нет кода города; записан пустым (null)", ""});
-    on_place(place);
-  });
+  ForEachRecord(
+      file_bytes, "region", on_issue, on_decoded,
+      [&](std::size_t line, const std::vector<std::string>& f) {
+        if (f.size() < 3 || f.size() > 5) {
+          on_issue({line, true, "ожидалось от 3 до 5 полей (region;city;code;operator;note)",
+                    "найдено " + std::to_string(f.size())});
+          return;
+        }
+        if (f[0].empty() && f[1].empty()) {
+          on_issue({line, true, "не указаны ни регион, ни город", ""});
+          return;
+        }
+        PlaceCode place{line,           "Россия", f[1].empty() ? f[0] : f[1], std::string("7"),
+                        Optional(f[2]), f[0]};
+        if (!place.city_code) on_issue({line, false, "нет кода города; записан пустым (null)", ""});
+        on_place(place);
+      });
 }
 
 void ReadCountryCodes(std::string_view file_bytes,
@@ -70,25 +71,27 @@ void ReadCountryCodes(std::string_view file_bytes,
                       const std::function<void(const LineIssue&)>& on_issue,
                       const std::function<void(const DecodedText&)>& on_decoded) {
   std::set<std::tuple<std::string, std::string, std::string>> seen;
-  ForEachRecord(file_bytes, "iso", on_issue, on_decoded,
-                [&](std::size_t line, const std::vector<std::string>& f) {
-    if (f.size() < 4 || f.size() > 8) {
-      on_issue({line, true,
-                "ожидалось от 4 до 8 полей (iso;name_en;name_ru;country_code;area_code;...)",
-                "найдено " + std::to_string(f.size())});
-      return;
-    }
-    const std::string& name = f[2].empty() ? f[1] : f[2];
-    if (name.empty()) {
-      on_issue({line, true, "не указано название страны", ""});
-      return;
-    }
-    const std::string area = f.size() > 4 ? f[4] : "";
-    if (!seen.emplace(name, f[3], area).second) return;  // another mask of the same country
-    PlaceCode place{line, name, "", Optional(f[3]), area, ""};
-    if (!place.country_code) on_issue({line, false, "нет кода страны; записан пустым (null)", ""});
-    on_place(place);
-  });
+  ForEachRecord(
+      file_bytes, "iso", on_issue, on_decoded,
+      [&](std::size_t line, const std::vector<std::string>& f) {
+        if (f.size() < 4 || f.size() > 8) {
+          on_issue({line, true,
+                    "ожидалось от 4 до 8 полей (iso;name_en;name_ru;country_code;area_code;...)",
+                    "найдено " + std::to_string(f.size())});
+          return;
+        }
+        const std::string& name = f[2].empty() ? f[1] : f[2];
+        if (name.empty()) {
+          on_issue({line, true, "не указано название страны", ""});
+          return;
+        }
+        const std::string area = f.size() > 4 ? f[4] : "";
+        if (!seen.emplace(name, f[3], area).second) return;  // another mask of the same country
+        PlaceCode place{line, name, "", Optional(f[3]), area, ""};
+        if (!place.country_code)
+          on_issue({line, false, "нет кода страны; записан пустым (null)", ""});
+        on_place(place);
+      });
 }
 
 }  // namespace refdata

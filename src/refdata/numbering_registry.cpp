@@ -37,17 +37,31 @@ enum class Column { kCode, kFirst, kLast, kCapacity, kOperator, kRegion, kTerrit
 // The names the regulator's files and their copies give each column, compared without
 // spaces and case.
 std::optional<Column> ColumnNamed(std::string_view name) {
-  static const std::pair<const char*, Column> kNames[] = {
-      {"АВС/DEF", Column::kCode},  {"ABC/DEF", Column::kCode},     {"АВС", Column::kCode},
-      {"ABC", Column::kCode},      {"DEF", Column::kCode},         {"code", Column::kCode},
-      {"Код", Column::kCode},      {"От", Column::kFirst},         {"begin", Column::kFirst},
-      {"from", Column::kFirst},    {"До", Column::kLast},          {"end", Column::kLast},
-      {"to", Column::kLast},       {"Емкость", Column::kCapacity}, {"Ёмкость", Column::kCapacity},
-      {"capacity", Column::kCapacity}, {"Оператор", Column::kOperator},
-      {"operator", Column::kOperator}, {"Регион", Column::kRegion},
-      {"region", Column::kRegion}, {"ТерриторияГАР", Column::kTerritory},
-      {"Территория", Column::kTerritory}, {"territory", Column::kTerritory},
-      {"ИНН", Column::kInn},       {"inn", Column::kInn}};
+  static const std::pair<const char*, Column> kNames[] = {{"АВС/DEF", Column::kCode},
+                                                          {"ABC/DEF", Column::kCode},
+                                                          {"АВС", Column::kCode},
+                                                          {"ABC", Column::kCode},
+                                                          {"DEF", Column::kCode},
+                                                          {"code", Column::kCode},
+                                                          {"Код", Column::kCode},
+                                                          {"От", Column::kFirst},
+                                                          {"begin", Column::kFirst},
+                                                          {"from", Column::kFirst},
+                                                          {"До", Column::kLast},
+                                                          {"end", Column::kLast},
+                                                          {"to", Column::kLast},
+                                                          {"Емкость", Column::kCapacity},
+                                                          {"Ёмкость", Column::kCapacity},
+                                                          {"capacity", Column::kCapacity},
+                                                          {"Оператор", Column::kOperator},
+                                                          {"operator", Column::kOperator},
+                                                          {"Регион", Column::kRegion},
+                                                          {"region", Column::kRegion},
+                                                          {"ТерриторияГАР", Column::kTerritory},
+                                                          {"Территория", Column::kTerritory},
+                                                          {"territory", Column::kTerritory},
+                                                          {"ИНН", Column::kInn},
+                                                          {"inn", Column::kInn}};
   std::string compact;
   for (char c : name) {
     if (c != ' ' && c != '\t') compact += c;
@@ -64,9 +78,8 @@ std::optional<Layout> HeaderLayout(const std::vector<std::string>& fields,
                                    const std::function<void(const LineIssue&)>& on_issue,
                                    std::size_t line) {
   Layout layout;
-  std::size_t* slot[] = {&layout.code,   &layout.first,          &layout.last,
-                         &layout.capacity, &layout.operator_name, &layout.region,
-                         &layout.territory, &layout.inn};
+  std::size_t* slot[] = {&layout.code,          &layout.first,  &layout.last,      &layout.capacity,
+                         &layout.operator_name, &layout.region, &layout.territory, &layout.inn};
   for (std::size_t*& s : slot) *s = Layout::kAbsent;
   std::string unknown;
   std::size_t named = 0;
@@ -83,9 +96,11 @@ std::optional<Layout> HeaderLayout(const std::vector<std::string>& fields,
   }
   // A data line may hold a word such as "DEF" in a value; a header names several columns.
   if (named < 3) return std::nullopt;
-  static const std::pair<Column, const char*> kNeeded[] = {
-      {Column::kCode, "АВС/ DEF"}, {Column::kFirst, "От"},          {Column::kLast, "До"},
-      {Column::kOperator, "Оператор"}, {Column::kRegion, "Регион"}};
+  static const std::pair<Column, const char*> kNeeded[] = {{Column::kCode, "АВС/ DEF"},
+                                                           {Column::kFirst, "От"},
+                                                           {Column::kLast, "До"},
+                                                           {Column::kOperator, "Оператор"},
+                                                           {Column::kRegion, "Регион"}};
   for (const auto& [column, shown] : kNeeded) {
     if (*slot[static_cast<std::size_t>(column)] == Layout::kAbsent) {
       throw ImportError(std::string("в заголовке (строка ") + std::to_string(line) +
@@ -158,15 +173,15 @@ void ReadNumberingRegistry(std::string_view file_bytes,
     if (header) {
       layout = *header;
       if (fields.size() > most) {
-        skip("больше полей, чем столбцов в заголовке",
-             "найдено " + std::to_string(fields.size()) + ", в заголовке " +
-                 std::to_string(header->fields));
+        skip("больше полей, чем столбцов в заголовке", "найдено " + std::to_string(fields.size()) +
+                                                           ", в заголовке " +
+                                                           std::to_string(header->fields));
         return;
       }
       // Columns missing at the end of a short line are empty, as long as the ones the
       // range needs are there.
-      for (std::size_t need : {layout.code, layout.first, layout.last, layout.operator_name,
-                               layout.region}) {
+      for (std::size_t need :
+           {layout.code, layout.first, layout.last, layout.operator_name, layout.region}) {
         if (need >= fields.size()) {
           skip("полей меньше, чем столбцов в заголовке",
                "найдено " + std::to_string(fields.size()) + ", в заголовке " +

@@ -54,13 +54,13 @@ TEST(NumberingRegistry, ReadsEveryPublishedForm) {
 TEST(NumberingRegistry, ReportsEveryLineItCannotUse) {
   const Parsed p = Parse(
       "900;0;9;10;A;B\n"
-      "900;0;9;10;A\n"              // too few fields
-      "9000;0;9;10;A;B\n"           // code too large
-      "900;0;10000000;1;A;B\n"      // eight digits
-      "900;20;10;1;A;B\n"           // backwards
+      "900;0;9;10;A\n"                            // too few fields
+      "9000;0;9;10;A;B\n"                         // code too large
+      "900;0;10000000;1;A;B\n"                    // eight digits
+      "900;20;10;1;A;B\n"                         // backwards
       "АВС/ DEF;От;До;Емкость;Оператор;Регион\n"  // a header not on line 1
       "900;x;9;10;A;B\n"
-      "900;0;9;11;;\n"             // kept, with three warnings
+      "900;0;9;11;;\n"  // kept, with three warnings
       "343;2000000;2029999;30000;\"ООО \"\"ЕКАТЕРИНБУРГ-2000\"\";г. Екатеринбург\n"
       "</table>\n");
   ASSERT_EQ(p.ranges.size(), 2u);
@@ -68,7 +68,7 @@ TEST(NumberingRegistry, ReportsEveryLineItCannotUse) {
   std::vector<std::pair<std::size_t, bool>> issues;
   for (const auto& i : p.issues) issues.emplace_back(i.line, i.skipped);
   const std::vector<std::pair<std::size_t, bool>> expected = {
-      {2, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, true},
+      {2, true},  {3, true},  {4, true},  {5, true}, {6, true}, {7, true},
       {8, false}, {8, false}, {8, false}, {9, true}, {10, true}};
   EXPECT_EQ(issues, expected);
   EXPECT_EQ(p.issues[9].reason, "кавычка не закрыта");
@@ -84,9 +84,8 @@ TEST(NumberingRegistry, ReportsEveryLineItCannotUse) {
 TEST(NumberingRegistry, EveryLineEndAndEncodingGivesItsRange) {
   const std::string line1 = "900;0000000;0061999;62000;\xCE\xCE\xCE;\xCA\xF0\xE0\xE9";
   const std::string line2 = "900;0062000;0062999;1000;ООО;Край";
-  for (const std::string& bytes :
-       {"\xEF\xBB\xBF" + line1 + "\n" + line1, line1 + "\r" + line2 + "\r",
-        line2 + "\r\n" + line1 + "\r\n"}) {
+  for (const std::string& bytes : {"\xEF\xBB\xBF" + line1 + "\n" + line1,
+                                   line1 + "\r" + line2 + "\r", line2 + "\r\n" + line1 + "\r\n"}) {
     const Parsed p = Parse(bytes);
     ASSERT_EQ(p.ranges.size(), 2u) << bytes;
     for (const NumberRange& r : p.ranges) {
@@ -109,16 +108,19 @@ TEST(NumberingRegistry, TakesColumnsByTheirNames) {
   const std::string op = "ООО \"Т2 Мобайл\"";
   const Case cases[] = {
       {"region before operator",
-       "АВС/ DEF;От;До;Емкость;Регион;Оператор\n900;0;9;10;Краснодарский край;" + op + "\n", "",
-       "", 0},
+       "АВС/ DEF;От;До;Емкость;Регион;Оператор\n900;0;9;10;Краснодарский край;" + op + "\n", "", "",
+       0},
       {"English, with a trailing ';'",
        "code;begin;end;capacity;operator;region;inn\n900;0;9;10;" + op +
            ";Краснодарский край;7743895280;\n",
        "7743895280", "", 0},
       {"an unknown ninth column",
        "АВС/ DEF;От;До;Емкость;Оператор;Регион;Территория ГАР;ИНН;Примечание;Дата\n"
-       "900;0;9;10;" + op + ";Краснодарский край;г.о. Сочи;7743895280;x;2026\n"
-       "900;0;9;10;" + op + ";Краснодарский край;г.о. Сочи;7743895280;;\n",
+       "900;0;9;10;" +
+           op +
+           ";Краснодарский край;г.о. Сочи;7743895280;x;2026\n"
+           "900;0;9;10;" +
+           op + ";Краснодарский край;г.о. Сочи;7743895280;;\n",
        "7743895280", "г.о. Сочи", 1},
       {"headerless 8 fields and a trailing ';'",
        "900;0;9;10;" + op + ";Краснодарский край;г.о. Сочи;7743895280;\n", "7743895280",
@@ -142,9 +144,8 @@ TEST(NumberingRegistry, TakesColumnsByTheirNames) {
 }
 
 TEST(NumberingRegistry, AHeaderWithoutANeededColumnFailsNamingIt) {
-  for (const auto& [header, column] :
-       {std::pair{"АВС/ DEF;От;До;Емкость;Регион;ИНН", "«Оператор»"},
-        std::pair{"code;begin;capacity;operator;region", "«До»"}}) {
+  for (const auto& [header, column] : {std::pair{"АВС/ DEF;От;До;Емкость;Регион;ИНН", "«Оператор»"},
+                                       std::pair{"code;begin;capacity;operator;region", "«До»"}}) {
     try {
       Parse(std::string(header) + "\n900;0;9;10;A;B\n");
       ADD_FAILURE() << header;
@@ -192,10 +193,8 @@ TEST(NumberingRegistry, RealFilesGiveARangePerLine) {
   };
   for (const Case& c : {Case{"def-9xx-2023-02.csv", 9677}, Case{"def-9xx-2020-11.csv", 7954},
                         Case{"def-9xx-2020-11.cp1251.csv", 7954}}) {
-    std::ifstream in(std::filesystem::path(KALDORA_SHARED_DIR) / "data" / c.file,
-                     std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)),
-                            std::istreambuf_iterator<char>());
+    std::ifstream in(std::filesystem::path(KALDORA_SHARED_DIR) / "data" / c.file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty()) GTEST_SKIP() << "shared data not present";
     const Parsed p = Parse(bytes);
     EXPECT_EQ(p.ranges.size(), c.ranges) << c.file;

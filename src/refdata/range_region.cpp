@@ -28,8 +28,8 @@ std::vector<const Subject*> SubjectsOfTowns(const std::vector<std::string>& plac
     }
     if (of_town.size() > 1) {
       const Subject* lies_in = SubjectOfSharedCodeTown(place, of_town);
-      of_town = lies_in != nullptr ? std::vector<const Subject*>{lies_in}
-                                   : std::vector<const Subject*>{};
+      of_town =
+          lies_in != nullptr ? std::vector<const Subject*>{lies_in} : std::vector<const Subject*>{};
     }
     if (of_town.size() != 1) continue;
     if (!found.empty() && found.front() != of_town.front()) return {};
@@ -62,9 +62,9 @@ RangeRegion ResolveRangeRegion(const NumberRange& range, const CityListSubjects&
     }
   }
   if (reading.subjects.empty() && !reading.whole_country && !reading.places.empty()) {
-    const std::vector<const Subject*> of_code =
-        range.code < kFirstMobileCode ? city_list.OfAreaCode(range.code)
-                                      : std::vector<const Subject*>{};
+    const std::vector<const Subject*> of_code = range.code < kFirstMobileCode
+                                                    ? city_list.OfAreaCode(range.code)
+                                                    : std::vector<const Subject*>{};
     reading.subjects = SubjectsOfTowns(reading.places, of_code, city_list);
     if (reading.subjects.empty()) reading.subjects = of_code;
   }

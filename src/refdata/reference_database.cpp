@@ -94,7 +94,6 @@ jet::Value TextOrNull(const std::optional<std::string>& s) {
 
 }  // namespace
 
-
 std::optional<jet::DateTime> ParseIsoDate(const std::string& text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
@@ -119,14 +118,11 @@ std::vector<jet::ColumnDef> CityTableColumns() {
 }
 
 std::vector<jet::ColumnDef> OperatorTableColumns() {
-  return {{"Код1", jet::ColumnType::kLongInteger, 0, true},
-          {"Округ", jet::ColumnType::kText, 50},
-          {"Оператор", jet::ColumnType::kText, 255},
-          {"Регион", jet::ColumnType::kText, 255},
-          {"Код", jet::ColumnType::kLongInteger},
-          {"Номер1", jet::ColumnType::kLongInteger},
-          {"Номер2", jet::ColumnType::kLongInteger},
-          {"Дата", jet::ColumnType::kDateTime}};
+  return {
+      {"Код1", jet::ColumnType::kLongInteger, 0, true}, {"Округ", jet::ColumnType::kText, 50},
+      {"Оператор", jet::ColumnType::kText, 255},        {"Регион", jet::ColumnType::kText, 255},
+      {"Код", jet::ColumnType::kLongInteger},           {"Номер1", jet::ColumnType::kLongInteger},
+      {"Номер2", jet::ColumnType::kLongInteger},        {"Дата", jet::ColumnType::kDateTime}};
 }
 
 std::vector<jet::IndexDef> OperatorTableIndexes() {
@@ -191,8 +187,8 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   }
 
   writer->BeginTable("Table1", CityTableColumns());
-  std::set<std::tuple<std::string, std::string, std::optional<std::string>,
-                      std::optional<std::string>>>
+  std::set<
+      std::tuple<std::string, std::string, std::optional<std::string>, std::optional<std::string>>>
       places;
   CityListSubjects city_list;
   auto add_place = [&](const std::string& file, const PlaceCode& p) {
@@ -214,9 +210,9 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   using PlaceReader = void (*)(std::string_view, const std::function<void(const PlaceCode&)>&,
                                const std::function<void(const LineIssue&)>&,
                                const std::function<void(const DecodedText&)>&);
-  for (const auto& [file, read] : {std::pair<const std::string&, PlaceReader>{
-                                       sources.country_codes_file, ReadCountryCodes},
-                                   {sources.city_codes_file, ReadCityCodes}}) {
+  for (const auto& [file, read] :
+       {std::pair<const std::string&, PlaceReader>{sources.country_codes_file, ReadCountryCodes},
+        {sources.city_codes_file, ReadCityCodes}}) {
     if (file.empty()) continue;
     std::vector<PlaceCode> list;
     read(
@@ -294,10 +290,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
       ReadNumberingRegistry(
           bytes,
           [&](const NumberRange& r) {
-            auto [at, added] = lines_written.emplace(
-                std::make_tuple(r.code, r.first, r.last, r.operator_name, r.region, r.territory,
-                                r.inn),
-                r.line);
+            auto [at, added] =
+                lines_written.emplace(std::make_tuple(r.code, r.first, r.last, r.operator_name,
+                                                      r.region, r.territory, r.inn),
+                                      r.line);
             if (!added) {
               ++summary.repeated_ranges;
               issues.Add(file, {r.line, false, "повторяет строку выше; записан один раз",
@@ -309,12 +305,18 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
             // search by operator or region finds it by accident; its district is "" rather
             // than null, as the window's search asks for any district.
             std::vector<jet::Value> row = {
-                jet::Null{}, region.region.empty() ? jet::Value{jet::Null{}}
-                                                   : jet::Value{region.district},
-                text_or_null(operators.NameOf(r)), text_or_null(region.region),
-                std::int64_t{r.code}, std::int64_t{r.first}, std::int64_t{r.last},
-                date, text_or_null(r.region), text_or_null(r.territory),
-                text_or_null(r.inn), text_or_null(r.operator_name)};
+                jet::Null{},
+                region.region.empty() ? jet::Value{jet::Null{}} : jet::Value{region.district},
+                text_or_null(operators.NameOf(r)),
+                text_or_null(region.region),
+                std::int64_t{r.code},
+                std::int64_t{r.first},
+                std::int64_t{r.last},
+                date,
+                text_or_null(r.region),
+                text_or_null(r.territory),
+                text_or_null(r.inn),
+                text_or_null(r.operator_name)};
             row.resize(table2.size(), jet::Null{});
             try {
               writer->AddRow(row);
@@ -347,15 +349,15 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
                         std::to_string(issues.skipped_lines() - skipped_before) +
                         "); база не записана");
     }
-    const auto most = std::max_element(zones.begin(), zones.end(), [](const auto& a, const auto& b) {
-      return a.second < b.second;
-    });
+    const auto most =
+        std::max_element(zones.begin(), zones.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
     refreshed.insert(most->first);
   }
   summary.refreshed_zones.assign(refreshed.begin(), refreshed.end());
 
   if (old_table2) {
-    std::vector<int> source_of(table2.size(), -1);  // the old column of each new one
+    std::vector<int> source_of(table2.size(), -1);     // the old column of each new one
     for (std::size_t i = 1; i < table2.size(); ++i) {  // Код1 is numbered anew
       source_of[i] = old_table2->FindColumn(table2[i].name);
     }
@@ -422,9 +424,10 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
       if (std::tie(p.code, p.first, p.last) == std::tie(w.code, w.first, w.last) &&
           core::EqualsIgnoreCase(w.operator_name, p.operator_name)) {
         issues.Add(files[w.file].path,
-                   {w.line, false, "те же номера и оператор, что в другой строке, но другие "
-                                   "регион или ИНН; записаны обе",
-                   "как " + files[p.file].path + ":" + std::to_string(p.line)});
+                   {w.line, false,
+                    "те же номера и оператор, что в другой строке, но другие "
+                    "регион или ИНН; записаны обе",
+                    "как " + files[p.file].path + ":" + std::to_string(p.line)});
       }
     }
     if (i > 0 && w.code == written[reach].code && w.first <= written[reach].last) {
@@ -432,13 +435,12 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
         ++summary.overlapping_ranges;
         if (overlap_examples.size() < kOverlapsShown) {
           const Written& r = written[reach];
-          overlap_examples.push_back(
-              files[w.file].path + ":" + std::to_string(w.line) + " (" +
-              std::to_string(w.code) + " " + std::to_string(w.first) + "-" +
-              std::to_string(w.last) + ", " + w.operator_name + ") и " +
-              files[r.file].path + ":" + std::to_string(r.line) + " (" +
-              std::to_string(r.first) + "-" + std::to_string(r.last) + ", " + r.operator_name +
-              ")");
+          overlap_examples.push_back(files[w.file].path + ":" + std::to_string(w.line) + " (" +
+                                     std::to_string(w.code) + " " + std::to_string(w.first) + "-" +
+                                     std::to_string(w.last) + ", " + w.operator_name + ") и " +
+                                     files[r.file].path + ":" + std::to_string(r.line) + " (" +
+                                     std::to_string(r.first) + "-" + std::to_string(r.last) + ", " +
+                                     r.operator_name + ")");
         }
       }
       if (w.last > written[reach].last) reach = i;
@@ -470,8 +472,8 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   std::error_code error;
   fs::rename(fresh, out, error);
   if (error) {
-    throw ImportError("новая база записана в «" + Utf8Of(fresh) + "», но не заменила «" +
-                      out_path + "»: " + error.message());
+    throw ImportError("новая база записана в «" + Utf8Of(fresh) + "», но не заменила «" + out_path +
+                      "»: " + error.message());
   }
   log << "Обновлены из файлов реестра: " << ZoneList(summary.refreshed_zones) << "\n";
   if (!sources.carry_over_from.empty()) {

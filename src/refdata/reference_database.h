@@ -46,12 +46,12 @@ struct BuildSummary {
   std::size_t ranges = 0;         // rows of Table2
   std::size_t skipped_lines = 0;  // input lines that gave no row
   std::size_t warnings = 0;
-  std::size_t merged_duplicates = 0;  // Table1 rows equal to an earlier one
-  std::size_t repeated_ranges = 0;    // registry lines equal to an earlier one, stored once
+  std::size_t merged_duplicates = 0;   // Table1 rows equal to an earlier one
+  std::size_t repeated_ranges = 0;     // registry lines equal to an earlier one, stored once
   std::size_t overlapping_ranges = 0;  // ranges over numbers of an earlier one of another operator
-  std::size_t carried_ranges = 0;     // Table2 rows kept from `carry_over_from`
-  std::vector<int> refreshed_zones;   // hundreds (3, 4, 8, 9) given by registry files
-  std::vector<int> kept_zones;        // hundreds carried over
+  std::size_t carried_ranges = 0;      // Table2 rows kept from `carry_over_from`
+  std::vector<int> refreshed_zones;    // hundreds (3, 4, 8, 9) given by registry files
+  std::vector<int> kept_zones;         // hundreds carried over
 };
 
 // The columns of Table1 (Key, Страна, Город, Код_страны, Код_города) and of Table2 (Код1,

@@ -39,16 +39,17 @@ TEST(ReferenceDatabase, BuildsBothTablesAndReportsDoubtfulLines) {
   const auto date = ParseIsoDate("2023-02-01");
   sources.registry_files = {
       {WriteFixture("DEF-9xx.csv",
-                   "\xEF\xBB\xBF"
-                   "АВС/ DEF;От;До;Емкость;Оператор;Регион;Территория ГАР;ИНН\n"
-                   "916;5;999;995;\"ПАО \"\"МТС\"\"\";-;г. Москва;7740000076\n"
-                   "958;0;9;10;ООО \"Атлант\";Атлантида;;1\n"
-                   "958;9;0;10;ООО \"Атлант\";Атлантида;;1\n")
+                    "\xEF\xBB\xBF"
+                    "АВС/ DEF;От;До;Емкость;Оператор;Регион;Территория ГАР;ИНН\n"
+                    "916;5;999;995;\"ПАО \"\"МТС\"\"\";-;г. Москва;7740000076\n"
+                    "958;0;9;10;ООО \"Атлант\";Атлантида;;1\n"
+                    "958;9;0;10;ООО \"Атлант\";Атлантида;;1\n")
            .string(),
        date},
-      {WriteFixture("ABC-4xx.csv", "401;0000000;0000009;10;\xA8\xEB\xEA\xE8\xED\xEE;"
-                                  "\xCA\xE0\xEB\xE8\xED\xE8\xED\xE3\xF0\xE0\xE4\xF1\xEA\xE0\xFF "
-                                  "\xEE\xE1\xEB.\r\n")
+      {WriteFixture("ABC-4xx.csv",
+                    "401;0000000;0000009;10;\xA8\xEB\xEA\xE8\xED\xEE;"
+                    "\xCA\xE0\xEB\xE8\xED\xE8\xED\xE3\xF0\xE0\xE4\xF1\xEA\xE0\xFF "
+                    "\xEE\xE1\xEB.\r\n")
            .string(),
        date},
   };
@@ -64,12 +65,12 @@ TEST(ReferenceDatabase, BuildsBothTablesAndReportsDoubtfulLines) {
   const std::string text = log.str();
   EXPECT_NE(text.find("DEF-9xx.csv: не прочитано строк: 1: диапазон начинается после своего "
                       "конца\n  строка 4: \"9\" - \"0\"\n"),
-            std::string::npos) << text;
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("DEF-9xx.csv: строк с замечанием: 1: регион не назван субъектом, "
                       "известным программе; округ оставлен пустым\n  строка 3: \"Атлантида\"\n"),
             std::string::npos);
-  EXPECT_NE(text.find("countries.csv: строк с замечанием: 1: нет кода страны"),
-            std::string::npos);
+  EXPECT_NE(text.find("countries.csv: строк с замечанием: 1: нет кода страны"), std::string::npos);
   EXPECT_NE(text.find("ABC-4xx.csv: кодировка Windows-1251\n"), std::string::npos);
   EXPECT_NE(text.find("DEF-9xx.csv: кодировка UTF-8 (с BOM)\n"), std::string::npos);
 
@@ -149,11 +150,13 @@ TEST(ReferenceDatabase, DemoListsBuildCleanly) {
   auto has = [&](const std::string& row) {
     return std::find(rows->begin(), rows->end(), row) != rows->end();
   };
-  EXPECT_TRUE(has("3,\"Южный\",\"ООО \"\"Т2 Мобайл\"\"\",\"Республика Крым\",901,5,999,"
-                  "\"2024-01-01 00:00:00\",\"Республика Крым\",,\"7743895280\","
-                  "\"ООО \"\"Т2 Мобайл\"\"\""));
-  EXPECT_TRUE(has("32,\"Центральный\",\"ООО \"\"Демо Связь\"\"\",\"Орловская область\",999,0,"
-                  "999,,\"Орловская обл.\",,\"0000000000\",\"ООО \"\"Демо Связь\"\"\""));
+  EXPECT_TRUE(
+      has("3,\"Южный\",\"ООО \"\"Т2 Мобайл\"\"\",\"Республика Крым\",901,5,999,"
+          "\"2024-01-01 00:00:00\",\"Республика Крым\",,\"7743895280\","
+          "\"ООО \"\"Т2 Мобайл\"\"\""));
+  EXPECT_TRUE(
+      has("32,\"Центральный\",\"ООО \"\"Демо Связь\"\"\",\"Орловская область\",999,0,"
+          "999,,\"Орловская обл.\",,\"0000000000\",\"ООО \"\"Демо Связь\"\"\""));
 }
 
 }  // namespace

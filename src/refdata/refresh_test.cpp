@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <map>
+#include <sstream>
 
 #include "jet/database.h"
 #include "jet/writer.h"
@@ -40,7 +40,8 @@ std::vector<std::string> Table2Lines(const fs::path& file, const std::string& ex
   auto text = [](const jet::Value& v) -> std::string {
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
     if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (const auto* d = std::get_if<jet::DateTime>(&v)) return std::to_string(static_cast<long>(d->days));
+    if (const auto* d = std::get_if<jet::DateTime>(&v))
+      return std::to_string(static_cast<long>(d->days));
     return "null";
   };
   std::vector<std::string> lines;
@@ -227,15 +228,19 @@ TEST(Refresh, StoresARepeatOnceAndReportsOverlaps) {
   const std::string text = log.str();
   EXPECT_NE(text.find("DEF-9xx.csv: строк с замечанием: 1: повторяет строку выше; записан "
                       "один раз\n  строка 3: как строка 2\n"),
-            std::string::npos) << text;
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("Table2: диапазонов на номерах диапазона другого оператора: 1; "
                       "записаны все:\n  "),
-            std::string::npos) << text;
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("DEF-9xx.csv:4 (301 2050000-2050999, ООО \"Связьтранзит\") и "),
-            std::string::npos) << text;
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("DEF-9xx.csv: строк с замечанием: 1: те же номера и оператор, что в другой "
                       "строке, но другие регион или ИНН; записаны обе\n  строка 5: как "),
-            std::string::npos) << text;
+            std::string::npos)
+      << text;
 }
 
 // Without a date, a file's ranges take the day it was last changed, and the log says so.
@@ -245,7 +250,8 @@ TEST(Refresh, AnUndatedFileTakesItsLastChangedDay) {
   const fs::path file = Write(dir / "DEF.csv", kHeader + "916;0;9;10;ПАО \"МТС\";г. Москва;;1\n");
   using namespace std::chrono;
   // Noon UTC is the same day in every time zone from UTC-11 to UTC+11.
-  fs::last_write_time(file, file_clock::from_sys(time_point_cast<system_clock::duration>(sys_days{2026y / 8 / 19} + 12h)));
+  fs::last_write_time(file, file_clock::from_sys(time_point_cast<system_clock::duration>(
+                                sys_days{2026y / 8 / 19} + 12h)));
   ReferenceSources sources;
   sources.registry_files = {{Utf8(file), std::nullopt}};
   std::ostringstream log;
@@ -255,7 +261,8 @@ TEST(Refresh, AnUndatedFileTakesItsLastChangedDay) {
             std::vector<std::string>{"916 0-9 ПАО \"МТС\" " + std::to_string(day)});
   EXPECT_NE(log.str().find("DEF.csv: дата не указана, диапазоны датированы днём изменения "
                            "файла, 2026-08-19\n"),
-            std::string::npos) << log.str();
+            std::string::npos)
+      << log.str();
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
+#include "core/case_folding.h"
 #include "core/utf8.h"
 #include "refdata/semicolon_csv.h"
-#include "core/case_folding.h"
 
 namespace refdata {
 
@@ -148,8 +148,7 @@ bool IsWholeCountry(std::string_view name) {
 RegionReading ReadRegionText(std::string_view text) {
   RegionReading reading;
   auto add_subject = [&](const Subject* s) {
-    if (std::find(reading.subjects.begin(), reading.subjects.end(), s) ==
-        reading.subjects.end()) {
+    if (std::find(reading.subjects.begin(), reading.subjects.end(), s) == reading.subjects.end()) {
       reading.subjects.push_back(s);
     }
   };

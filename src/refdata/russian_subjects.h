@@ -13,8 +13,9 @@ struct Subject {
 };
 
 // The federal cities first (under the Constitution's names, "Москва" rather than
-// "г. Москва"), as a range of a city and the oblast around it is mostly the city's; then in the order of the Constitution's list (republics, krais, oblasts, the
-// autonomous oblast, autonomous okrugs).
+// "г. Москва"), as a range of a city and the oblast around it is mostly the city's; then in the
+// order of the Constitution's list (republics, krais, oblasts, the autonomous oblast, autonomous
+// okrugs).
 std::span<const Subject> RussianSubjects();
 
 enum class OtherNameKind {

@@ -13,9 +13,9 @@ TEST(SplitFields, QuotedAndBareForms) {
   const Case cases[] = {
       {"900;0;61999", {"900", "0", "61999"}},
       {"\"ООО \"\"Т2 Мобайл\"\"\";x", {"ООО \"Т2 Мобайл\"", "x"}},
-      {"ООО \"Т2 Мобайл\";x", {"ООО \"Т2 Мобайл\"", "x"}},           // bare, quotes inside
-      {"\"Мегафон\" ПАО;x", {"\"Мегафон\" ПАО", "x"}},               // not quoted CSV
-      {"\"a;b\";c", {"a;b", "c"}},                                   // separator inside quotes
+      {"ООО \"Т2 Мобайл\";x", {"ООО \"Т2 Мобайл\"", "x"}},  // bare, quotes inside
+      {"\"Мегафон\" ПАО;x", {"\"Мегафон\" ПАО", "x"}},      // not quoted CSV
+      {"\"a;b\";c", {"a;b", "c"}},                          // separator inside quotes
       // the 2015 registry pads every field with tabs
       {"401\t;\t\"ООО \"\"Т2\"\"\"\t;\tx", {"401\t", "ООО \"Т2\"", "\tx"}},
       {"\t\"Городская сеть\" ПАО\t;x", {"\t\"Городская сеть\" ПАО\t", "x"}},
@@ -34,11 +34,10 @@ TEST(SplitFields, QuotedAndBareForms) {
 
 TEST(ForEachLine, NumbersLinesAndDropsLineEnds) {
   std::vector<std::pair<std::size_t, std::string>> seen;
-  ForEachLine("a\r\nb\n\rc\r\rd", [&](std::size_t n, std::string_view l) {
-    seen.emplace_back(n, std::string(l));
-  });
-  const std::vector<std::pair<std::size_t, std::string>> expected = {
-      {1, "a"}, {2, "b"}, {3, ""}, {4, "c"}, {5, ""}, {6, "d"}};
+  ForEachLine("a\r\nb\n\rc\r\rd",
+              [&](std::size_t n, std::string_view l) { seen.emplace_back(n, std::string(l)); });
+  const std::vector<std::pair<std::size_t, std::string>> expected = {{1, "a"}, {2, "b"}, {3, ""},
+                                                                     {4, "c"}, {5, ""},  {6, "d"}};
   EXPECT_EQ(seen, expected);
 }
 

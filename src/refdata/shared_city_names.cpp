@@ -25,7 +25,9 @@ std::string SubjectOfCity(const PlaceCode& place) {
   return RegionColumnText(reading);
 }
 
-bool IsRegionRow(const PlaceCode& place) { return place.city.empty() || place.city == place.region; }
+bool IsRegionRow(const PlaceCode& place) {
+  return place.city.empty() || place.city == place.region;
+}
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 namespace refdata {
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
-  return core::DecodeCodePageText(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                 bytes.size(), 1251);
+  return core::DecodeCodePageText(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                  1251);
 }
 
 namespace {

@@ -17,7 +17,11 @@ TEST(TextEncoding, DecidesLineByLine) {
     std::vector<std::size_t> windows1251_lines;
   };
   const Case cases[] = {
-      {"\xEF\xBB\xBF" "900;Ёж", "900;Ёж", true, {}},
+      {"\xEF\xBB\xBF"
+       "900;Ёж",
+       "900;Ёж",
+       true,
+       {}},
       {"900;Ёж", "900;Ёж", false, {}},
       {"plain ascii", "plain ascii", false, {}},
       // Ёж, «№» in 1251; the single 0xA8 byte is not valid UTF-8
@@ -40,8 +44,23 @@ TEST(TextEncoding, DecidesLineByLine) {
 
 // A spreadsheet's "Unicode text" is UTF-16 behind its mark, little- or big-endian.
 TEST(TextEncoding, ReadsUtf16BehindItsMark) {
-  const std::string le("\xFF\xFE" "9\0" "\t\0" "\x01\x04" "\r\0\n\0" "\x3D\xD8\x00\xDE", 16);
-  const std::string be("\xFE\xFF" "\0" "9" "\0\t" "\x04\x01" "\0\r\0\n" "\xD8\x3D", 14);
+  const std::string le(
+      "\xFF\xFE"
+      "9\0"
+      "\t\0"
+      "\x01\x04"
+      "\r\0\n\0"
+      "\x3D\xD8\x00\xDE",
+      16);
+  const std::string be(
+      "\xFE\xFF"
+      "\0"
+      "9"
+      "\0\t"
+      "\x04\x01"
+      "\0\r\0\n"
+      "\xD8\x3D",
+      14);
   std::string storage;
   DecodedText d = DecodeToUtf8(le, storage);
   EXPECT_TRUE(d.utf16);

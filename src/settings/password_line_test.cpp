@@ -30,7 +30,8 @@ TEST(ProtectedLine, MarkerTellsProtectedFromPlain) {
   EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
   EXPECT_EQ(DecodeProtectedLine(line), blob);
   // Plain passwords from older files, including ones that merely look alike.
-  for (const char* plain : {"", "secret", "{DPAPI}", "{DPAPI}not base64!", "{dpapi}AQID", "x{DPAPI}AQID"}) {
+  for (const char* plain :
+       {"", "secret", "{DPAPI}", "{DPAPI}not base64!", "{dpapi}AQID", "x{DPAPI}AQID"}) {
     EXPECT_FALSE(DecodeProtectedLine(plain).has_value()) << plain;
   }
 }

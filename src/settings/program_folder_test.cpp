@@ -18,7 +18,8 @@ TEST(FolderOfModulePath, NoBackslashGivesEmpty) {
 }
 
 TEST(FolderOfModulePath, LongPathsAreNotCut) {
-  std::wstring folder = L"\\\\?\\C:\\" + std::wstring(300, L'a') + L"\\" + std::wstring(200, L'b') + L"\\";
+  std::wstring folder =
+      L"\\\\?\\C:\\" + std::wstring(300, L'a') + L"\\" + std::wstring(200, L'b') + L"\\";
   EXPECT_EQ(FolderOfModulePath(folder + L"kaldora.exe"), folder);
 }
 

@@ -37,7 +37,9 @@ TEST(ParseSettingsText, LongLinesHaveNoLimit) {
 }
 
 TEST(ParseSettingsText, ByteOrderMarkMeansUtf8) {
-  SettingsText text = ParseSettingsText("\xEF\xBB\xBF" "C:\\\xE6\x97\xA5.mdb\r\npw\r\n");
+  SettingsText text = ParseSettingsText(
+      "\xEF\xBB\xBF"
+      "C:\\\xE6\x97\xA5.mdb\r\npw\r\n");
   EXPECT_TRUE(text.utf8);
   EXPECT_EQ(text.path, "C:\\\xE6\x97\xA5.mdb");
   EXPECT_EQ(text.password_line, "pw");
@@ -63,7 +65,9 @@ TEST(SerializeSettingsText, WritesCrLfAndRoundTrips) {
   EXPECT_EQ(SerializeSettingsText(text), "..\\codes.mdb\r\n{DPAPI}AQID\r\n");
   SettingsText utf8{"C:\\\xE6\x97\xA5.mdb", "", true};
   std::string bytes = SerializeSettingsText(utf8);
-  EXPECT_EQ(bytes, "\xEF\xBB\xBF" "C:\\\xE6\x97\xA5.mdb\r\n\r\n");
+  EXPECT_EQ(bytes,
+            "\xEF\xBB\xBF"
+            "C:\\\xE6\x97\xA5.mdb\r\n\r\n");
   SettingsText back = ParseSettingsText(bytes);
   EXPECT_EQ(back.path, utf8.path);
   EXPECT_EQ(back.password_line, "");

@@ -20,8 +20,8 @@
 #include "jet/index_page.h"
 #include "jet/pages.h"
 #include "jet/table_def.h"
-#include "testing/test_files.h"
 #include "jet/usage_map.h"
+#include "testing/test_files.h"
 
 namespace testing_support {
 using namespace jet;
@@ -36,8 +36,9 @@ inline std::vector<std::pair<std::string, std::uint32_t>> TablesOf(Database& db)
   auto rows = catalog->Rows();
   while (rows->Next()) {
     if ((std::get<std::int64_t>(rows->Get(type)) & 0x7F) != 1) continue;
-    tables.emplace_back(std::get<std::string>(rows->Get(name)),
-                        static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id)) & 0xFFFFFF));
+    tables.emplace_back(
+        std::get<std::string>(rows->Get(name)),
+        static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id)) & 0xFFFFFF));
   }
   return tables;
 }
@@ -53,8 +54,9 @@ struct IndexTreeFacts {
 
 // Walks real index `index` of table `table` (its definition at `tdef_page`) of the file in
 // `source`. Failures are reported through gtest, naming the table and index.
-inline IndexTreeFacts CheckIndexTree(const BorrowedSource& source, const std::string& table, std::uint32_t tdef_page,
-                                     std::size_t index, const std::string& password = {}) {
+inline IndexTreeFacts CheckIndexTree(const BorrowedSource& source, const std::string& table,
+                                     std::uint32_t tdef_page, std::size_t index,
+                                     const std::string& password = {}) {
   const Header header = ReadHeader(source.data(), source.size());
   const Pages pages(source, header);
   const TableDef def = ReadTableDef(pages, tdef_page, 1252);
@@ -82,11 +84,13 @@ inline IndexTreeFacts CheckIndexTree(const BorrowedSource& source, const std::st
       if (expected_level < 0) expected_level = page.level();
       EXPECT_EQ(page.level(), expected_level) << where << " page " << page.number();
       EXPECT_EQ(page.prev(), p == 0 ? 0 : level_pages[p - 1]) << where << " page " << page.number();
-      EXPECT_EQ(page.next(), p + 1 == level_pages.size() ? 0 : level_pages[p + 1]) << where << " page " << page.number();
+      EXPECT_EQ(page.next(), p + 1 == level_pages.size() ? 0 : level_pages[p + 1])
+          << where << " page " << page.number();
       if (page.leaf() && !expected_last[p].empty() && page.size() > 0) {
         // A node entry copies the last entry below its child (a node's tail inherits it).
         const auto last = page.Sorted(page.size() - 1);
-        EXPECT_EQ(std::vector<std::uint8_t>(last.begin(), last.end()), expected_last[p]) << where << " page " << page.number();
+        EXPECT_EQ(std::vector<std::uint8_t>(last.begin(), last.end()), expected_last[p])
+            << where << " page " << page.number();
       }
       if (page.leaf()) {
         for (std::size_t i = 0; i < page.size(); ++i) {
@@ -117,10 +121,12 @@ inline IndexTreeFacts CheckIndexTree(const BorrowedSource& source, const std::st
   EXPECT_EQ(expected_level, 0) << where << ": the lowest level is not the leaves";
   facts.entries = leaf_entries.size();
   for (std::size_t i = 1; i < leaf_entries.size(); ++i) {
-    EXPECT_LT(leaf_entries[i - 1], leaf_entries[i]) << where << ": entries " << i - 1 << " and " << i;
+    EXPECT_LT(leaf_entries[i - 1], leaf_entries[i])
+        << where << ": entries " << i - 1 << " and " << i;
   }
   const std::vector<std::uint32_t> mapped = ReadUsageMap(pages, real.usage_map);
-  EXPECT_EQ(std::set<std::uint32_t>(mapped.begin(), mapped.end()), tree_pages) << where << ": usage map";
+  EXPECT_EQ(std::set<std::uint32_t>(mapped.begin(), mapped.end()), tree_pages)
+      << where << ": usage map";
 
   // The rows, by row pointer: a cursor's position has the page above the row.
   std::vector<std::size_t> key_columns;
@@ -132,11 +138,12 @@ inline IndexTreeFacts CheckIndexTree(const BorrowedSource& source, const std::st
       if (!IsIntegerType(def.columns[k].type)) facts.keys_checked = false;
     }
   }
-  auto db = Database::Open(std::make_unique<BorrowedSource>(source.data(), source.size()), password);
+  auto db =
+      Database::Open(std::make_unique<BorrowedSource>(source.data(), source.size()), password);
   auto t = db->OpenTable(table);
   auto rows = t->Rows();
   std::map<std::uint32_t, std::vector<std::uint8_t>> keys;  // by row pointer
-  std::map<std::uint32_t, std::vector<Value>> values;     // by row pointer
+  std::map<std::uint32_t, std::vector<Value>> values;       // by row pointer
   std::size_t left_out = 0;
   while (rows->Next()) {
     const std::uint64_t position = rows->Position();
@@ -153,7 +160,8 @@ inline IndexTreeFacts CheckIndexTree(const BorrowedSource& source, const std::st
       } else {
         all_null = false;
         if (!facts.keys_checked) continue;
-        AppendIntegerKey(def.columns[key_columns[c]].type, std::get<std::int64_t>(v), ascending, key);
+        AppendIntegerKey(def.columns[key_columns[c]].type, std::get<std::int64_t>(v), ascending,
+                         key);
       }
     }
     if (all_null && (real.flags & kIndexIgnoreNulls)) {
@@ -162,16 +170,19 @@ inline IndexTreeFacts CheckIndexTree(const BorrowedSource& source, const std::st
     }
     keys[pointer] = key;
   }
-  EXPECT_EQ(leaf_entries.size(), keys.size()) << where << ": entries and rows (" << left_out << " all null left out)";
+  EXPECT_EQ(leaf_entries.size(), keys.size())
+      << where << ": entries and rows (" << left_out << " all null left out)";
   std::set<std::uint32_t> named;
   for (std::size_t i = 0; i < leaf_rows.size(); ++i) {
-    EXPECT_TRUE(named.insert(leaf_rows[i]).second) << where << ": two entries name row " << leaf_rows[i];
+    EXPECT_TRUE(named.insert(leaf_rows[i]).second)
+        << where << ": two entries name row " << leaf_rows[i];
     const auto row = keys.find(leaf_rows[i]);
     if (row == keys.end()) {
       ADD_FAILURE() << where << ": entry " << i << " names " << leaf_rows[i] << ", no live row";
       continue;
     }
-    const std::vector<std::uint8_t> key(leaf_entries[i].begin(), leaf_entries[i].end() - kEntryRowPointerSize);
+    const std::vector<std::uint8_t> key(leaf_entries[i].begin(),
+                                        leaf_entries[i].end() - kEntryRowPointerSize);
     facts.keyed.emplace_back(key, values[leaf_rows[i]]);
     if (!facts.keys_checked) continue;
     EXPECT_EQ(key, row->second) << where << ": key of entry " << i;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,8 +33,8 @@ inline std::optional<std::string> RunMdbTool(const std::string& command) {
 // mdb-export of a table as CSV lines, dates as YYYY-MM-DD HH:MM:SS.
 inline std::optional<std::vector<std::string>> ExportLines(const std::filesystem::path& file,
                                                            const std::string& table) {
-  auto text = RunMdbTool("mdb-export -T '%Y-%m-%d %H:%M:%S' '" + file.string() + "' '" +
-                         table + "' 2>&1");
+  auto text =
+      RunMdbTool("mdb-export -T '%Y-%m-%d %H:%M:%S' '" + file.string() + "' '" + table + "' 2>&1");
   if (!text) return std::nullopt;
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -36,7 +36,8 @@ inline std::vector<std::string> AllTestFiles() {
 
 inline std::vector<std::uint8_t> ReadTestFile(const std::string& name) {
   std::ifstream in(TestFile(name), std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
 }
 
 // The bytes of a buffer the test keeps, without a copy per open (damaged copies are made
@@ -79,7 +80,7 @@ inline std::vector<std::vector<Value>> ReadAll(const Table& table) {
 
 }  // namespace testing_support
 
-#define SKIP_WITHOUT_TEST_FILES()                                          \
-  do {                                                                     \
+#define SKIP_WITHOUT_TEST_FILES()                                              \
+  do {                                                                         \
     if (!::testing_support::TestFilesPresent()) GTEST_SKIP() << "no testdata"; \
   } while (0)

@@ -35,7 +35,8 @@ inline std::unique_ptr<jet::Database> WriteDatabase(const std::vector<WrittenTab
     writer.Finish();
   }
   std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   in.close();
   std::filesystem::remove(path);
   return jet::Database::Open(jet::MemorySource(std::move(bytes)));

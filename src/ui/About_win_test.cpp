@@ -111,9 +111,9 @@ TEST_F(AboutWindow, PaintsTwoFramesOnWhiteAndTheWindowColourBehindTheLabels) {
     int x, y;
     COLORREF expected;
   } probes[] = {
-      {145, 0, outer}, {0, 85, outer},  {2, 85, outer},    {289, 85, outer}, {145, 169, outer},
-      {3, 85, inner},  {5, 85, inner},  {286, 85, inner},  {145, 166, inner},
-      {6, 85, white},  {20, 150, white}, {283, 100, white}, {145, 163, white},
+      {145, 0, outer},  {0, 85, outer},    {2, 85, outer},    {289, 85, outer},  {145, 169, outer},
+      {3, 85, inner},   {5, 85, inner},    {286, 85, inner},  {145, 166, inner}, {6, 85, white},
+      {20, 150, white}, {283, 100, white}, {145, 163, white},
   };
   for (const Probe& p : probes) {
     EXPECT_EQ(GetPixel(dc, p.x, p.y), p.expected) << "at " << p.x << ", " << p.y;

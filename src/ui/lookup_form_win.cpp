@@ -101,7 +101,8 @@ int LookupForm::LabelShift() {
   GetWindowRect(field, &outer);
   POINT client = {0, 0};
   ClientToScreen(field, &client);
-  const int text_top = static_cast<int>(client.y - outer.top) + static_cast<short>(HIWORD(position));
+  const int text_top =
+      static_cast<int>(client.y - outer.top) + static_cast<short>(HIWORD(position));
   DestroyWindow(field);
 
   // The label's baseline keeps to the field's as it does at 96 dpi, where the two sit level.

@@ -67,7 +67,8 @@ void QueryGridSource::OpenFirst(std::size_t rows) {
 
 bool QueryGridSource::ReadUntil(std::chrono::steady_clock::time_point end, std::size_t rows) {
   // Not GetTickCount64: under Wine it is coarse, and slices of 25 ms took 37-38.
-  while (query_.fetching() && query_.record_count() < rows && std::chrono::steady_clock::now() < end) {
+  while (query_.fetching() && query_.record_count() < rows &&
+         std::chrono::steady_clock::now() < end) {
     query_.FetchMore(kTableRowsAStep);
   }
   return query_.fetching();

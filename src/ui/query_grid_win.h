@@ -34,7 +34,6 @@ class QueryGridSource : public GridSource {
 
   db::Query& query_;
   std::vector<std::size_t> shown_;  // field index of each column
-
 };
 
 }  // namespace ui

@@ -52,7 +52,7 @@ TEST(WholeNumberTyping, EndsAsTheSameDigitsPastedDo) {
       {"89161234567", "916", "1234567", NumberField::kNumber, 7, 0},
       {"79161234567", "916", "1234567", NumberField::kNumber, 7, 0},
       {"88121234567", "812", "1234567", NumberField::kNumber, 7, 0},
-      {"8916123456", "891", "6123456", NumberField::kNumber, 7, 0},  // ten digits so far
+      {"8916123456", "891", "6123456", NumberField::kNumber, 7, 0},    // ten digits so far
       {"891612345678", "916", "1234567", NumberField::kNumber, 7, 1},  // no room for a 12th
       {"91612345678", "916", "1234567", NumberField::kNumber, 7, 1},   // nor an 11th after 9
   };

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "csv_field.h"
 #include "core/char_buffer.h"
+#include "csv_field.h"
 #include "jet/database.h"
 #include "jet/writer.h"
 #include "lookup/error_text.h"
@@ -24,18 +24,30 @@ void Make(const std::string& path, long long rows) {
   jet::DatabaseWriter writer(path);
   using T = jet::ColumnType;
   writer.BeginTable("Строки", {
-      {"ID", T::kLongInteger, 0, true}, {"Code", T::kInteger}, {"Small", T::kByte},
-      {"Name", T::kText, 80}, {"Note", T::kText, 40}, {"When", T::kDateTime},
-      {"Flag", T::kBoolean}, {"Amount", T::kCurrency}, {"Ratio", T::kDouble}, {"Memo", T::kMemo},
-  });
-  static const char* const kNames[] = {"ПАО \"МегаФон\"", "plain", "a,b", "line\nbreak", "", "Ёлка €"};
+                                  {"ID", T::kLongInteger, 0, true},
+                                  {"Code", T::kInteger},
+                                  {"Small", T::kByte},
+                                  {"Name", T::kText, 80},
+                                  {"Note", T::kText, 40},
+                                  {"When", T::kDateTime},
+                                  {"Flag", T::kBoolean},
+                                  {"Amount", T::kCurrency},
+                                  {"Ratio", T::kDouble},
+                                  {"Memo", T::kMemo},
+                              });
+  static const char* const kNames[] = {"ПАО \"МегаФон\"", "plain", "a,b",
+                                       "line\nbreak",     "",      "Ёлка €"};
   for (long long i = 0; i < rows; ++i) {
     const bool gap = i % 7 == 3;  // nulls here and there
     writer.AddRow({
-        jet::Null{}, gap ? jet::Value(jet::Null{}) : jet::Value(std::int64_t{-300 + i % 700}),
-        std::int64_t{i % 256}, std::string(kNames[i % 6]) + " " + std::to_string(i),
+        jet::Null{},
+        gap ? jet::Value(jet::Null{}) : jet::Value(std::int64_t{-300 + i % 700}),
+        std::int64_t{i % 256},
+        std::string(kNames[i % 6]) + " " + std::to_string(i),
         gap ? jet::Value(jet::Null{}) : jet::Value(std::string(kNames[(i + 1) % 6])),
-        jet::DateTime{40000.0 + static_cast<double>(i) / 3.0}, i % 2 == 0, jet::Currency{i * 125},
+        jet::DateTime{40000.0 + static_cast<double>(i) / 3.0},
+        i % 2 == 0,
+        jet::Currency{i * 125},
         0.1 * static_cast<double>(i),
         i % 50 == 0 ? jet::Value(std::string(300 + i % 900, 'm')) : jet::Value(jet::Null{}),
     });

@@ -38,7 +38,8 @@ struct Started {
     return Enabled(Child(main, app::kIdSpeedButton1)) && Enabled(Child(main, app::kIdSpeedButton2));
   }
   bool ButtonsOff() const {
-    return !Enabled(Child(main, app::kIdSpeedButton1)) && !Enabled(Child(main, app::kIdSpeedButton2));
+    return !Enabled(Child(main, app::kIdSpeedButton1)) &&
+           !Enabled(Child(main, app::kIdSpeedButton2));
   }
   Program program;
   HWND main = nullptr;

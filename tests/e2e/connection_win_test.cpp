@@ -10,8 +10,8 @@ namespace {
 const wchar_t kCaption[] = L"Телефонные коды";
 
 struct Outcome {
-  bool message = false;       // the connection message came (and was answered)
-  bool buttons_on = false;    // both lookup buttons enabled
+  bool message = false;     // the connection message came (and was answered)
+  bool buttons_on = false;  // both lookup buttons enabled
   std::wstring message_text;
 };
 

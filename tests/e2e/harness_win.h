@@ -23,11 +23,11 @@ std::wstring SharedDir();
 // A file of the shared Jet test databases, e.g. JetTestFile(L"jet4-nopw-2000.mdb").
 std::wstring JetTestFile(const std::wstring& name);
 // Skips the test when the shared Jet test files are not there.
-#define SKIP_WITHOUT_JET_TEST_FILES()                                             \
-  do {                                                                            \
-    if (GetFileAttributesW(::e2e::JetTestFile(L"jet4-empty.mdb").c_str()) ==      \
-        INVALID_FILE_ATTRIBUTES)                                                  \
-      GTEST_SKIP() << "no Jet test files";                                        \
+#define SKIP_WITHOUT_JET_TEST_FILES()                                        \
+  do {                                                                       \
+    if (GetFileAttributesW(::e2e::JetTestFile(L"jet4-empty.mdb").c_str()) == \
+        INVALID_FILE_ATTRIBUTES)                                             \
+      GTEST_SKIP() << "no Jet test files";                                   \
   } while (0)
 
 // Polls `done` every few milliseconds until it holds or `timeout_ms` pass.
@@ -144,12 +144,12 @@ void PressOk(HWND box);
 bool WaitUntilGone(HWND hwnd, DWORD timeout_ms = kTimeoutMs);
 
 // Acting on windows. Menus of another process cannot be read under Wine; send their
-// commands with Command and the ids of app/command_ids.h. All of these post, so a handler that shows a message box does not
-// block the test.
-void Command(HWND window, int id);               // WM_COMMAND from a menu item
-void Click(HWND button);                         // BM_CLICK: push buttons and speed buttons
-void ClickAt(HWND window, int x, int y);         // left button down and up, client coordinates
-void Key(HWND window, UINT virtual_key);         // WM_KEYDOWN and WM_KEYUP
+// commands with Command and the ids of app/command_ids.h. All of these post, so a handler that
+// shows a message box does not block the test.
+void Command(HWND window, int id);        // WM_COMMAND from a menu item
+void Click(HWND button);                  // BM_CLICK: push buttons and speed buttons
+void ClickAt(HWND window, int x, int y);  // left button down and up, client coordinates
+void Key(HWND window, UINT virtual_key);  // WM_KEYDOWN and WM_KEYUP
 void TypeText(HWND window, const std::wstring& text);  // WM_CHAR per character
 void Post(HWND window, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 // Sends and waits for the result (only for messages that do not open a modal window);

@@ -32,7 +32,9 @@ HWND StartThroughConnectionMessage(Program& program) {
   return program.WaitForWindow(app::kMainWindowClass, L"Телефонные коды");
 }
 
-HWND OwnerWindow(const Program& program) { return program.FindWindow(L"KaldoraApplication", nullptr); }
+HWND OwnerWindow(const Program& program) {
+  return program.FindWindow(L"KaldoraApplication", nullptr);
+}
 
 TEST(MainWindow, WithoutSettingsShowsTheMessageOnceThenTheWindowWithButtonsOff) {
   ProgramFolder folder;

@@ -28,8 +28,8 @@ TEST(SettingsSave, AFailedSaveIsReportedAndKeepsTheOldFile) {
   Send(edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"..\\other.mdb"));
 
   // Another program holds the file open for reading: it can be read but not replaced.
-  HANDLE lock = CreateFileW((folder.path() + L"config.ini").c_str(), GENERIC_READ,
-                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE lock = CreateFileW((folder.path() + L"config.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   Click(Child(settings, kApply));
   MessageBoxInfo box = program.WaitForMessageBox(kTimeoutMs);

@@ -228,7 +228,8 @@ TEST(TrayIcon, TheMenuTogglesEachWindowAndExitEndsTheProgramWithAllHidden) {
     ASSERT_TRUE(ChooseFromIconMenu(program, s.icon, t.item));
     EXPECT_TRUE(WaitUntil([&] { return Visible(window); })) << "not shown";
     // Shown first, then brought forward: the test may look between the two.
-    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; })) << "not brought forward";
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }))
+        << "not brought forward";
     ASSERT_TRUE(ChooseFromIconMenu(program, s.icon, t.item));
     EXPECT_TRUE(WaitUntil([&] { return !Visible(window); })) << "not hidden";
   }
@@ -264,7 +265,8 @@ int ProcessesNamed(const wchar_t* name) {
   int count = 0;
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
     if (lstrcmpiW(entry.szExeFile, name) == 0) ++count;
   }
   CloseHandle(snapshot);

@@ -1,6 +1,6 @@
 // The version information of kaldora.exe as Windows reads it (file properties).
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -36,10 +36,14 @@ TEST(VersionResource, RussianVersionInformationOfRelease150) {
     const wchar_t* name;
     const wchar_t* value;
   } strings[] = {
-      {L"FileDescription", L"Телефонные коды"}, {L"FileVersion", L"1.5.0.0"},
-      {L"ProductVersion", L"1.5.0.0"},          {L"ProductName", L"Kaldora"},
-      {L"OriginalFilename", L"kaldora.exe"},    {L"InternalName", L"kaldora"},
-      {L"CompanyName", L"Kaldora"},             {L"LegalCopyright", L"© Kaldora, 2026"},
+      {L"FileDescription", L"Телефонные коды"},
+      {L"FileVersion", L"1.5.0.0"},
+      {L"ProductVersion", L"1.5.0.0"},
+      {L"ProductName", L"Kaldora"},
+      {L"OriginalFilename", L"kaldora.exe"},
+      {L"InternalName", L"kaldora"},
+      {L"CompanyName", L"Kaldora"},
+      {L"LegalCopyright", L"© Kaldora, 2026"},
   };
   for (const auto& s : strings) {
     std::wstring key = std::wstring(L"\\StringFileInfo\\041904E3\\") + s.name;

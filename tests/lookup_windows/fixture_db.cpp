@@ -12,7 +12,9 @@ namespace {
 
 using jet::Value;
 
-Value T(const char* text) { return text == nullptr ? Value(jet::Null{}) : Value(std::string(text)); }
+Value T(const char* text) {
+  return text == nullptr ? Value(jet::Null{}) : Value(std::string(text));
+}
 Value N(std::int64_t n) { return Value(n); }
 Value D(int y, int m, int d) { return Value(jet::DateTime{JetDate(y, m, d)}); }
 const Value kNull = jet::Null{};
@@ -20,8 +22,9 @@ const Value kNull = jet::Null{};
 }  // namespace
 
 double JetDate(int year, int month, int day) {
-  return static_cast<double>(core::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                             core::kJetDayOf1970);
+  return static_cast<double>(
+      core::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+      core::kJetDayOf1970);
 }
 
 void WriteFixtureDatabase(const std::string& utf8_path, bool with_city_code) {
@@ -50,8 +53,9 @@ void WriteFixtureDatabase(const std::string& utf8_path, bool with_city_code) {
       {kNull, T("ЦФО"), T("МТС"), T("Москва"), N(916), N(2000000), N(2999999), D(2021, 1, 15)},
       {kNull, T("СЗФО"), T("Билайн"), T("Санкт-Петербург"), N(921), N(1000000), N(1499999), kNull},
       {kNull, T("ЦФО"), T("Мегафон"), T("Тверь"), N(5), N(5), N(999), D(2019, 3, 3)},
-      {kNull, kNull, T("Т2"), T("Коми"), N(900), N(0), N(9999999), D(2022, 2, 2)},   // no district
-      {kNull, T("ЦФО"), T("МТС"), kNull, N(916), N(1200000), N(1300000), D(2022, 2, 2)},  // no region
+      {kNull, kNull, T("Т2"), T("Коми"), N(900), N(0), N(9999999), D(2022, 2, 2)},  // no district
+      {kNull, T("ЦФО"), T("МТС"), kNull, N(916), N(1200000), N(1300000),
+       D(2022, 2, 2)},  // no region
   };
   for (const auto& row : operator_rows) writer.AddRow(row);
   writer.Finish();
@@ -64,8 +68,8 @@ void WriteManyRangesDatabase(const std::string& utf8_path, int rows) {
   writer.BeginTable("Table2", refdata::OperatorTableColumns(), refdata::OperatorTableIndexes());
   for (int i = 0; i < rows; ++i) {
     const std::string region = "Р" + std::to_string(i);
-    writer.AddRow({kNull, T("ЦФО"), T(i % 2 == 0 ? "МТС" : "Билайн"), T(region.c_str()), N(900), N(i),
-                   N(i), D(2022, 2, 2)});
+    writer.AddRow({kNull, T("ЦФО"), T(i % 2 == 0 ? "МТС" : "Билайн"), T(region.c_str()), N(900),
+                   N(i), N(i), D(2022, 2, 2)});
   }
   writer.Finish();
 }

@@ -45,7 +45,8 @@ int ListViewReader::ColumnWidth(int column) const {
 }
 
 int ListViewReader::FocusedRow() const {
-  return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  return static_cast<int>(
+      SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 std::wstring ListViewReader::ColumnTitle(int column) const {
@@ -96,7 +97,8 @@ std::vector<Tooltip> ReadTooltips(HWND tooltips) {
   std::vector<Tooltip> tools;
   DWORD pid = 0;
   GetWindowThreadProcessId(tooltips, &pid);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
   if (process == nullptr) return tools;
   void* remote = VirtualAllocEx(process, nullptr, kStructBytes + kTextChars * sizeof(wchar_t),
                                 MEM_COMMIT, PAGE_READWRITE);

@@ -634,7 +634,9 @@ void DamageAPageOfTable1(const std::wstring& path) {
     return value;
   };
   std::size_t data = 3;
-  while (bytes.at(data * kPage) != 0x01 || owner(data) <= 2 || bytes.at(owner(data) * kPage) != 0x02) ++data;
+  while (bytes.at(data * kPage) != 0x01 || owner(data) <= 2 ||
+         bytes.at(owner(data) * kPage) != 0x02)
+    ++data;
   file.clear();
   file.seekp(static_cast<std::streamoff>(data * kPage));
   file.put(0x00);
@@ -683,7 +685,9 @@ TEST(LookupWindowErrors, RowsOfAFileChangedSinceTheSearchAreReportedOnce) {
   HWND op = Children(own.form, L"Edit").at(2);
   HWND list = Children(own.form, WC_LISTVIEWW).at(0);
   ListViewReader grid(list);
-  const auto every_row = [&] { return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == kRows; };
+  const auto every_row = [&] {
+    return Send(list, ui::kGridMessageFetching) == 0 && grid.row_count() == kRows;
+  };
   Key(op, VK_RETURN);
   ASSERT_TRUE(WaitUntil(every_row));
   EXPECT_EQ(grid.Cell(kRows / 4, 3), L"Р" + std::to_wstring(kRows / 4));

@@ -34,10 +34,11 @@ void WriteSpellingDatabase(const std::string& utf8_path) {
   }
   writer.BeginTable("Table2", refdata::OperatorTableColumns(), refdata::OperatorTableIndexes());
   const Value date = jet::DateTime{JetDate(2024, 4, 1)};
-  writer.AddRow({null, t("ЦФО"), t("МТС"), t("Москва"), Value(std::int64_t{916}), Value(std::int64_t{1000000}),
-                 Value(std::int64_t{1999999}), date});
-  writer.AddRow({null, t("ЦФО"), t("Ёлка Телеком"), t("Орловская область"), Value(std::int64_t{920}),
-                 Value(std::int64_t{0}), Value(std::int64_t{999999}), date});
+  writer.AddRow({null, t("ЦФО"), t("МТС"), t("Москва"), Value(std::int64_t{916}),
+                 Value(std::int64_t{1000000}), Value(std::int64_t{1999999}), date});
+  writer.AddRow({null, t("ЦФО"), t("Ёлка Телеком"), t("Орловская область"),
+                 Value(std::int64_t{920}), Value(std::int64_t{0}), Value(std::int64_t{999999}),
+                 date});
   writer.Finish();
 }
 
@@ -65,8 +66,8 @@ class SearchTexts : public ::testing::Test {
   }
   // Types `text` into `edit` (emptied first), presses Enter there and waits for the grid to
   // show `found` in `column` (sorted); what it shows in the end.
-  static std::vector<std::wstring> Search(HWND form, HWND edit, const std::wstring& text, int column,
-                                          const std::vector<std::wstring>& found) {
+  static std::vector<std::wstring> Search(HWND form, HWND edit, const std::wstring& text,
+                                          int column, const std::vector<std::wstring>& found) {
     Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     TypeText(edit, text);
     EXPECT_TRUE(WaitUntil([&] { return Text(edit) == text; }));
@@ -100,8 +101,8 @@ TEST_F(SearchTexts, YoAndYeAreOneLetterInEitherCaseAndEitherDirection) {
     const wchar_t* typed;
     Cells found;
   } city_cases[] = {
-      {L"Орел", {L"Орёл"}},       {L"Щёлково", {L"Щелково"}}, {L"ОРЁЛ", {L"Орёл"}},
-      {L"королев", {L"Королёв"}}, {L"Ор", {L"Орск", L"Орёл"}},    {L"%лёв", {L"Королёв"}},
+      {L"Орел", {L"Орёл"}},       {L"Щёлково", {L"Щелково"}},  {L"ОРЁЛ", {L"Орёл"}},
+      {L"королев", {L"Королёв"}}, {L"Ор", {L"Орск", L"Орёл"}}, {L"%лёв", {L"Королёв"}},
   };
   for (const Case& c : city_cases) {
     SCOPED_TRACE(Utf8(c.typed));
@@ -114,8 +115,10 @@ TEST_F(SearchTexts, YoAndYeAreOneLetterInEitherCaseAndEitherDirection) {
   ASSERT_NE(operators, nullptr);
   HWND operator_name = Children(operators, L"Edit").at(2);
   for (const wchar_t* typed : {L"елка", L"ЁЛКА ТЕЛ"}) {
-    EXPECT_EQ(Search(operators, operator_name, typed, 2, Cells{L"Ёлка Телеком"}), Cells{L"Ёлка Телеком"});
-    EXPECT_EQ(Search(operators, operator_name, L"МТС", 2, Cells{L"МТС"}), Cells{L"МТС"});  // between them
+    EXPECT_EQ(Search(operators, operator_name, typed, 2, Cells{L"Ёлка Телеком"}),
+              Cells{L"Ёлка Телеком"});
+    EXPECT_EQ(Search(operators, operator_name, L"МТС", 2, Cells{L"МТС"}),
+              Cells{L"МТС"});  // between them
   }
   Send(operator_name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   Post(operators, WM_CLOSE);
@@ -144,7 +147,8 @@ TEST_F(SearchTexts, PastedNumbersAsCopiedAndAnotherCountrysNumber) {
     MessageBoxInfo box = program_->WaitForMessageBox(kTimeoutMs);
     ASSERT_NE(box.hwnd, nullptr);
     EXPECT_EQ(box.caption, L"Ошибка ввода");
-    EXPECT_EQ(box.text.rfind(L"Номер принадлежит другой стране (Беларусь, +375).", 0), 0u) << Utf8(box.text);
+    EXPECT_EQ(box.text.rfind(L"Номер принадлежит другой стране (Беларусь, +375).", 0), 0u)
+        << Utf8(box.text);
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
     EXPECT_FALSE(box.has_icon);
     EXPECT_EQ(box.owner, nullptr);
@@ -176,11 +180,15 @@ TEST(SearchErrorReport, AMissingDatabaseIsNamedWithTheNextStep) {
   Key(Children(form, L"Edit").at(1), VK_RETURN);
   box = program.WaitForMessageBox(kTimeoutMs);
   ASSERT_NE(box.hwnd, nullptr);
-  EXPECT_EQ(box.text.rfind(L"Не удаётся открыть или прочитать файл базы данных «C:\\missing\\codes.mdb».\n", 0), 0u)
+  EXPECT_EQ(
+      box.text.rfind(
+          L"Не удаётся открыть или прочитать файл базы данных «C:\\missing\\codes.mdb».\n", 0),
+      0u)
       << Utf8(box.text);
   EXPECT_NE(box.text.find(L"«Свойства БД»"), std::wstring::npos) << Utf8(box.text);
   EXPECT_EQ(box.caption, L"Ошибка");
-  EXPECT_NE(box.text.find(L"\n\nCannot open the database file"), std::wstring::npos) << Utf8(box.text);
+  EXPECT_NE(box.text.find(L"\n\nCannot open the database file"), std::wstring::npos)
+      << Utf8(box.text);
   PressOk(box.hwnd);
   ASSERT_TRUE(WaitUntilGone(box.hwnd));
   EXPECT_TRUE(program.End(main));

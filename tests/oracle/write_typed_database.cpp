@@ -31,20 +31,29 @@ int main(int argc, char** argv) {
     jet::DatabaseWriter writer(argv[1], options);
     using T = jet::ColumnType;
     writer.BeginTable("Всё сразу", {
-        {"ID", T::kLongInteger, 0, true}, {"Flag", T::kBoolean}, {"Small", T::kByte},
-        {"Int", T::kInteger}, {"Amount", T::kCurrency}, {"Ratio", T::kSingle},
-        {"Measure", T::kDouble}, {"When", T::kDateTime}, {"Name", T::kText, 40},
-        {"Notes", T::kMemo}, {"Raw", T::kBinary, 32}, {"Blob", T::kOle}, {"Key", T::kGuid},
-    });
+                                       {"ID", T::kLongInteger, 0, true},
+                                       {"Flag", T::kBoolean},
+                                       {"Small", T::kByte},
+                                       {"Int", T::kInteger},
+                                       {"Amount", T::kCurrency},
+                                       {"Ratio", T::kSingle},
+                                       {"Measure", T::kDouble},
+                                       {"When", T::kDateTime},
+                                       {"Name", T::kText, 40},
+                                       {"Notes", T::kMemo},
+                                       {"Raw", T::kBinary, 32},
+                                       {"Blob", T::kOle},
+                                       {"Key", T::kGuid},
+                                   });
     const jet::Guid key{{0x6A, 0x27, 0x39, 0x8E, 0xA8, 0xBC, 0xC4, 0x4A, 0x89, 0x1E, 0x49, 0x91,
                          0x1D, 0x84, 0x38, 0xDD}};
     writer.AddRow({jet::Null{}, true, std::int64_t{255}, std::int64_t{-32768},
                    jet::Currency{-9223372036854775807LL}, 3.4028235e38f, 1e-300,
                    jet::DateTime{2958465.99998843}, std::string("Москва, \"центр\"\r\nстрока"),
                    std::string(5000, 'x') + "конец", Pattern(32, 1), Pattern(20000, 3), key});
-    writer.AddRow({jet::Null{}, false, std::int64_t{0}, std::int64_t{32767},
-                   jet::Currency{12345}, 0.1f, -0.1, jet::DateTime{-1.25}, std::string(""),
-                   std::string("ёлка ÄÖÜ €"), Pattern(3, 0), Pattern(1, 0), jet::Guid{}});
+    writer.AddRow({jet::Null{}, false, std::int64_t{0}, std::int64_t{32767}, jet::Currency{12345},
+                   0.1f, -0.1, jet::DateTime{-1.25}, std::string(""), std::string("ёлка ÄÖÜ €"),
+                   Pattern(3, 0), Pattern(1, 0), jet::Guid{}});
     writer.AddRow({jet::Null{}, false, jet::Null{}, jet::Null{}, jet::Null{}, jet::Null{},
                    jet::Null{}, jet::Null{}, jet::Null{}, jet::Null{}, jet::Null{}, jet::Null{},
                    jet::Null{}});

@@ -45,9 +45,7 @@ int Run(const std::vector<std::string>& args) {
   bool dated_yet = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&]() -> const std::string* {
-      return i + 1 < args.size() ? &args[++i] : nullptr;
-    };
+    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
@@ -98,24 +96,25 @@ int Run(const std::vector<std::string>& args) {
   if (out.empty()) return UsageError("нужен --out ФАЙЛ");
   std::error_code error;
   if (!password_file.empty() &&
-      std::filesystem::equivalent(std::filesystem::path(std::u8string(out.begin(), out.end())),
-                                  std::filesystem::path(std::u8string(password_file.begin(),
-                                                                      password_file.end())),
-                                  error)) {
+      std::filesystem::equivalent(
+          std::filesystem::path(std::u8string(out.begin(), out.end())),
+          std::filesystem::path(std::u8string(password_file.begin(), password_file.end())),
+          error)) {
     return UsageError("--out называет файл пароля «" + password_file +
                       "»: он был бы заменён базой; база не записана");
   }
   if (sources.registry_files.empty() && sources.carry_over_from.empty()) {
-    return UsageError("не дано ни одного файла реестра и нет --keep-zones-from: "
-                      "база без диапазонов не пишется");
+    return UsageError(
+        "не дано ни одного файла реестра и нет --keep-zones-from: "
+        "база без диапазонов не пишется");
   }
 
   try {
     const refdata::BuildSummary s =
         refdata::BuildReferenceDatabase(sources, out, password, std::cerr);
     std::cerr << out << ": строк в Table1: " << s.places << ", в Table2: " << s.ranges
-              << "; строк не прочитано: " << s.skipped_lines
-              << ", замечаний: " << s.warnings << "\n";
+              << "; строк не прочитано: " << s.skipped_lines << ", замечаний: " << s.warnings
+              << "\n";
   } catch (const refdata::ArgumentError& e) {
     return UsageError(e.what());
   }

@@ -44,7 +44,8 @@ char* QuoteCsvField(char* open, char* end) {
   char* run_end = end;
   for (std::size_t k = count; k > 0; --k) {
     char* quote = quotes[k - 1];
-    std::memmove(quote + k, quote, static_cast<std::size_t>(run_end - quote));  // the quote, then its run
+    std::memmove(quote + k, quote,
+                 static_cast<std::size_t>(run_end - quote));  // the quote, then its run
     quote[k - 1] = '"';
     run_end = quote;
   }
@@ -63,7 +64,8 @@ void AppendCsvField(core::CharBuffer& out, const jet::Value& value) {
     out.Keep(jet::PutDateTime(out.Room(jet::kDateTimeRoom), *date));
   } else if (const auto* b = std::get_if<bool>(&value)) {
     out.Append(*b ? '1' : '0');
-  } else if (const auto* bytes = std::get_if<jet::Bytes>(&value); bytes != nullptr && bytes->empty()) {
+  } else if (const auto* bytes = std::get_if<jet::Bytes>(&value);
+             bytes != nullptr && bytes->empty()) {
     out.Append("\"\"");  // quoted, as an empty text is, so it never reads as a null
   } else {
     out.Append(jet::FormatValue(value));

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "csv_field.h"
-#include "testing/test_files.h"
 #include "jet/writer.h"
+#include "testing/test_files.h"
 
 namespace query_tool {
 namespace {
@@ -27,7 +27,8 @@ using testing_support::BorrowedSource;
 std::string Dump(const std::vector<std::uint8_t>& bytes, bool with_writer) {
   std::string out;
   try {
-    auto db = Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
+    auto db =
+        Database::Open(std::make_unique<BorrowedSource>(bytes.data(), bytes.size()), "password");
     for (const std::string& name : db->TableNames()) {
       out += "[" + name + "]\n";
       core::CharBuffer lines;  // what was written, kept when a row fails half-way
@@ -63,25 +64,33 @@ std::string Dump(const std::vector<std::uint8_t>& bytes, bool with_writer) {
 // A text written again as the row before wrote it is still that row's own: an empty text
 // first, nulls and empty texts beside each other, quotes.
 TEST(CsvRowWriterTest, RepeatedTextsAreWrittenAsTheirOwn) {
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("kaldora-csv-repeats-" + std::to_string(std::random_device{}()) + ".mdb")).string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() /
+       ("kaldora-csv-repeats-" + std::to_string(std::random_device{}()) + ".mdb"))
+          .string();
   {
     DatabaseWriter writer(file);
     writer.BeginTable("T", {{"A", ColumnType::kText, 20}, {"B", ColumnType::kText, 20}});
-    for (const auto& [a, b] : std::vector<std::pair<Value, Value>>{
-             {std::string(), Null{}}, {std::string(), std::string()}, {Null{}, std::string("x")},
-             {std::string("\"в\""), std::string("x")}, {std::string("\"в\""), Null{}}, {std::string(), std::string("x")}}) {
+    for (const auto& [a, b] :
+         std::vector<std::pair<Value, Value>>{{std::string(), Null{}},
+                                              {std::string(), std::string()},
+                                              {Null{}, std::string("x")},
+                                              {std::string("\"в\""), std::string("x")},
+                                              {std::string("\"в\""), Null{}},
+                                              {std::string(), std::string("x")}}) {
       writer.AddRow({a, b});
     }
     writer.Finish();
   }
   std::ifstream in(file, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
   in.close();
   std::filesystem::remove(file);
   const std::string lines = Dump(bytes, true);
   EXPECT_EQ(lines, Dump(bytes, false));
-  EXPECT_EQ(lines, "[T]\n\"\",\n\"\",\"\"\n,\"x\"\n\"\"\"в\"\"\",\"x\"\n\"\"\"в\"\"\",\n\"\",\"x\"\n");
+  EXPECT_EQ(lines,
+            "[T]\n\"\",\n\"\",\"\"\n,\"x\"\n\"\"\"в\"\"\",\"x\"\n\"\"\"в\"\"\",\n\"\",\"x\"\n");
 }
 
 TEST(CsvRowWriterTest, WritesWhatEachValueFormatsToAndFailsAlike) {
@@ -98,7 +107,8 @@ TEST(CsvRowWriterTest, WritesWhatEachValueFormatsToAndFailsAlike) {
     // Damaged rows: the same lines up to the same error.
     const std::size_t page = bytes[0x14] == 0 ? 2048 : 4096;
     for (int attempt = 0; attempt < 40; ++attempt) {
-      const std::size_t at = std::min(bytes.size(), 3 * page) + random() % (bytes.size() - std::min(bytes.size(), 3 * page) + 1);
+      const std::size_t at = std::min(bytes.size(), 3 * page) +
+                             random() % (bytes.size() - std::min(bytes.size(), 3 * page) + 1);
       if (at >= bytes.size()) break;
       const auto flip = static_cast<std::uint8_t>(1u << (random() % 8));
       bytes[at] ^= flip;

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "core/char_buffer.h"
 #include "csv_field.h"
 #include "csv_row_writer.h"
-#include "core/char_buffer.h"
 #include "jet/database.h"
 
 namespace query_tool {

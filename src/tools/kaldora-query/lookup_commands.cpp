@@ -56,7 +56,8 @@ std::string MaskedValue(const std::string& typed, std::size_t width, const char*
     throw UsageError{"в " + std::string(option) + " не больше " + std::to_string(width) + " цифр"};
   }
   for (char c : typed) {
-    if (c != ' ' && (c < '0' || c > '9')) throw UsageError{"в " + std::string(option) + " только цифры и пробелы"};
+    if (c != ' ' && (c < '0' || c > '9'))
+      throw UsageError{"в " + std::string(option) + " только цифры и пробелы"};
   }
   return typed + std::string(width - typed.size(), ' ');
 }

@@ -53,13 +53,17 @@ int main(int argc, char** argv) {
     try {
       return command.run(query_tool::Arguments(args.begin() + 2, args.end()));
     } catch (const query_tool::UsageError& e) {
-      query_tool::WriteMessage(stderr, "kaldora-query: " + e.message + "\nЗапуск: kaldora-query " + command.usage + "\n");
+      query_tool::WriteMessage(stderr, "kaldora-query: " + e.message + "\nЗапуск: kaldora-query " +
+                                           command.usage + "\n");
       return 2;
     } catch (const std::exception& e) {
-      query_tool::WriteMessage(stderr, "kaldora-query: " + lookup::ErrorText(e, query_tool::DatabaseFileArgument()) + "\n");
+      query_tool::WriteMessage(
+          stderr,
+          "kaldora-query: " + lookup::ErrorText(e, query_tool::DatabaseFileArgument()) + "\n");
       return 1;
     }
   }
-  query_tool::WriteMessage(stderr, "kaldora-query: неизвестная команда \"" + args[1] + "\"\n" + Usage());
+  query_tool::WriteMessage(stderr,
+                           "kaldora-query: неизвестная команда \"" + args[1] + "\"\n" + Usage());
   return 2;
 }

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "db/query.h"
 #include "core/char_buffer.h"
+#include "db/query.h"
 
 namespace query_tool {
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // designated initializers leave the rest default
+#pragma GCC diagnostic ignored \
+    "-Wmissing-field-initializers"  // designated initializers leave the rest default
 
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@ using jet::Value;
 TEST(QueryCsvTest, CalculatedTextsQuotedAsAnyText) {
   const auto database = testing_support::WriteDatabase(
       {{"People",
-        {{"Id", ColumnType::kLongInteger, 0, true}, {"Имя", ColumnType::kText}, {"Born", ColumnType::kDateTime}},
+        {{"Id", ColumnType::kLongInteger, 0, true},
+         {"Имя", ColumnType::kText},
+         {"Born", ColumnType::kDateTime}},
         {{std::int64_t{30}, std::string("Анна"), jet::DateTime{1}}}}});
   db::Query q("ADOQuery1");
   q.SetText({"SELECT * FROM People"});
@@ -29,7 +32,8 @@ TEST(QueryCsvTest, CalculatedTextsQuotedAsAnyText) {
                {.name = "Id", .kind = db::FieldKind::kInteger, .header = ""},
                {.name = "Born", .kind = db::FieldKind::kDateTime, .header = ""},
                {.name = "Label", .kind = db::FieldKind::kText, .header = "", .calculated = true}});
-  q.set_calc_fields_handler([](db::CalcRecord& r) { r.Text(3) = "\"" + std::get<std::string>(r.Get(0)) + "\""; });
+  q.set_calc_fields_handler(
+      [](db::CalcRecord& r) { r.Text(3) = "\"" + std::get<std::string>(r.Get(0)) + "\""; });
   q.Open(*database);
   core::CharBuffer line;
   AppendQueryRow(q, 0, {3, 1, 0, 2}, line);

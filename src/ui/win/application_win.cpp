@@ -143,5 +143,4 @@ void Application::UnregisterForm(Form* form) {
   forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
 }
 
-
 }  // namespace ui

@@ -45,7 +45,8 @@ TEST(Application, EscapingExceptionIsReportedAndTheProgramCarriesOn) {
   after = true;
   answer.join();
   EXPECT_TRUE(after);
-  EXPECT_EQ(shown, L"Непредвиденная ошибка.\n\nTable1: no such column");  // in Russian, its text below
+  EXPECT_EQ(shown,
+            L"Непредвиденная ошибка.\n\nTable1: no such column");  // in Russian, its text below
 }
 
 }  // namespace

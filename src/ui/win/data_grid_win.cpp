@@ -465,8 +465,9 @@ LRESULT DataGrid::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return OnNotify(reinterpret_cast<NMHDR*>(lp));
     case kMsgCellFailed: {
       std::exception_ptr error = std::exchange(cell_error_, nullptr);
-      if (list_ != nullptr && static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) !=
-                                  std::min<std::size_t>(source_ != nullptr ? source_->row_count() : 0, 0x7FFFFFFF)) {
+      if (list_ != nullptr &&
+          static_cast<std::size_t>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) !=
+              std::min<std::size_t>(source_ != nullptr ? source_->row_count() : 0, 0x7FFFFFFF)) {
         DataChanged();
       }
       if (error) std::rethrow_exception(error);

@@ -108,7 +108,7 @@ class DataGrid : public Window {
   GridSource* source_ = nullptr;
   std::size_t column_count_ = 0;  // data columns
   int current_column_ = 0;
-  std::wstring cell_;            // the text of the cell last asked for
+  std::wstring cell_;              // the text of the cell last asked for
   std::exception_ptr cell_error_;  // of a cell, until it is reported
   std::wstring empty_text_;
   std::wstring shown_empty_text_;

@@ -92,8 +92,7 @@ void ChangeQuietly(HWND list, const std::function<void()>& change, RowsMoved row
 }
 
 bool RowCountThrottle::Due(bool more, std::size_t counted, std::size_t screen) const {
-  return !more || std::chrono::steady_clock::now() - counted_at_ >= kCountEvery ||
-         counted < screen;
+  return !more || std::chrono::steady_clock::now() - counted_at_ >= kCountEvery || counted < screen;
 }
 
 }  // namespace ui

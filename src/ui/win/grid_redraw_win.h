@@ -30,8 +30,7 @@ enum class UserWaits { kNo, kYes };
 // Runs `change` on `list` (a list view) while it is marked hidden, then draws the scroll bars
 // that changed and, when the rows moved, the rows; those before a new frame when the user
 // waits for them.
-void ChangeQuietly(HWND list, const std::function<void()>& change, RowsMoved rows,
-                   UserWaits waits);
+void ChangeQuietly(HWND list, const std::function<void()>& change, RowsMoved rows, UserWaits waits);
 
 // When the list view is next told the row count while the source fetches rows.
 class RowCountThrottle {

@@ -62,8 +62,7 @@ void MaskEdit::Selection(std::size_t& start, std::size_t& end) const {
 
 void MaskEdit::Update(std::size_t caret) {
   updating_ = true;
-  CallEdit(WM_SETTEXT, 0,
-                  reinterpret_cast<LPARAM>(win::ToWide(mask_.Displayed()).c_str()));
+  CallEdit(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win::ToWide(mask_.Displayed()).c_str()));
   updating_ = false;
   CallEdit(EM_SETSEL, caret, caret);
 }

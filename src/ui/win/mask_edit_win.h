@@ -63,7 +63,9 @@ class MaskEdit {
   void TypeDigit(char digit);
   // After a click: a caret beyond the first unfilled position goes back to it.
   void KeepCaretWithinFilled();
-  LRESULT CallEdit(UINT msg, WPARAM wp, LPARAM lp) { return procedure_.CallPrevious(hwnd_, msg, wp, lp); }
+  LRESULT CallEdit(UINT msg, WPARAM wp, LPARAM lp) {
+    return procedure_.CallPrevious(hwnd_, msg, wp, lp);
+  }
 
   HWND hwnd_ = nullptr;
   OwnProcedure procedure_;
