@@ -144,7 +144,9 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
                                     const std::string& password, std::ostream& log) {
   CheckArguments(sources, out_path);
   if (sources.registry_files.empty() && sources.carry_over_from.empty()) {
-    throw ArgumentError("не дано ни файла реестра, ни базы, из которой перенести диапазоны");
+    throw ArgumentError(
+        "не дано ни файла реестра, ни базы, из которой перенести диапазоны: база без диапазонов "
+        "не пишется");
   }
   // A file given without a date is dated by the day it was last changed.
   std::vector<RegistryFile> files = sources.registry_files;

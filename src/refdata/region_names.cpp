@@ -75,10 +75,8 @@ std::size_t OrderOf(const Subject* s) {
 
 std::u32string FoldedName(std::string_view utf8) {
   std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = core::FoldCase(core::NextUtf8(utf8, i));
-    out.push_back(c == U'ё' ? U'е' : c);
-  }
+  for (std::size_t i = 0; i < utf8.size();)
+    out.push_back(core::FoldForSearch(core::NextUtf8(utf8, i)));
   return out;
 }
 

@@ -9,7 +9,6 @@
 
 #include "console.h"
 #include "jet/errors.h"
-#include "lookup/error_text.h"
 #include "refdata/import_error.h"
 #include "refdata/reference_database.h"
 
@@ -103,11 +102,6 @@ int Run(const std::vector<std::string>& args) {
     return UsageError("--out называет файл пароля «" + password_file +
                       "»: он был бы заменён базой; база не записана");
   }
-  if (sources.registry_files.empty() && sources.carry_over_from.empty()) {
-    return UsageError(
-        "не дано ни одного файла реестра и нет --keep-zones-from: "
-        "база без диапазонов не пишется");
-  }
 
   try {
     const refdata::BuildSummary s =
@@ -131,8 +125,9 @@ int main(int argc, char** argv) {
     std::cerr << "kaldora-mkdb: " << e.what() << "\n";  // Russian, naming the file
     return 1;
   } catch (const std::exception& e) {
-    // The engine's and the library's own texts are English: a Russian line comes first.
-    std::cerr << "kaldora-mkdb: " << lookup::ErrorText(e, "") << "\n";
+    // The engine's and the library's own texts are English: a Russian line comes first. The
+    // new database is moved into place only at the end, so an old one stands.
+    std::cerr << "kaldora-mkdb: непредвиденная ошибка; база не записана\n" << e.what() << "\n";
     return 1;
   }
 }
