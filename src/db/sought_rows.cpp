@@ -12,15 +12,69 @@ namespace {
 // What a descent of an index tree costs against an entry read off a leaf.
 constexpr std::size_t kDescentCost = 16;
 
+// The name an index's errors give it.
+std::string IndexName(const jet::Table& table, std::size_t index) {
+  const std::vector<std::string>& names = table.indexes()[index].names;
+  return names.empty() ? std::to_string(index) : names[0];
+}
+
+// What an index's walk says of each row it leaves among the rows found, checked as the row
+// is read: an entry that names a row of another key (swapped, moved) would drop a row sought
+// without a trace, the other rows being told from the entries alone.
+struct Claim {
+  std::string index;  // the one damaged when the row disagrees
+  std::vector<std::pair<std::size_t, std::optional<std::int64_t>>> equal;  // column, value
+  // The column the range bounds, if any, between low and high; a null only where the row was
+  // kept for lying outside no part of the index (`or_null`).
+  std::optional<std::size_t> column;
+  std::int64_t low = INT64_MIN;
+  std::int64_t high = INT64_MAX;
+  bool or_null = false;
+};
+
+// The claim of `range`'s entries; `from` the index column its values begin at (1 under every
+// leading value).
+Claim InsideClaim(const jet::Table& table, const jet::IndexRange& range, std::size_t from) {
+  const std::vector<jet::IndexColumn>& columns = table.indexes()[range.index].columns;
+  Claim claim;
+  claim.index = IndexName(table, range.index);
+  std::size_t k = from;
+  for (const std::optional<std::int64_t>& value : range.equal)
+    claim.equal.emplace_back(columns.at(k++).column, value);
+  if ((range.low || range.high) && k < columns.size()) {
+    claim.column = columns[k].column;
+    claim.low = range.low.value_or(INT64_MIN);
+    claim.high = range.high.value_or(INT64_MAX);
+  }
+  return claim;
+}
+
+[[noreturn]] void ThrowDamagedEntry(const std::string& table, const std::string& index,
+                                    std::uint64_t position, const std::string& what) {
+  throw jet::DamagedFileError("index \"" + index + "\" of table \"" + table + "\" names row " +
+                              std::to_string(position & 0xFFFF) + " of page " +
+                              std::to_string(position >> 16) + what);
+}
+
+[[noreturn]] void ThrowDamagedEntry(const jet::Table& table, std::size_t index,
+                                    std::uint64_t position, const std::string& what) {
+  ThrowDamagedEntry(table.name(), IndexName(table, index), position, what);
+}
+
 // Rows at `positions`, ascending, read through an index cursor, whose reads tell a damaged
-// index from a damaged row.
+// index from a damaged row; each row is checked to hold what `claims` say of it.
 class PositionedRows final : public jet::RowCursor {
  public:
-  PositionedRows(std::unique_ptr<jet::IndexCursor> rows, std::vector<std::uint64_t> positions)
-      : rows_(std::move(rows)), positions_(std::move(positions)) {}
+  PositionedRows(const jet::Table& table, std::unique_ptr<jet::IndexCursor> rows,
+                 std::vector<std::uint64_t> positions, std::vector<Claim> claims)
+      : table_(table.name()),
+        rows_(std::move(rows)),
+        positions_(std::move(positions)),
+        claims_(std::move(claims)) {}
   bool Next() override {
     if (next_ == positions_.size()) return false;
     rows_->Seek(positions_[next_++]);
+    for (const Claim& claim : claims_) Check(claim);
     return true;
   }
   void Read(std::size_t index, jet::Value& out) override { rows_->Read(index, out); }
@@ -29,9 +83,28 @@ class PositionedRows final : public jet::RowCursor {
   void Seek(std::uint64_t position) override { rows_->Seek(position); }
 
  private:
+  void Check(const Claim& claim) {
+    for (const auto& [column, value] : claim.equal) {
+      rows_->Read(column, value_);
+      const auto* number = std::get_if<std::int64_t>(&value_);
+      if (value ? number == nullptr || *number != *value : number != nullptr) Throw(claim);
+    }
+    if (!claim.column) return;
+    rows_->Read(*claim.column, value_);
+    const auto* number = std::get_if<std::int64_t>(&value_);
+    if (number ? *number < claim.low || *number > claim.high : !claim.or_null) Throw(claim);
+  }
+  [[noreturn]] void Throw(const Claim& claim) const {
+    ThrowDamagedEntry(table_, claim.index, rows_->Position(),
+                      ", which holds a key its entry does not");
+  }
+
+  std::string table_;
   std::unique_ptr<jet::IndexCursor> rows_;
   std::vector<std::uint64_t> positions_;
+  std::vector<Claim> claims_;
   std::size_t next_ = 0;
+  jet::Value value_;
 };
 
 // A bit for each row slot of the table's pages: a position's page number and row number.
@@ -40,17 +113,19 @@ class RowBits {
   static std::size_t SlotOf(std::uint64_t position) {
     return static_cast<std::size_t>((position >> 16) << 8 | (position & 0xFF));
   }
-  void Set(std::uint64_t position) {
+  // False where the bit was set already.
+  bool Set(std::uint64_t position) {
     const std::size_t slot = SlotOf(position);
     if (slot / 64 >= words_.size()) words_.resize(slot / 64 + 1);
-    words_[slot / 64] |= Bit(slot);
+    return Put(slot);
   }
   // Set, where `within` has the bit.
-  void SetWithin(const RowBits& within, std::uint64_t position) {
+  bool SetWithin(const RowBits& within, std::uint64_t position) {
     const std::size_t slot = SlotOf(position);
-    if (slot / 64 >= within.words_.size() || (within.words_[slot / 64] & Bit(slot)) == 0) return;
+    if (slot / 64 >= within.words_.size() || (within.words_[slot / 64] & Bit(slot)) == 0)
+      return true;
     if (slot / 64 >= words_.size()) words_.resize(within.words_.size());
-    words_[slot / 64] |= Bit(slot);
+    return Put(slot);
   }
   void Keep(const RowBits& other) {
     for (std::size_t w = 0; w < words_.size(); ++w)
@@ -73,6 +148,12 @@ class RowBits {
 
  private:
   static std::uint64_t Bit(std::size_t slot) { return std::uint64_t{1} << (slot % 64); }
+  bool Put(std::size_t slot) {
+    std::uint64_t& word = words_[slot / 64];
+    const bool fresh = (word & Bit(slot)) == 0;
+    word |= Bit(slot);
+    return fresh;
+  }
   std::vector<std::uint64_t> words_;
 };
 
@@ -211,18 +292,31 @@ struct Side {
     if (range.high && *range.high < INT64_MAX) add(*range.high + 1, std::nullopt);
   }
   // Walks the outside for `budget`, naming only rows of `within`; true once it is all walked.
-  bool WalkOutside(std::size_t& budget, const RowBits& within) {
+  // An index names a row once.
+  bool WalkOutside(const jet::Table& table, std::size_t& budget, const RowBits& within) {
     while (outside_walked < outside.size()) {
-      if (!outside[outside_walked]->On(
-              budget, [&](std::uint64_t p) { outside_bits.SetWithin(within, p); })) {
+      if (!outside[outside_walked]->On(budget, [&](std::uint64_t p) {
+            if (!outside_bits.SetWithin(within, p)) ThrowTwice(table, p);
+          })) {
         return false;
       }
       ++outside_walked;
     }
     return true;
   }
-  bool WalkInside(std::size_t& budget) {
-    return inside.On(budget, [&](std::uint64_t p) { inside_bits.Set(p); });
+  bool WalkInside(const jet::Table& table, std::size_t& budget) {
+    return inside.On(budget, [&](std::uint64_t p) {
+      if (!inside_bits.Set(p)) ThrowTwice(table, p);
+    });
+  }
+  // What this side's walk says of the rows it leaves among those found.
+  Claim KeptClaim(const jet::Table& table, bool walked_inside) const {
+    Claim claim = InsideClaim(table, range_, 1);
+    claim.or_null = !walked_inside;
+    return claim;
+  }
+  [[noreturn]] void ThrowTwice(const jet::Table& table, std::uint64_t position) const {
+    ThrowDamagedEntry(table, range_.index, position, " twice");
   }
 
   Walk inside;
@@ -253,6 +347,7 @@ struct PlannedSeek::State {
   RowBits named;
   std::size_t turn = 0;
   std::unique_ptr<jet::IndexCursor> rows;  // reads the rows found
+  std::vector<Claim> claims;               // of the rows found
   bool found = false;
 };
 
@@ -278,6 +373,10 @@ bool PlannedSeek::Find(std::size_t entries) {
   if (s.one) {
     if (!s.one->On(entries, [&](std::uint64_t p) { s.positions.push_back(p); })) return false;
     std::sort(s.positions.begin(), s.positions.end());
+    const auto twice = std::adjacent_find(s.positions.begin(), s.positions.end());
+    if (twice != s.positions.end())
+      ThrowDamagedEntry(s.table, s.plan.ranges[0].index, *twice, " twice");
+    s.claims.push_back(InsideClaim(s.table, s.plan.ranges[0], 0));
     s.rows = s.one->TakeCursor();
     s.one.reset();
     s.found = true;
@@ -293,7 +392,8 @@ bool PlannedSeek::Find(std::size_t entries) {
     if (entries == 0) return false;
     std::size_t turn = take_turn();
     Side& side = *s.sides[s.turn];
-    if (side.WalkInside(turn)) {
+    if (side.WalkInside(s.table, turn)) {
+      s.claims.push_back(side.KeptClaim(s.table, true));
       s.named = std::move(side.inside_bits);
       s.rows = side.inside.TakeCursor();
       s.base = std::move(s.sides[s.turn]);
@@ -314,11 +414,11 @@ bool PlannedSeek::Find(std::size_t entries) {
       if (entries == 0) return false;
       std::size_t turn = take_turn();
       if (s.turn == 0) {
-        if (side.WalkInside(turn)) {
+        if (side.WalkInside(s.table, turn)) {
           inside = true;
           break;
         }
-      } else if (side.WalkOutside(turn, s.named)) {
+      } else if (side.WalkOutside(s.table, turn, s.named)) {
         break;
       }
       s.turn = side.outside_told && s.turn == 0 ? 1 : 0;
@@ -328,6 +428,7 @@ bool PlannedSeek::Find(std::size_t entries) {
     } else {
       s.named.Drop(side.outside_bits);
     }
+    s.claims.push_back(side.KeptClaim(s.table, inside));
     s.sides.erase(s.sides.begin());
     s.turn = 0;
   }
@@ -340,7 +441,8 @@ bool PlannedSeek::Find(std::size_t entries) {
 std::unique_ptr<jet::RowCursor> PlannedSeek::Rows() {
   State& s = *state_;
   if (!s.found || !s.rows) throw jet::Error("The seek's rows are not found yet");
-  return std::make_unique<PositionedRows>(std::move(s.rows), std::move(s.positions));
+  return std::make_unique<PositionedRows>(s.table, std::move(s.rows), std::move(s.positions),
+                                          std::move(s.claims));
 }
 
 std::unique_ptr<jet::RowCursor> SeekPlannedRows(const jet::Table& table,
