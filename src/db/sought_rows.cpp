@@ -338,9 +338,13 @@ struct PlannedSeek::State {
   std::unique_ptr<Walk> one;             // the one range's
   std::vector<std::uint64_t> positions;  // the one range's in key order, then the rows found
   // Ranges in common: by turns, the first whose entries are all walked names the rows that
-  // may be sought; then each other range in turn keeps of them those among its entries or
-  // drops those outside it, whichever walk ends first (so each costs at most twice the
-  // cheaper).
+  // may be sought; then each other range in turn drops of them those its entries outside it
+  // name, or, where those cannot be sought, keeps those among its own. Only the entries
+  // walked decide, and a row kept is read and checked against them: an entry naming a wrong
+  // row (another, none, a deleted one) drops no row without a trace, which keeping by
+  // presence among the inside's entries would (what a missing entry hides tells nothing). A
+  // number alone in ranges whose first number is at most their last has fewer entries
+  // outside the other range than inside the base.
   std::vector<std::unique_ptr<Side>> sides;
   bool based = false;
   std::unique_ptr<Side> base;  // whose entries named the rows
@@ -402,35 +406,24 @@ bool PlannedSeek::Find(std::size_t entries) {
         if (other->outside_told) other->SeekOutside(s.table, s.base->range_, s.base->inside);
       }
       s.based = true;
-      s.turn = 0;
       break;
     }
     s.turn = (s.turn + 1) % s.sides.size();
   }
   while (!s.sides.empty()) {
     Side& side = *s.sides.front();
-    bool inside = false;
-    while (true) {
-      if (entries == 0) return false;
-      std::size_t turn = take_turn();
-      if (s.turn == 0) {
-        if (side.WalkInside(s.table, turn)) {
-          inside = true;
-          break;
-        }
-      } else if (side.WalkOutside(s.table, turn, s.named)) {
-        break;
-      }
-      s.turn = side.outside_told && s.turn == 0 ? 1 : 0;
+    const bool outside = side.outside_told;
+    if (outside ? !side.WalkOutside(s.table, entries, s.named)
+                : !side.WalkInside(s.table, entries)) {
+      return false;
     }
-    if (inside) {
-      s.named.Keep(side.inside_bits);
-    } else {
+    if (outside) {
       s.named.Drop(side.outside_bits);
+    } else {
+      s.named.Keep(side.inside_bits);
     }
-    s.claims.push_back(side.KeptClaim(s.table, inside));
+    s.claims.push_back(side.KeptClaim(s.table, !outside));
     s.sides.erase(s.sides.begin());
-    s.turn = 0;
   }
   s.positions = s.named.Positions();
   s.base.reset();

@@ -1,0 +1,277 @@
+// A number alone, sought under every code through two indexes whose row positions are
+// intersected without reading the rows: an index entry that names the wrong row is reported,
+// never read as fewer rows.
+#include "db/sought_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+
+#include "db/query.h"
+#include "jet/catalog_format.h"
+#include "jet/format.h"
+#include "jet/header.h"
+#include "jet/index_page.h"
+#include "jet/pages.h"
+#include "jet/table_def.h"
+#include "jet/writer.h"
+#include "testing/mdbtools.h"
+#include "testing/test_files.h"
+
+namespace db {
+namespace {
+
+using jet::ColumnType;
+using jet::Value;
+namespace format = jet::format;
+constexpr const format::JetFormat& kJet4 = format::kJet4;
+constexpr std::size_t kPage = 4096;
+
+constexpr std::int64_t kCodes = 20;      // 900 to 919
+constexpr std::int64_t kRanges = 50;     // under each code, one after another
+constexpr std::int64_t kWidth = 200000;  // of each range: the codes' ranges cover 0-9999999
+
+// Ranges as the registry has them, indexed as Table2 is: (Code, Lo) and (Code, Hi).
+std::vector<std::uint8_t> WriteRanges() {
+  const std::filesystem::path path = testing_support::TempTestPath("sought-ranges.mdb");
+  {
+    jet::DatabaseWriter writer(path.string());
+    writer.BeginTable("T",
+                      {{"Id", ColumnType::kLongInteger},
+                       {"Code", ColumnType::kInteger},
+                       {"Lo", ColumnType::kLongInteger},
+                       {"Hi", ColumnType::kLongInteger}},
+                      {{"CodeLo", {"Code", "Lo"}}, {"CodeHi", {"Code", "Hi"}}});
+    for (std::int64_t i = 0; i < kCodes * kRanges; ++i) {
+      const std::int64_t lo = i % kRanges * kWidth;
+      writer.AddRow({i, 900 + i / kRanges, lo, lo + kWidth - 1});
+    }
+    writer.Finish();
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  in.close();
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+// The Ids a number alone finds, through the seek or (`scan`, with a condition no index
+// serves) through every row.
+std::vector<std::int64_t> Ids(const std::vector<std::uint8_t>& bytes, std::int64_t n, bool scan) {
+  auto database = jet::Database::Open(jet::MemorySource(bytes));
+  Query q;
+  const std::string number = std::to_string(n);
+  // Within an OR, Lo bounds no index: the scan's.
+  q.SetText({"SELECT Id FROM T WHERE " +
+             (scan ? "(Lo <= " + number + " OR Id < 0)" : "Lo <= " + number) +
+             " AND Hi >= " + number});
+  // In small steps, so that the index with fewer entries in its range names the rows.
+  q.OpenFirst(*database, 1, 4);
+  while (q.FetchMore(4)) {
+  }
+  std::vector<std::int64_t> ids;
+  for (std::size_t r = 0; r < q.record_count(); ++r)
+    ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
+  return ids;
+}
+
+// An entry of an index's leaf, whole (key and row pointer).
+struct Entry {
+  std::uint32_t leaf;
+  std::size_t at;  // on the leaf
+  std::vector<std::uint8_t> bytes;
+  // Stored big-endian: the page above the row number.
+  std::uint32_t pointer() const {
+    std::uint32_t p = 0;
+    for (std::size_t i = bytes.size() - 4; i < bytes.size(); ++i) p = p << 8 | bytes[i];
+    return p;
+  }
+};
+
+// The index's leaf entries in key order, each leaf's whole, and each row's place in the file.
+struct Tree {
+  std::vector<std::vector<Entry>> leaves;
+  std::map<std::uint32_t, std::pair<std::size_t, std::size_t>> of_row;  // pointer -> leaf, at
+};
+
+std::uint32_t TableDefPage(const std::vector<std::uint8_t>& bytes) {
+  auto database = jet::Database::Open(jet::MemorySource(bytes));
+  auto catalog = database->OpenTable("MSysObjects");
+  const auto name = static_cast<std::size_t>(catalog->FindColumn("Name"));
+  const auto id = static_cast<std::size_t>(catalog->FindColumn("Id"));
+  for (auto rows = catalog->Rows(); rows->Next();) {
+    if (rows->Get(name) == Value{"T"})
+      return static_cast<std::uint32_t>(std::get<std::int64_t>(rows->Get(id))) &
+             jet::kObjectIdPageMask;
+  }
+  ADD_FAILURE() << "no table T";
+  return 0;
+}
+
+Tree ReadTree(const std::vector<std::uint8_t>& bytes, std::size_t index) {
+  const testing_support::BorrowedSource source(bytes.data(), bytes.size());
+  const jet::Pages pages(source, jet::ReadHeader(bytes.data(), bytes.size()));
+  const std::uint32_t owner = TableDefPage(bytes);
+  const jet::TableDef def = jet::ReadTableDef(pages, owner, 1252);
+  const jet::IndexPlace place{"T", "index"};
+  std::uint32_t number = def.real_indexes.at(index).root_page;
+  for (;;) {
+    const jet::IndexPage page(pages, number, owner, place);
+    if (page.leaf()) break;
+    number = page.size() > 0 ? page.Child(0) : page.tail();
+  }
+  Tree tree;
+  for (; number != 0;) {
+    const jet::IndexPage page(pages, number, owner, place);
+    std::vector<Entry>& leaf = tree.leaves.emplace_back();
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      leaf.push_back({number, i, {page.Entry(i).begin(), page.Entry(i).end()}});
+      tree.of_row[leaf.back().pointer()] = {tree.leaves.size() - 1, i};
+    }
+    number = page.next();
+  }
+  return tree;
+}
+
+// Leaf `entries[0].leaf` of `file` rewritten to hold `entries`, each stored whole.
+void WriteLeaf(std::vector<std::uint8_t>& file, const std::vector<Entry>& entries) {
+  std::uint8_t* page = file.data() + std::size_t{entries.at(0).leaf} * kPage;
+  std::memset(page + kJet4.index_prefix, 0, kJet4.index_prefix_size);
+  std::memset(page + kJet4.index_mask, 0, kPage - kJet4.index_mask);
+  const std::size_t first = kJet4.index_mask + kJet4.index_mask_size;
+  std::size_t at = 0;
+  for (const Entry& e : entries) {
+    std::memcpy(page + first + at, e.bytes.data(), e.bytes.size());
+    at += e.bytes.size();
+    page[kJet4.index_mask + at / 8] |= static_cast<std::uint8_t>(1u << (at % 8));
+  }
+  const auto free = static_cast<std::uint16_t>(kPage - first - at);
+  std::memcpy(page + format::kIndexFreeSpace, &free, 2);
+}
+
+void SetPointer(Entry& e, std::uint32_t pointer) {
+  for (std::size_t i = 0; i < 4; ++i)
+    e.bytes[e.bytes.size() - 1 - i] = static_cast<std::uint8_t>(pointer >> (8 * i));
+}
+
+// Each row's pointer (page above, row number in bits 0-7), by Id.
+std::map<std::int64_t, std::uint32_t> PointersById(const std::vector<std::uint8_t>& bytes) {
+  auto database = jet::Database::Open(jet::MemorySource(bytes));
+  auto table = database->OpenTable("T");
+  std::map<std::int64_t, std::uint32_t> pointers;
+  for (auto rows = table->Rows(); rows->Next();) {
+    const std::uint64_t p = rows->Position();
+    pointers[std::get<std::int64_t>(rows->Get(0))] =
+        format::RowPointer(static_cast<std::uint32_t>(p >> 16), p & 0xFF);
+  }
+  return pointers;
+}
+
+// A damage to one index's leaf around the entry naming a row of the answer (`row`): `outer`
+// is the entry next to it whose key lies outside the range sought (the next under CodeLo,
+// whose range is bounded from above, the one before under CodeHi); `far` names a row of
+// another code, outside the answer.
+struct Damage {
+  const char* what;
+  std::function<void(std::vector<Entry>& leaf, std::size_t row, std::size_t outer,
+                     std::uint32_t far)>
+      apply;
+};
+
+// How the copies of one kind fared.
+struct Tally {
+  std::size_t copies = 0, exact = 0, reported = 0;
+};
+
+TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
+  const std::vector<std::uint8_t> sound = WriteRanges();
+  const std::vector<Damage> damages{
+      {"the row's entry and its neighbour's swap their row pointers",
+       [](std::vector<Entry>& leaf, std::size_t row, std::size_t outer, std::uint32_t) {
+         const std::uint32_t p = leaf[row].pointer();
+         SetPointer(leaf[row], leaf[outer].pointer());
+         SetPointer(leaf[outer], p);
+       }},
+      {"the row's entry names another live row",
+       [](std::vector<Entry>& leaf, std::size_t row, std::size_t, std::uint32_t far) {
+         SetPointer(leaf[row], far);
+       }},
+      {"the neighbour's entry names the row",
+       [](std::vector<Entry>& leaf, std::size_t row, std::size_t outer, std::uint32_t) {
+         SetPointer(leaf[outer], leaf[row].pointer());
+       }},
+      {"the row's entry names a row past its page's rows",
+       [](std::vector<Entry>& leaf, std::size_t row, std::size_t, std::uint32_t) {
+         SetPointer(leaf[row], (leaf[row].pointer() & ~0xFFu) | 0xF0);
+       }},
+      {"the row's entry is there twice",
+       [](std::vector<Entry>& leaf, std::size_t row, std::size_t, std::uint32_t) {
+         leaf.insert(leaf.begin() + static_cast<std::ptrdiff_t>(row), leaf[row]);
+       }},
+  };
+  const std::map<std::int64_t, std::uint32_t> pointers = PointersById(sound);
+  const Tree trees[] = {ReadTree(sound, 0), ReadTree(sound, 1)};
+  std::map<std::string, Tally> tallies;
+  // The answer of a copy: its rows as a scan finds them, or the damage reported.
+  auto try_copy = [&](const std::vector<std::uint8_t>& copy, std::int64_t n, Tally& tally,
+                      const std::string& what) {
+    ++tally.copies;
+    try {
+      const std::vector<std::int64_t> ids = Ids(copy, n, false);
+      EXPECT_EQ(ids, Ids(copy, n, true)) << what << ": read as sound with other rows";
+      ++tally.exact;
+    } catch (const jet::FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("table \"T\""), std::string::npos) << e.what();
+      ++tally.reported;
+    }
+  };
+  for (const std::int64_t n : {1234567, 5000000, 8765432}) {
+    SCOPED_TRACE(n);
+    const std::vector<std::int64_t> answer = Ids(sound, n, false);
+    ASSERT_EQ(answer.size(), static_cast<std::size_t>(kCodes));
+    ASSERT_EQ(answer, Ids(sound, n, true));
+    for (std::size_t index = 0; index < 2; ++index) {
+      const Tree& tree = trees[index];
+      for (const Damage& d : damages) {
+        const std::string what = std::string(d.what) + (index == 0 ? ", CodeLo" : ", CodeHi");
+        // Under a few codes: a row whose neighbour is on the same leaf.
+        for (std::size_t k = 0; k < answer.size(); k += 7) {
+          const std::int64_t id = answer[k];
+          const auto [leaf, at] = tree.of_row.at(pointers.at(id));
+          const std::size_t outer = index == 0 ? at + 1 : at - 1;
+          if (at == 0 && index == 1) continue;
+          if (outer >= tree.leaves[leaf].size()) continue;
+          const std::int64_t far_id = (id / kRanges + 7) % kCodes * kRanges + (id + 25) % kRanges;
+          std::vector<Entry> entries = tree.leaves[leaf];
+          d.apply(entries, at, outer, pointers.at(far_id));
+          std::vector<std::uint8_t> copy = sound;
+          WriteLeaf(copy, entries);
+          try_copy(copy, n, tallies[what], what);
+        }
+      }
+    }
+    // Both indexes name a row deleted in its page.
+    for (std::size_t k = 0; k < answer.size(); k += 7) {
+      const std::uint32_t p = pointers.at(answer[k]);
+      std::vector<std::uint8_t> copy = sound;
+      copy[std::size_t{format::RowPointerPage(p)} * kPage + kJet4.data_row_offsets +
+           2 * format::RowPointerRow(p) + 1] |= 0x80;
+      try_copy(copy, n, tallies["the row deleted"], "the row deleted");
+    }
+  }
+  for (const auto& [what, t] : tallies) {
+    std::cout << what << ": " << t.copies << " copies, " << t.exact << " read exactly, "
+              << t.reported << " reported\n";
+    EXPECT_GT(t.reported, 0u) << what;
+  }
+}
+
+}  // namespace
+}  // namespace db
