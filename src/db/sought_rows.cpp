@@ -164,6 +164,9 @@ class Walk {
   // The leading values under which entries were given, ascending, null first.
   const Values& given() const { return given_; }
   std::unique_ptr<jet::IndexCursor> TakeCursor() { return std::move(cursor_); }
+  std::optional<double> Share(const jet::IndexRange& range) {
+    return cursor_->ShareUnderEveryLeadingValue(range);
+  }
 
  private:
   enum class Stage { kAimUnder, kEntries, kNextValue, kEnd };
@@ -189,7 +192,10 @@ struct Side {
   Side(const jet::Table& table, const jet::IndexRange& range)
       : inside(table, range, true), range_(range) {
     outside_told = range.equal.empty();
+    inside_share = inside.Share(range);
   }
+  // Whether its entries outside the range are judged fewer than those inside.
+  bool OutsideJudgedFewer() const { return outside_told && inside_share && *inside_share > 0.5; }
   // The walks outside the range, once the rows are named by `base`: under the leading values
   // of its entries alone where its index leads with the same column, since a row lies under
   // the same value in both (a file where it does not keeps more rows, not fewer).
@@ -232,6 +238,7 @@ struct Side {
   bool outside_told = false;  // whether the entries outside the range can be sought
   RowBits inside_bits;
   RowBits outside_bits;
+  std::optional<double> inside_share;  // of the index's entries, judged from its upper pages
 };
 
 }  // namespace
@@ -248,6 +255,10 @@ struct PlannedSeek::State {
   // drops those outside it, whichever walk ends first (so each costs at most twice the
   // cheaper).
   std::vector<std::unique_ptr<Side>> sides;
+  bool judged = false;
+  // Each range walks the side its index's upper pages judge the fewer entries, alone; not
+  // judged, the ranges take turns.
+  bool by_judgement = false;
   bool based = false;
   std::unique_ptr<Side> base;  // whose entries named the rows
   RowBits named;
@@ -289,6 +300,22 @@ bool PlannedSeek::Find(std::size_t entries) {
     entries -= turn;
     return turn;
   };
+  if (!s.based && !s.judged) {
+    s.judged = true;
+    std::optional<std::size_t> least;
+    for (std::size_t i = 0; i < s.sides.size(); ++i) {
+      const auto& share = s.sides[i]->inside_share;
+      if (!share) {
+        least.reset();
+        break;
+      }
+      if (!least || *share < *s.sides[*least]->inside_share) least = i;
+    }
+    if (least) {
+      s.turn = *least;
+      s.by_judgement = true;
+    }
+  }
   while (!s.based) {
     if (entries == 0) return false;
     std::size_t turn = take_turn();
@@ -305,10 +332,11 @@ bool PlannedSeek::Find(std::size_t entries) {
       s.turn = 0;
       break;
     }
-    s.turn = (s.turn + 1) % s.sides.size();
+    if (!s.by_judgement) s.turn = (s.turn + 1) % s.sides.size();
   }
   while (!s.sides.empty()) {
     Side& side = *s.sides.front();
+    if (s.by_judgement && side.inside_share) s.turn = side.OutsideJudgedFewer() ? 1 : 0;
     bool inside = false;
     while (true) {
       if (entries == 0) return false;
@@ -321,7 +349,7 @@ bool PlannedSeek::Find(std::size_t entries) {
       } else if (side.WalkOutside(turn, s.named)) {
         break;
       }
-      s.turn = side.outside_told && s.turn == 0 ? 1 : 0;
+      if (!s.by_judgement) s.turn = side.outside_told && s.turn == 0 ? 1 : 0;
     }
     if (inside) {
       s.named.Keep(side.inside_bits);
