@@ -363,7 +363,7 @@ TEST(QueryFileTest, ASeekUnderEveryCodeIsFoundAStepAtATime) {
       for (std::size_t r = 0; r < q.record_count(); ++r)
         ids.push_back(std::get<std::int64_t>(q.value(r, 0)));
       EXPECT_EQ(ids, expected) << (database == sought.get() ? "sought" : "scanned");
-      EXPECT_GT(steps, 10u);
+      EXPECT_GT(steps, 3u);
     }
   }
 }

@@ -245,6 +245,9 @@ class Walk {
   // The leading values under which entries were given, ascending, null first.
   const Values& given() const { return given_; }
   std::unique_ptr<jet::IndexCursor> TakeCursor() { return std::move(cursor_); }
+  std::optional<double> Share(const jet::IndexRange& range) {
+    return cursor_->ShareUnderEveryLeadingValue(range);
+  }
 
  private:
   enum class Stage { kAimUnder, kEntries, kNextValue, kEnd };
@@ -270,6 +273,7 @@ struct Side {
   Side(const jet::Table& table, const jet::IndexRange& range)
       : inside(table, range, true), range_(range) {
     outside_told = range.equal.empty();
+    inside_share = inside.Share(range);
   }
   // The walks outside the range, once the rows are named by `base`: under the leading values
   // of its entries alone where its index leads with the same column, since a row lies under
@@ -326,6 +330,7 @@ struct Side {
   bool outside_told = false;  // whether the entries outside the range can be sought
   RowBits inside_bits;
   RowBits outside_bits;
+  std::optional<double> inside_share;  // of the index's entries, judged from its upper pages
 };
 
 }  // namespace
@@ -337,15 +342,19 @@ struct PlannedSeek::State {
   IndexSeekPlan plan;
   std::unique_ptr<Walk> one;             // the one range's
   std::vector<std::uint64_t> positions;  // the one range's in key order, then the rows found
-  // Ranges in common: by turns, the first whose entries are all walked names the rows that
-  // may be sought; then each other range in turn drops of them those its entries outside it
-  // name, or, where those cannot be sought, keeps those among its own. Only the entries
+  // Ranges in common: the first whose entries are all walked names the rows that may be
+  // sought (see by_judgement); then each other range in turn drops of them those its entries
+  // outside it name, or, where those cannot be sought, keeps those among its own. Only the entries
   // walked decide, and a row kept is read and checked against them: an entry naming a wrong
   // row (another, none, a deleted one) drops no row without a trace, which keeping by
   // presence among the inside's entries would (what a missing entry hides tells nothing). A
   // number alone in ranges whose first number is at most their last has fewer entries
   // outside the other range than inside the base.
   std::vector<std::unique_ptr<Side>> sides;
+  bool judged = false;
+  // The base is the range whose index's upper pages judge it the fewest entries; not judged,
+  // the ranges take turns.
+  bool by_judgement = false;
   bool based = false;
   std::unique_ptr<Side> base;  // whose entries named the rows
   RowBits named;
@@ -392,6 +401,22 @@ bool PlannedSeek::Find(std::size_t entries) {
     entries -= turn;
     return turn;
   };
+  if (!s.based && !s.judged) {
+    s.judged = true;
+    std::optional<std::size_t> least;
+    for (std::size_t i = 0; i < s.sides.size(); ++i) {
+      const auto& share = s.sides[i]->inside_share;
+      if (!share) {
+        least.reset();
+        break;
+      }
+      if (!least || *share < *s.sides[*least]->inside_share) least = i;
+    }
+    if (least) {
+      s.turn = *least;
+      s.by_judgement = true;
+    }
+  }
   while (!s.based) {
     if (entries == 0) return false;
     std::size_t turn = take_turn();
@@ -408,7 +433,7 @@ bool PlannedSeek::Find(std::size_t entries) {
       s.based = true;
       break;
     }
-    s.turn = (s.turn + 1) % s.sides.size();
+    if (!s.by_judgement) s.turn = (s.turn + 1) % s.sides.size();
   }
   while (!s.sides.empty()) {
     Side& side = *s.sides.front();

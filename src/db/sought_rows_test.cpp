@@ -33,7 +33,7 @@ namespace format = jet::format;
 constexpr const format::JetFormat& kJet4 = format::kJet4;
 constexpr std::size_t kPage = 4096;
 
-constexpr std::int64_t kCodes = 20;      // 900 to 919
+constexpr std::int64_t kCodes = 100;     // 900 to 999
 constexpr std::int64_t kRanges = 50;     // under each code, one after another
 constexpr std::int64_t kWidth = 200000;  // of each range: the codes' ranges cover 0-9999999
 
@@ -242,7 +242,7 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
       for (const Damage& d : damages) {
         const std::string what = std::string(d.what) + (index == 0 ? ", CodeLo" : ", CodeHi");
         // Under a few codes: a row whose neighbour is on the same leaf.
-        for (std::size_t k = 0; k < answer.size(); k += 7) {
+        for (std::size_t k = 0; k < answer.size(); k += 37) {
           const std::int64_t id = answer[k];
           const auto [leaf, at] = tree.of_row.at(pointers.at(id));
           const std::size_t outer = index == 0 ? at + 1 : at - 1;
@@ -258,7 +258,7 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
       }
     }
     // Both indexes name a row deleted in its page.
-    for (std::size_t k = 0; k < answer.size(); k += 7) {
+    for (std::size_t k = 0; k < answer.size(); k += 37) {
       const std::uint32_t p = pointers.at(answer[k]);
       std::vector<std::uint8_t> copy = sound;
       copy[std::size_t{format::RowPointerPage(p)} * kPage + kJet4.data_row_offsets +

@@ -36,6 +36,9 @@ class SoughtRows final : public IndexCursor {
   void Seek(std::uint64_t position) override;
   void Aim(const IndexRange& range) override;
   std::optional<std::int64_t> LeadingValue() const override { return seek_->LeadingValue(); }
+  std::optional<double> ShareUnderEveryLeadingValue(const IndexRange& range) override {
+    return seek_->ShareUnderEveryLeadingValue(range);
+  }
 
  private:
   [[noreturn]] void ThrowNoRow(std::uint32_t pointer) const;

@@ -41,19 +41,28 @@ IndexSeek::IndexSeek(const Pages& pages, const std::string& table, const TableDe
 // can lie in it.
 void IndexSeek::Aim(const IndexRange& range) {
   if (range.index != index_) throw Error("A seek is aimed at one index");
-  const bool ranged = range.low || range.high;
-  const std::size_t columns = range.equal.size() + (ranged ? 1 : 0);
-  if (columns > key_columns_.size())
-    throw Error("A seek gives more key values than its index has columns");
   low_.clear();
   high_.clear();
-  done_ = false;
+  done_ = !AppendBounds(range, 0, low_, high_);
+  descend_ = true;
+  returned_ = kNone;
+  last_.clear();  // the order is checked within a range
+  walked_ = 0;
+}
+
+bool IndexSeek::AppendBounds(const IndexRange& range, std::size_t first,
+                             std::vector<std::uint8_t>& low,
+                             std::vector<std::uint8_t>& high) const {
+  const bool ranged = range.low || range.high;
+  const std::size_t columns = range.equal.size() + (ranged ? 1 : 0);
+  if (first + columns > key_columns_.size())
+    throw Error("A seek gives more key values than its index has columns");
   for (std::size_t i = 0; i < columns; ++i) {
-    const KeyColumn& key = key_columns_[i];
+    const KeyColumn& key = key_columns_[first + i];
     if (!key.integer_type) throw Error("A seek needs an index on integer columns");
     if (i < range.equal.size() && !range.equal[i]) {
-      AppendNullKey(key.ascending, low_);
-      AppendNullKey(key.ascending, high_);
+      AppendNullKey(key.ascending, low);
+      AppendNullKey(key.ascending, high);
       continue;
     }
     const ColumnType type = *key.integer_type;
@@ -61,18 +70,12 @@ void IndexSeek::Aim(const IndexRange& range) {
     std::int64_t to = i < range.equal.size() ? *range.equal[i] : range.high.value_or(INT64_MAX);
     from = std::max(from, IntegerTypeMin(type));
     to = std::min(to, IntegerTypeMax(type));
-    if (from > to) {
-      done_ = true;
-      break;
-    }
+    if (from > to) return false;
     if (!key.ascending) std::swap(from, to);
-    AppendIntegerKey(type, from, key.ascending, low_);
-    AppendIntegerKey(type, to, key.ascending, high_);
+    AppendIntegerKey(type, from, key.ascending, low);
+    AppendIntegerKey(type, to, key.ascending, high);
   }
-  descend_ = true;
-  returned_ = kNone;
-  last_.clear();  // the order is checked within a range
-  walked_ = 0;
+  return true;
 }
 
 std::optional<std::int64_t> IndexSeek::LeadingValue() const {

@@ -35,6 +35,11 @@ class IndexSeek {
   // The first key column's value in the entry Next gave last; nullopt for a null. Throws
   // Error when that column is no integer column, FormatError for a malformed key.
   std::optional<std::int64_t> LeadingValue() const;
+  // The share of the index's entries whose columns after the first lie in `range` (its
+  // `equal` and bounds taken from the second column on), whatever their first: estimated
+  // from the keys of the tree's pages just above its leaves, one for each leaf, as a
+  // histogram of the keys. nullopt for a tree of a single page. Leaves the seek where it was.
+  std::optional<double> ShareUnderEveryLeadingValue(const IndexRange& range);
   // The check of the rows read against the entries that name them: ExpectRow after reading
   // the row Next named last.
   IndexRowCheck& row_check() { return row_check_; }
@@ -47,6 +52,10 @@ class IndexSeek {
     bool ascending = true;
   };
   IndexPage Visit(std::uint32_t number);
+  // Appends to `low` and `high` the keys of `range`'s values, given for the key columns from
+  // `first` on; false when no key can lie between them.
+  bool AppendBounds(const IndexRange& range, std::size_t first, std::vector<std::uint8_t>& low,
+                    std::vector<std::uint8_t>& high) const;
   void Descend();
   void KeepLast();
   std::size_t FirstNotBelow(const IndexPage& leaf) const;

@@ -55,6 +55,11 @@ class IndexCursor : public RowCursor {
   // The index's first key column's value in the current entry; nullopt for a null. Throws
   // Error when that column is no integer column.
   virtual std::optional<std::int64_t> LeadingValue() const = 0;
+  // The share of the index's entries, under any value of its first key column, whose later
+  // columns lie in `range` (its `equal` and bounds given from the second column on), judged
+  // from the index's upper pages without walking its leaves; nullopt when it cannot be
+  // judged so (an index of one page). Leaves the cursor where it was.
+  virtual std::optional<double> ShareUnderEveryLeadingValue(const IndexRange& range) = 0;
   // Not virtual below: read for every entry of a long seek.
   std::uint64_t Position() const final { return position_; }
 

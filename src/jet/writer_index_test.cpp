@@ -295,6 +295,37 @@ TEST(WrittenIndex, SeeksUnderEveryCodeFindWhatScansFind) {
   EXPECT_THROW(db->OpenTable("Пустая")->Seek({.index = 0, .equal = {1, 2}}), Error);
 }
 
+// The share of the entries a range under every code holds, judged from the pages above the
+// leaves (each holds one key a leaf), is near the true share in trees of two and three levels;
+// a tree of one page cannot be judged so.
+TEST(WrittenIndex, TheShareOfARangeUnderEveryCodeIsJudgedFromTheUpperPages) {
+  const std::pair<std::int64_t, std::int64_t> ranges[] = {
+      {INT64_MIN, INT64_MAX}, {INT64_MIN, 0}, {2500000, 7500000}, {9000000, INT64_MAX}, {5, 4}};
+  for (const std::size_t rows : {258, 5000, 60000}) {
+    SCOPED_TRACE(rows);
+    const fs::path file = WriteRandomTable("share-" + std::to_string(rows) + ".mdb", rows, 7);
+    auto db = Database::Open(file.string());
+    auto table = db->OpenTable("Коды");
+    auto cursor = table->Seek({.index = 0});
+    for (const auto& [low, high] : ranges) {
+      const std::optional<double> judged =
+          cursor->ShareUnderEveryLeadingValue({.index = 0, .low = low, .high = high});
+      if (rows == 258) {
+        EXPECT_EQ(judged, low > high ? std::optional<double>(0.0) : std::nullopt);
+        continue;
+      }
+      const double share = static_cast<double>(ScanUnderEveryCode(*table, low, high).size()) /
+                           static_cast<double>(rows);
+      ASSERT_TRUE(judged) << low << ".." << high;
+      EXPECT_NEAR(*judged, share, rows == 5000 ? 0.1 : 0.03) << low << ".." << high;
+    }
+    // The cursor walks on from its first entry.
+    std::size_t walked = 0;
+    while (cursor->Next()) ++walked;
+    EXPECT_EQ(walked, rows);
+  }
+}
+
 struct Damage {
   const char* what;
   std::function<void(std::uint8_t* file)> apply;

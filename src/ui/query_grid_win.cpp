@@ -12,7 +12,7 @@ namespace {
 // the cursor passes over for a text's prefix (see jet::Table::Rows).
 constexpr std::size_t kTableRowsAStep = 1024;
 // What a search may read before its first paint.
-constexpr auto kFirstScreenTime = std::chrono::milliseconds(4);
+constexpr auto kFirstScreenTime = std::chrono::milliseconds(10);
 
 }  // namespace
 
