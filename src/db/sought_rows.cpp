@@ -343,13 +343,12 @@ struct PlannedSeek::State {
   std::unique_ptr<Walk> one;             // the one range's
   std::vector<std::uint64_t> positions;  // the one range's in key order, then the rows found
   // Ranges in common: the first whose entries are all walked names the rows that may be
-  // sought (see by_judgement); then each other range in turn drops of them those its entries
-  // outside it name, or, where those cannot be sought, keeps those among its own. Only the entries
-  // walked decide, and a row kept is read and checked against them: an entry naming a wrong
-  // row (another, none, a deleted one) drops no row without a trace, which keeping by
-  // presence among the inside's entries would (what a missing entry hides tells nothing). A
-  // number alone in ranges whose first number is at most their last has fewer entries
-  // outside the other range than inside the base.
+  // sought (see by_judgement); each other range then drops of them the rows its entries
+  // outside it name, or, where those cannot be sought, keeps those its own entries name.
+  // Dropping by what is walked, never by what is missing, leaves a row whose entry names
+  // another row, or none, among the rows read, where its key is checked. A number alone in
+  // ranges whose first number is at most their last has fewer entries outside the other
+  // range than inside the base.
   std::vector<std::unique_ptr<Side>> sides;
   bool judged = false;
   // The base is the range whose index's upper pages judge it the fewest entries; not judged,

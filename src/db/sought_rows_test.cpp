@@ -190,6 +190,9 @@ struct Tally {
   std::size_t copies = 0, exact = 0, reported = 0;
 };
 
+// Each kind made on either index around the answer's row under three codes, for a number low,
+// middle and high in the ranges (which index names the rows changes with it): every copy
+// answers as a scan of it does, or is reported; each kind is reported somewhere.
 TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
   const std::vector<std::uint8_t> sound = WriteRanges();
   const std::vector<Damage> damages{
