@@ -12,6 +12,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "db/query.h"
 #include "jet/catalog_format.h"
@@ -62,16 +63,19 @@ std::vector<std::uint8_t> WriteRanges() {
   return bytes;
 }
 
-// The Ids a number alone finds, through the seek or (`scan`, with a condition no index
-// serves) through every row.
-std::vector<std::int64_t> Ids(const std::vector<std::uint8_t>& bytes, std::int64_t n, bool scan) {
+// The Ids a number alone finds (with `code`, a number under a code), through the seek or
+// (`scan`, with conditions no index serves) through every row.
+std::vector<std::int64_t> Ids(const std::vector<std::uint8_t>& bytes, std::int64_t n, bool scan,
+                              std::optional<std::int64_t> code = std::nullopt) {
   auto database = jet::Database::Open(jet::MemorySource(bytes));
   Query q;
+  // Within an OR, a column bounds no index.
+  auto bound = [&](const std::string& condition) {
+    return scan ? "(" + condition + " OR Id < 0)" : condition;
+  };
   const std::string number = std::to_string(n);
-  // Within an OR, Lo bounds no index: the scan's.
-  q.SetText({"SELECT Id FROM T WHERE " +
-             (scan ? "(Lo <= " + number + " OR Id < 0)" : "Lo <= " + number) +
-             " AND Hi >= " + number});
+  q.SetText({"SELECT Id FROM T WHERE " + bound("Lo <= " + number) + " AND Hi >= " + number +
+             (code ? " AND " + bound("Code = " + std::to_string(*code)) : "")});
   // In small steps, so that the index with fewer entries in its range names the rows.
   q.OpenFirst(*database, 1, 4);
   while (q.FetchMore(4)) {
@@ -192,7 +196,8 @@ struct Tally {
 
 // Each kind made on either index around the answer's row under three codes, for a number low,
 // middle and high in the ranges (which index names the rows changes with it): every copy
-// answers as a scan of it does, or is reported; each kind is reported somewhere.
+// answers as a scan of it does, or is reported, alone and under the row's code; the number
+// alone reports each kind on each index somewhere.
 TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
   const std::vector<std::uint8_t> sound = WriteRanges();
   const std::vector<Damage> damages{
@@ -222,17 +227,23 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
   const std::map<std::int64_t, std::uint32_t> pointers = PointersById(sound);
   const Tree trees[] = {ReadTree(sound, 0), ReadTree(sound, 1)};
   std::map<std::string, Tally> tallies;
-  // The answer of a copy: its rows as a scan finds them, or the damage reported.
-  auto try_copy = [&](const std::vector<std::uint8_t>& copy, std::int64_t n, Tally& tally,
+  // The answers of a copy, the number alone's and the number under `code`'s: the rows a scan
+  // of it finds, or the damage reported.
+  auto try_copy = [&](const std::vector<std::uint8_t>& copy, std::int64_t n, std::int64_t code,
                       const std::string& what) {
-    ++tally.copies;
-    try {
-      const std::vector<std::int64_t> ids = Ids(copy, n, false);
-      EXPECT_EQ(ids, Ids(copy, n, true)) << what << ": read as sound with other rows";
-      ++tally.exact;
-    } catch (const jet::FormatError& e) {
-      EXPECT_NE(std::string(e.what()).find("table \"T\""), std::string::npos) << e.what();
-      ++tally.reported;
+    for (const bool under_code : {false, true}) {
+      const std::string kind = what + (under_code ? ", number under its code" : ", number alone");
+      Tally& tally = tallies[kind];
+      const std::optional<std::int64_t> c = under_code ? std::optional(code) : std::nullopt;
+      ++tally.copies;
+      try {
+        const std::vector<std::int64_t> ids = Ids(copy, n, false, c);
+        EXPECT_EQ(ids, Ids(copy, n, true, c)) << kind << ": read as sound with other rows";
+        ++tally.exact;
+      } catch (const jet::FormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("table \"T\""), std::string::npos) << e.what();
+        ++tally.reported;
+      }
     }
   };
   for (const std::int64_t n : {1234567, 5000000, 8765432}) {
@@ -256,7 +267,7 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
           d.apply(entries, at, outer, pointers.at(far_id));
           std::vector<std::uint8_t> copy = sound;
           WriteLeaf(copy, entries);
-          try_copy(copy, n, tallies[what], what);
+          try_copy(copy, n, 900 + id / kRanges, what);
         }
       }
     }
@@ -266,13 +277,14 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
       std::vector<std::uint8_t> copy = sound;
       copy[std::size_t{format::RowPointerPage(p)} * kPage + kJet4.data_row_offsets +
            2 * format::RowPointerRow(p) + 1] |= 0x80;
-      try_copy(copy, n, tallies["the row deleted"], "the row deleted");
+      try_copy(copy, n, 900 + answer[k] / kRanges, "the row deleted");
     }
   }
   for (const auto& [what, t] : tallies) {
     std::cout << what << ": " << t.copies << " copies, " << t.exact << " read exactly, "
               << t.reported << " reported\n";
-    EXPECT_GT(t.reported, 0u) << what;
+    // Under a code one index names the rows; the other's damage is not in the way.
+    if (what.ends_with("number alone")) EXPECT_GT(t.reported, 0u) << what;
   }
 }
 
