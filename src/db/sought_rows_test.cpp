@@ -284,7 +284,9 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
     std::cout << what << ": " << t.copies << " copies, " << t.exact << " read exactly, "
               << t.reported << " reported\n";
     // Under a code one index names the rows; the other's damage is not in the way.
-    if (what.ends_with("number alone")) EXPECT_GT(t.reported, 0u) << what;
+    if (what.ends_with("number alone")) {
+      EXPECT_GT(t.reported, 0u) << what;
+    }
   }
 }
 
