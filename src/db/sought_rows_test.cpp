@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -86,12 +87,13 @@ std::vector<std::int64_t> Ids(const std::vector<std::uint8_t>& bytes, std::int64
   return ids;
 }
 
-// An entry of an index's leaf, whole (key and row pointer).
+// An entry of an index page, whole (key, row pointer and a node's child).
 struct Entry {
-  std::uint32_t leaf;
+  std::uint32_t page;
   std::size_t at;  // on the leaf
   std::vector<std::uint8_t> bytes;
-  // Stored big-endian: the page above the row number.
+  // The last four bytes, big-endian: a leaf's row pointer (the page above the row number), a
+  // node's child.
   std::uint32_t pointer() const {
     std::uint32_t p = 0;
     for (std::size_t i = bytes.size() - 4; i < bytes.size(); ++i) p = p << 8 | bytes[i];
@@ -99,8 +101,12 @@ struct Entry {
   }
 };
 
-// The index's leaf entries in key order, each leaf's whole, and each row's place in the file.
+// The index's leaf entries in key order, each leaf's whole, and each row's place in the file;
+// the root's entries, the root being the leaves' parent.
 struct Tree {
+  std::uint32_t owner = 0;  // the table definition's page
+  std::vector<Entry> root;
+  std::uint32_t root_page = 0;
   std::vector<std::vector<Entry>> leaves;
   std::map<std::uint32_t, std::pair<std::size_t, std::size_t>> of_row;  // pointer -> leaf, at
 };
@@ -125,13 +131,14 @@ Tree ReadTree(const std::vector<std::uint8_t>& bytes, std::size_t index) {
   const std::uint32_t owner = TableDefPage(bytes);
   const jet::TableDef def = jet::ReadTableDef(pages, owner, 1252);
   const jet::IndexPlace place{"T", "index"};
-  std::uint32_t number = def.real_indexes.at(index).root_page;
-  for (;;) {
-    const jet::IndexPage page(pages, number, owner, place);
-    if (page.leaf()) break;
-    number = page.size() > 0 ? page.Child(0) : page.tail();
-  }
   Tree tree;
+  tree.owner = owner;
+  tree.root_page = def.real_indexes.at(index).root_page;
+  const jet::IndexPage root(pages, tree.root_page, owner, place);
+  EXPECT_EQ(root.level(), 1);
+  for (std::size_t i = 0; i < root.size(); ++i)
+    tree.root.push_back({tree.root_page, i, {root.Entry(i).begin(), root.Entry(i).end()}});
+  std::uint32_t number = root.size() > 0 ? root.Child(0) : root.tail();
   for (; number != 0;) {
     const jet::IndexPage page(pages, number, owner, place);
     std::vector<Entry>& leaf = tree.leaves.emplace_back();
@@ -144,9 +151,9 @@ Tree ReadTree(const std::vector<std::uint8_t>& bytes, std::size_t index) {
   return tree;
 }
 
-// Leaf `entries[0].leaf` of `file` rewritten to hold `entries`, each stored whole.
-void WriteLeaf(std::vector<std::uint8_t>& file, const std::vector<Entry>& entries) {
-  std::uint8_t* page = file.data() + std::size_t{entries.at(0).leaf} * kPage;
+// Page `entries[0].page` of `file` rewritten to hold `entries`, each stored whole.
+void WritePage(std::vector<std::uint8_t>& file, const std::vector<Entry>& entries) {
+  std::uint8_t* page = file.data() + std::size_t{entries.at(0).page} * kPage;
   std::memset(page + kJet4.index_prefix, 0, kJet4.index_prefix_size);
   std::memset(page + kJet4.index_mask, 0, kPage - kJet4.index_mask);
   const std::size_t first = kJet4.index_mask + kJet4.index_mask_size;
@@ -189,6 +196,14 @@ struct Damage {
       apply;
 };
 
+// A damage to an index's tree around leaf `leaf` of `tree`; `other` is the other index's.
+struct TreeDamage {
+  const char* what;
+  std::function<void(std::vector<std::uint8_t>& file, const Tree& tree, const Tree& other,
+                     std::size_t leaf)>
+      apply;
+};
+
 // How the copies of one kind fared.
 struct Tally {
   std::size_t copies = 0, exact = 0, reported = 0;
@@ -224,8 +239,51 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
          leaf.insert(leaf.begin() + static_cast<std::ptrdiff_t>(row), leaf[row]);
        }},
   };
+  auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
+  // The root's entry naming the leaf (the leaf before, for the root's tail).
+  auto entry_of = [](const Tree& tree, std::size_t leaf) {
+    for (std::size_t i = 0; i < tree.root.size(); ++i) {
+      if (tree.root[i].pointer() == tree.leaves[leaf][0].page) return i;
+    }
+    return tree.root.size() - 1;
+  };
+  // Damage to the tree around the answer's row's leaf.
+  const std::vector<TreeDamage> tree_damages{
+      {"the leaf's next link cut",
+       [&](std::vector<std::uint8_t>& f, const Tree& tree, const Tree&, std::size_t leaf) {
+         if (leaf + 1 == tree.leaves.size()) --leaf;
+         put32(f.data() + std::size_t{tree.leaves[leaf][0].page} * kPage + kJet4.index_next, 0);
+       }},
+      {"the root's entry naming the leaf names no child",
+       [&](std::vector<std::uint8_t>& f, const Tree& tree, const Tree&, std::size_t leaf) {
+         std::vector<Entry> root = tree.root;
+         SetPointer(root[entry_of(tree, leaf)], 0);
+         WritePage(f, root);
+       }},
+      {"the root's entry naming the leaf removed",
+       [&](std::vector<std::uint8_t>& f, const Tree& tree, const Tree&, std::size_t leaf) {
+         std::vector<Entry> root = tree.root;
+         root.erase(root.begin() + static_cast<std::ptrdiff_t>(entry_of(tree, leaf)));
+         WritePage(f, root);
+       }},
+      {"the root's entries cut to half",
+       [&](std::vector<std::uint8_t>& f, const Tree& tree, const Tree&, std::size_t) {
+         std::vector<Entry> root = tree.root;
+         root.resize(root.size() / 2);
+         WritePage(f, root);
+       }},
+      {"the root pointer naming the other index's root",
+       [&](std::vector<std::uint8_t>& f, const Tree& tree, const Tree& other, std::size_t) {
+         std::uint8_t* def = f.data() + std::size_t{tree.owner} * kPage;
+         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&tree.root_page);
+         std::uint8_t* at = std::search(def, def + kPage, bytes, bytes + 4);
+         ASSERT_NE(at, def + kPage);
+         put32(at, other.root_page);
+       }},
+  };
   const std::map<std::int64_t, std::uint32_t> pointers = PointersById(sound);
   const Tree trees[] = {ReadTree(sound, 0), ReadTree(sound, 1)};
+  ASSERT_GE(trees[0].leaves.size(), 8u);
   std::map<std::string, Tally> tallies;
   // The answers of a copy, the number alone's and the number under `code`'s: the rows a scan
   // of it finds, or the damage reported.
@@ -234,7 +292,8 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
     for (const bool under_code : {false, true}) {
       const std::string kind = what + (under_code ? ", number under its code" : ", number alone");
       Tally& tally = tallies[kind];
-      const std::optional<std::int64_t> c = under_code ? std::optional(code) : std::nullopt;
+      std::optional<std::int64_t> c;
+      if (under_code) c = code;
       ++tally.copies;
       try {
         const std::vector<std::int64_t> ids = Ids(copy, n, false, c);
@@ -266,8 +325,19 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
           std::vector<Entry> entries = tree.leaves[leaf];
           d.apply(entries, at, outer, pointers.at(far_id));
           std::vector<std::uint8_t> copy = sound;
-          WriteLeaf(copy, entries);
+          WritePage(copy, entries);
           try_copy(copy, n, 900 + id / kRanges, what);
+        }
+      }
+    }
+    for (std::size_t index = 0; index < 2; ++index) {
+      for (const TreeDamage& d : tree_damages) {
+        const std::string what = std::string(d.what) + (index == 0 ? ", CodeLo" : ", CodeHi");
+        for (std::size_t k = 0; k < answer.size(); k += 37) {
+          std::vector<std::uint8_t> copy = sound;
+          d.apply(copy, trees[index], trees[1 - index],
+                  trees[index].of_row.at(pointers.at(answer[k])).first);
+          try_copy(copy, n, 900 + answer[k] / kRanges, what);
         }
       }
     }
