@@ -12,8 +12,8 @@ namespace {
 std::string Described(const WrittenRange& w, const WrittenRange& reached,
                       const std::vector<RegistryFile>& files) {
   return files[w.file].path + ":" + std::to_string(w.line) + " (" + std::to_string(w.code) + " " +
-         std::to_string(w.first) + "-" + std::to_string(w.last) + ", " + w.operator_name +
-         ") и " + files[reached.file].path + ":" + std::to_string(reached.line) + " (" +
+         std::to_string(w.first) + "-" + std::to_string(w.last) + ", " + w.operator_name + ") и " +
+         files[reached.file].path + ":" + std::to_string(reached.line) + " (" +
          std::to_string(reached.first) + "-" + std::to_string(reached.last) + ", " +
          reached.operator_name + ")";
 }

@@ -89,9 +89,8 @@ void RegistryRanges::WriteFile(std::size_t index) {
                       std::to_string(issues_.skipped_lines() - skipped_before) +
                       "); база не записана");
   }
-  const auto most =
-      std::max_element(zones.begin(), zones.end(),
-                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  const auto most = std::max_element(
+      zones.begin(), zones.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   refreshed_zones_.insert(most->first);
 }
 

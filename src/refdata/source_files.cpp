@@ -17,8 +17,7 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-std::function<void(const DecodedText&)> EncodingNoteOn(std::ostream& log,
-                                                       const std::string& file) {
+std::function<void(const DecodedText&)> EncodingNoteOn(std::ostream& log, const std::string& file) {
   return [&log, &file](const DecodedText& decoded) {
     log << file + ": кодировка " + DescribeEncoding(decoded) +
                (decoded.byte_order_mark ? " (с BOM)" : "") + "\n";

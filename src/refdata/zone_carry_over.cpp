@@ -20,14 +20,12 @@ std::optional<std::int64_t> Integer(const jet::Value& v) {
 
 // Numbers the registry could have given: only these can be given anew by a file.
 bool RegistryNumbers(std::int64_t code, std::int64_t first, std::int64_t last) {
-  return code >= 0 && code <= 999 && first >= 0 && first <= 9999999 && last >= 0 &&
-         last <= 9999999;
+  return code >= 0 && code <= 999 && first >= 0 && first <= 9999999 && last >= 0 && last <= 9999999;
 }
 
 }  // namespace
 
-ZoneCarryOver::ZoneCarryOver(const std::string& path, const std::string& password)
-    : path_(path) {
+ZoneCarryOver::ZoneCarryOver(const std::string& path, const std::string& password) : path_(path) {
   try {
     database_ = jet::Database::Open(path, password);
     table2_ = database_->OpenTable("Table2");
@@ -93,7 +91,8 @@ void ZoneCarryOver::CopyRanges(RangeTable& table, const RegistryRanges& registry
 // The old column of each new one; -1 for none, and for Код1, which is numbered anew.
 std::vector<int> ZoneCarryOver::SourceColumns(const std::vector<jet::ColumnDef>& columns) const {
   std::vector<int> source_of(columns.size(), -1);
-  for (std::size_t i = 1; i < columns.size(); ++i) source_of[i] = table2_->FindColumn(columns[i].name);
+  for (std::size_t i = 1; i < columns.size(); ++i)
+    source_of[i] = table2_->FindColumn(columns[i].name);
   return source_of;
 }
 

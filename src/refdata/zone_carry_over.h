@@ -10,8 +10,8 @@
 #include "jet/database.h"
 #include "jet/writer.h"
 #include "refdata/range_table.h"
-#include "refdata/registry_ranges.h"
 #include "refdata/reference_database.h"
+#include "refdata/registry_ranges.h"
 
 namespace refdata {
 
