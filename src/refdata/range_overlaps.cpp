@@ -24,8 +24,8 @@ bool SameNumbers(const WrittenRange& a, const WrittenRange& b) {
 
 }  // namespace
 
-RangeOverlaps FindOverlaps(std::vector<WrittenRange>& ranges,
-                           const std::vector<RegistryFile>& files, IssueTally& issues) {
+RangeOverlaps FindOverlaps(std::vector<WrittenRange> ranges, const std::vector<RegistryFile>& files,
+                           IssueTally& issues) {
   std::stable_sort(ranges.begin(), ranges.end(), [](const WrittenRange& a, const WrittenRange& b) {
     return std::tie(a.code, a.first, a.last) < std::tie(b.code, b.first, b.last);
   });

@@ -29,10 +29,10 @@ struct RangeOverlaps {
   std::vector<std::string> examples;  // the first few, each with the range it overlaps
 };
 
-// Sorts `ranges` by their numbers and finds the overlaps; the same numbers and operator
-// given twice become a warning on `issues` for the later line.
-RangeOverlaps FindOverlaps(std::vector<WrittenRange>& ranges,
-                           const std::vector<RegistryFile>& files, IssueTally& issues);
+// The overlaps among `ranges`; the same numbers and operator given twice become a warning on
+// `issues` for the later line.
+RangeOverlaps FindOverlaps(std::vector<WrittenRange> ranges, const std::vector<RegistryFile>& files,
+                           IssueTally& issues);
 
 // On `log` (in Russian), when there is any: their count and the examples.
 void PrintOverlaps(const RangeOverlaps& overlaps, std::ostream& log);

@@ -156,7 +156,7 @@ BuildSummary BuildReferenceDatabase(const ReferenceSources& sources, const std::
   if (summary.ranges == 0) {
     throw ImportError("в новой базе не было бы ни одного диапазона номеров; база не записана");
   }
-  const RangeOverlaps overlaps = FindOverlaps(registry.written(), files, issues);
+  const RangeOverlaps overlaps = FindOverlaps(registry.TakeWritten(), files, issues);
   summary.overlapping_ranges = overlaps.count;
 
   log << "Table2: строк: " << summary.ranges << "\n";

@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "jet/value.h"
@@ -43,8 +44,8 @@ class RegistryRanges {
   // ranges are in.
   const std::set<int>& refreshed_zones() const { return refreshed_zones_; }
 
-  // Every range written, in the order written.
-  std::vector<WrittenRange>& written() { return written_; }
+  // Every range written, in the order written; they are no longer kept here.
+  std::vector<WrittenRange> TakeWritten() { return std::move(written_); }
 
  private:
   void WriteFile(std::size_t index);

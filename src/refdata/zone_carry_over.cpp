@@ -54,9 +54,9 @@ std::vector<jet::ColumnDef> ZoneCarryOver::OtherColumns(
 void ZoneCarryOver::CopyRanges(RangeTable& table, const RegistryRanges& registry,
                                BuildSummary& summary) {
   const std::vector<int> source_of = SourceColumns(table.columns());
-  const std::size_t code_column = Column("Код");
-  const std::size_t first_column = Column("Номер1");
-  const std::size_t last_column = Column("Номер2");
+  const std::size_t code_column = NumbersColumn("Код");
+  const std::size_t first_column = NumbersColumn("Номер1");
+  const std::size_t last_column = NumbersColumn("Номер2");
   const std::set<int>& refreshed = registry.refreshed_zones();
   std::set<int> kept;
   std::vector<jet::Value> row(source_of.size());
@@ -96,7 +96,7 @@ std::vector<int> ZoneCarryOver::SourceColumns(const std::vector<jet::ColumnDef>&
   return source_of;
 }
 
-std::size_t ZoneCarryOver::Column(const char* name) const {
+std::size_t ZoneCarryOver::NumbersColumn(const char* name) const {
   const int at = table2_->FindColumn(name);
   if (at < 0) {
     throw ImportError("в Table2 базы «" + path_ +

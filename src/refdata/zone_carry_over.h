@@ -33,7 +33,7 @@ class ZoneCarryOver {
 
  private:
   std::vector<int> SourceColumns(const std::vector<jet::ColumnDef>& columns) const;
-  std::size_t Column(const char* name) const;
+  std::size_t NumbersColumn(const char* name) const;
 
   std::string path_;
   std::unique_ptr<jet::Database> database_;
