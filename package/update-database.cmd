@@ -22,8 +22,26 @@ if exist codes.mdb set keep=--keep-zones-from codes.mdb
 if exist codes-new.mdb del codes-new.mdb
 kaldora-mkdb.exe --out codes-new.mdb %dated% --countries countries.csv --cities cities.csv %keep% %registry%
 if errorlevel 1 goto not_built
-move /y codes-new.mdb codes.mdb >nul
+if not exist codes.mdb goto move_in
+rem Запущенная программа держит codes.mdb открытой: такую базу нельзя перезаписать,
+rem но можно переименовать. Старая база уходит в сторону, новая встаёт на её место,
+rem а старая удаляется (у программы она исчезнет, когда та прочтёт новую).
+set old=codes-old.mdb
+if exist !old! del !old! 2>nul
+if exist !old! set old=codes-old-%random%.mdb
+move codes.mdb !old! >nul
 if errorlevel 1 goto not_replaced
+move codes-new.mdb codes.mdb >nul
+if errorlevel 1 (
+  move !old! codes.mdb >nul
+  goto not_replaced
+)
+del !old! 2>nul
+goto replaced
+:move_in
+move codes-new.mdb codes.mdb >nul
+if errorlevel 1 goto not_replaced
+:replaced
 echo База codes.mdb обновлена.
 set status=0
 goto finish

@@ -18,6 +18,7 @@
 namespace jet {
 namespace {
 
+using testing_support::EarlierWriter;
 using testing_support::ReadAll;
 using testing_support::ReadTestFile;
 using testing_support::TestFile;
@@ -332,6 +333,20 @@ void CopyWritable(const std::filesystem::path& from, const std::filesystem::path
   fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
 }
 
+// Puts a copy of `from` in the place of `to`, which may be open, as update-database.cmd does:
+// an open file cannot be overwritten on Windows, so it is moved aside, then the new one in.
+void ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  static int replaced = 0;
+  fs::path fresh = to, aside = to;
+  fresh += ".new";
+  aside += ".old" + std::to_string(++replaced);
+  CopyWritable(from, fresh);
+  fs::rename(to, aside);
+  fs::rename(fresh, to);
+  fs::remove(aside);  // still read where open: gone when the last reader lets it go
+}
+
 TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
   SKIP_WITHOUT_TEST_FILES();
   namespace fs = std::filesystem;
@@ -344,14 +359,16 @@ TEST(DatabaseFileTest, RefreshRereadsAChangedFileAtAUnicodePath) {
     auto db = Database::Open(Utf8Of(file));
     EXPECT_EQ(db->TableNames(), std::vector<std::string>{"Table1"});
     EXPECT_FALSE(db->Refresh());
-    // Replaced while open (the file is shared for writing and deleting).
-    CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
+    // Replaced while open.
+    ReplaceByRename(fs::path(TestFile("jet4-types.mdb")), file);
     EXPECT_TRUE(db->Refresh());
     EXPECT_EQ(db->TableNames().size(), 4u);
     EXPECT_EQ(ReadAll(*db, "Table1").size(), 2u);
     EXPECT_FALSE(db->Refresh());
     // A refresh that fails leaves the database as it was.
-    { std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a database"; }
+    const fs::path not_a_database = dir / "not-a-database";
+    { std::ofstream(not_a_database, std::ios::binary) << "not a database"; }
+    ReplaceByRename(not_a_database, file);
     EXPECT_THROW(db->Refresh(), FormatError);
     EXPECT_EQ(db->TableNames().size(), 4u);
   }
@@ -371,6 +388,8 @@ TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
   const std::vector<std::uint8_t> bytes = ReadTestFile("jet4-types.mdb");
   ASSERT_GT(bytes.size(), 1000000u);
   {
+    const EarlierWriter writer(file);
+    ASSERT_TRUE(writer.good());
     auto source = OpenFileSource(Utf8Of(file));
     ASSERT_EQ(source->size(), bytes.size());
     const std::size_t at[] = {0, 4096 * 3 + 17, bytes.size() / 2 - 100, bytes.size() - 300};
@@ -383,15 +402,16 @@ TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
     source->ReadAt(0, read.data(), read.size());
     EXPECT_EQ(read, bytes);
     EXPECT_FALSE(source->Changed());
-    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+    writer.Retime();
     EXPECT_TRUE(source->Changed());
     EXPECT_THROW(source->ReadAt(0, read.data(), 300), IoError);
   }
   for (const char* name : {"jet4-types.mdb", "jet4-nopw-2000.mdb"}) {
     CopyWritable(fs::path(TestFile(name)), file);
     const std::size_t rows = ReadAll(*Database::Open(Utf8Of(file)), "Table1").size();
+    const EarlierWriter writer(file);
     auto db = Database::Open(Utf8Of(file));
-    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+    writer.Retime();
     EXPECT_THROW(ReadAll(*db, "Table1"), IoError) << name;
     EXPECT_TRUE(db->Refresh());
     EXPECT_EQ(ReadAll(*db, "Table1").size(), rows) << name;
@@ -400,8 +420,14 @@ TEST(DatabaseFileTest, FileChangedWhileOpenFailsTheScan) {
     CopyWritable(fs::path(TestFile("jet4-types.mdb")), file);
     auto db = Database::Open(Utf8Of(file));
     auto table = db->OpenTable("Table1");
+#ifdef _WIN32
+    // Held open, the file lets no other program write into it.
+    EXPECT_THROW(fs::resize_file(file, cut), fs::filesystem_error) << cut;
+    EXPECT_EQ(ReadAll(*table).size(), ReadAll(*Database::Open(Utf8Of(file)), "Table1").size());
+#else
     fs::resize_file(file, cut);
     EXPECT_THROW(ReadAll(*table), IoError) << cut;
+#endif
   }
   fs::remove(file);
 }

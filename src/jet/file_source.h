@@ -24,7 +24,8 @@ class FileSource {
   virtual bool Changed() const { return false; }
 };
 
-// Opens a file read-only, sharing read, write and delete with other programs.
+// Opens a file read-only. On Windows it is held open sharing read and delete but not write
+// (unless another program already writes it), so that it can be replaced by a rename.
 // `path` is UTF-8. Throws IoError when the file cannot be opened or read.
 std::unique_ptr<FileSource> OpenFileSource(const std::string& path);
 std::unique_ptr<FileSource> MemorySource(std::vector<std::uint8_t> bytes);

@@ -1,4 +1,6 @@
-// Reads the file sharing it with every other program (Access may have it open).
+// Reads the file through a handle held open that lets other readers in, and a rename or a
+// delete (update-database.cmd moves the old file aside), but no writer: what is read cannot
+// be torn by another program writing into the file while it is read.
 #include <windows.h>
 
 #include <algorithm>
@@ -26,10 +28,18 @@ IoError LastError(const char* what, const std::string& path, DWORD error = GetLa
   return IoError(std::string(what) + " \"" + path + "\": " + win::SystemErrorText(error));
 }
 
-HANDLE OpenShared(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+// Opened for reading with write sharing refused. A file another program already has open
+// for writing (Access editing it) is read beside that program, sharing writes: the stamp
+// checked at each read tells its writes then.
+HANDLE OpenForReading(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+    file = CreateFileW(path.c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  return file;
 }
 
 // The size and last write time of an open file: the cheapest calls that tell a change
@@ -42,12 +52,12 @@ bool StampOf(HANDLE file, FileStamp& stamp) {
   return true;
 }
 
-// The file is opened again for each read, so that no handle is held between reads and
-// another program can replace or delete the file at any time.
+// The handle follows the file it opened when another is renamed into its place, so reads
+// stay of one file; Changed tells that the path names another file (or this one altered).
 class WinFileSource final : public FileSource {
  public:
-  WinFileSource(std::string path, std::wstring wide, FileStamp stamp)
-      : path_(std::move(path)), wide_(std::move(wide)), stamp_(stamp) {}
+  WinFileSource(std::string path, std::wstring wide, win::UniqueFile file, FileStamp stamp)
+      : path_(std::move(path)), wide_(std::move(wide)), file_(std::move(file)), stamp_(stamp) {}
 
   std::size_t size() const override { return static_cast<std::size_t>(stamp_.size); }
 
@@ -61,9 +71,8 @@ class WinFileSource final : public FileSource {
   }
 
   void ReadAt(std::size_t offset, std::uint8_t* into, std::size_t length) const override {
-    win::UniqueFile file(OpenShared(wide_));
     FileStamp now;
-    if (!file || !StampOf(file.get(), now)) throw LastError("Cannot read the database file", path_);
+    if (!StampOf(file_.get(), now)) throw LastError("Cannot read the database file", path_);
     if (!(now == stamp_)) throw FileChangedError(path_);
     std::size_t done = 0;
     while (done < length) {
@@ -72,7 +81,7 @@ class WinFileSource final : public FileSource {
       at.OffsetHigh = static_cast<DWORD>((static_cast<std::uint64_t>(offset) + done) >> 32);
       const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(length - done, 1u << 24));
       DWORD got = 0;
-      if (!ReadFile(file.get(), into + done, piece, &got, &at)) {
+      if (!ReadFile(file_.get(), into + done, piece, &got, &at)) {
         const DWORD error = GetLastError();
         if (error != ERROR_HANDLE_EOF)
           throw LastError("Cannot read the database file", path_, error);
@@ -87,6 +96,7 @@ class WinFileSource final : public FileSource {
  private:
   std::string path_;
   std::wstring wide_;
+  win::UniqueFile file_;
   FileStamp stamp_;
 };
 
@@ -100,7 +110,7 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
     throw IoError("The database path \"" + path + "\" is not a file");
   }
-  win::UniqueFile file(OpenShared(wide));
+  win::UniqueFile file(OpenForReading(wide));
   if (!file) throw LastError("Cannot open the database file", path);
   if (GetFileType(file.get()) != FILE_TYPE_DISK)
     throw IoError("The database path \"" + path + "\" is not a file");
@@ -113,7 +123,7 @@ std::unique_ptr<FileSource> OpenFileSource(const std::string& path) {
   FileStamp stamp;
   if (!StampOf(file.get(), stamp)) throw LastError("Cannot read the database file", path);
   if (stamp.size > 0x7FFFFFFFull) throw IoError("The database file \"" + path + "\" is too large");
-  return std::make_unique<WinFileSource>(path, std::move(wide), stamp);
+  return std::make_unique<WinFileSource>(path, std::move(wide), std::move(file), stamp);
 }
 
 }  // namespace jet

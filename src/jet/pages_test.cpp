@@ -13,6 +13,7 @@
 #include "jet/header.h"
 #include "jet/writer.h"
 #include "testing/mdbtools.h"
+#include "testing/test_files.h"
 
 namespace jet {
 namespace {
@@ -131,6 +132,8 @@ TEST(PagesTest, ACursorComesBackToRowsGivenBack) {
 // page read again after it was given back comes from the same file or not at all. (A page
 // given back faults when read: a cursor whose page was let go ends the test.)
 TEST(PagesTest, ACursorsPageOutlastsOtherScansAndAChangedFileIsNotReadAgain) {
+  const testing_support::EarlierWriter writer(LargeFile());
+  ASSERT_TRUE(writer.good());
   Opened o = Open();
   auto first = o.table->Rows();
   ASSERT_TRUE(first->Next());
@@ -147,7 +150,7 @@ TEST(PagesTest, ACursorsPageOutlastsOtherScansAndAChangedFileIsNotReadAgain) {
   ASSERT_TRUE(first->Next());
   ExpectRow(*first, 1);
 
-  fs::last_write_time(LargeFile(), fs::last_write_time(LargeFile()) - std::chrono::hours(1));
+  writer.Retime();
   ExpectRow(*middle, kRows / 2);  // held: nothing to read
   auto again = o.table->Rows();
   EXPECT_THROW(while (again->Next()){}, IoError);

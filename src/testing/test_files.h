@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,25 @@ inline std::vector<std::uint8_t> ReadTestFile(const std::string& name) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
                                    std::istreambuf_iterator<char>());
 }
+
+// Another program with the file open for writing since before the engine opened it (Access
+// editing it): the engine then reads beside it, and the file's time or bytes can change under
+// a reader. (On Windows, a file the engine holds lets no writer in after it.)
+class EarlierWriter {
+ public:
+  explicit EarlierWriter(const std::filesystem::path& path)
+      : path_(path), file_(path, std::ios::binary | std::ios::in | std::ios::out) {}
+  bool good() const { return file_.good(); }
+  // Sets the file's last write time an hour back.
+  void Retime() const {
+    namespace fs = std::filesystem;
+    fs::last_write_time(path_, fs::last_write_time(path_) - std::chrono::hours(1));
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::fstream file_;
+};
 
 // The bytes of a buffer the test keeps, without a copy per open (damaged copies are made
 // in place).

@@ -19,6 +19,7 @@
 #include "fixture_db.h"
 #include "list_view_reader_win.h"
 #include "paint_probe_win.h"
+#include "testing/test_files.h"
 #include "tests/e2e/harness_win.h"
 #include "ui/win/grid_probe_win.h"
 
@@ -672,13 +673,15 @@ TEST(LookupWindowErrors, OpeningErrorsGoToTheErrorReport) {
 }
 
 // The grid reads rows again from the file once the search has let their pages go: from a
-// file changed since the search, that is one error report and an empty grid, and the next
-// search reads the file anew.
+// file changed since the search (by a program that was writing it before this one opened
+// it), that is one error report and an empty grid, and the next search reads the file anew.
 TEST(LookupWindowErrors, RowsOfAFileChangedSinceTheSearchAreReportedOnce) {
   constexpr int kRows = 200000;
   ProgramFolder folder;
   const std::wstring path = folder.path() + L"codes.mdb";
   WriteManyRangesDatabase(Utf8(path), kRows);
+  const testing_support::EarlierWriter writer{std::filesystem::path(path)};
+  ASSERT_TRUE(writer.good());
   OwnProgram own(folder, app::kIdSpeedButton1, L"TForm3");
   ASSERT_NE(own.form, nullptr);
   Program& program = *own.program;
@@ -692,8 +695,7 @@ TEST(LookupWindowErrors, RowsOfAFileChangedSinceTheSearchAreReportedOnce) {
   ASSERT_TRUE(WaitUntil(every_row));
   EXPECT_EQ(grid.Cell(kRows / 4, 3), L"Р" + std::to_wstring(kRows / 4));
 
-  namespace fs = std::filesystem;
-  fs::last_write_time(fs::path(path), fs::last_write_time(fs::path(path)) - std::chrono::hours(1));
+  writer.Retime();
   // A row the listing passed first, whose page the cache let go as the scan read on.
   Post(list, LVM_ENSUREVISIBLE, kRows / 40, FALSE);
   MessageBoxInfo box = program.WaitForMessageBox(kTimeoutMs);
