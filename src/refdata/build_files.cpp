@@ -69,6 +69,15 @@ fs::path FreshNameBeside(const fs::path& out) {
   }
 }
 
+void MoveIntoPlace(const fs::path& fresh, const fs::path& out, const std::string& out_path) {
+  std::error_code error;
+  fs::rename(fresh, out, error);
+  if (error) {
+    throw ImportError("новая база записана в «" + Utf8Of(fresh) + "», но не заменила «" + out_path +
+                      "»: " + error.message());
+  }
+}
+
 jet::DateTime LastChangedDay(const std::string& path) {
   std::error_code error;
   const auto changed = fs::last_write_time(PathOf(path), error);
