@@ -69,6 +69,35 @@ fs::path FreshNameBeside(const fs::path& out) {
   }
 }
 
+// A database a running program holds open cannot be replaced on Windows, but it can be
+// renamed: it is moved aside, the new one takes its name, and the old one is removed (where
+// it is open, it goes once the program lets it go).
+void MoveIntoPlace(const fs::path& fresh, const fs::path& out, const std::string& out_path) {
+  std::error_code error;
+  fs::rename(fresh, out, error);
+  if (error && fs::exists(out)) {
+    std::error_code aside_error;
+    for (int n = 1; n <= 100; ++n) {
+      fs::path aside = out;
+      aside += ".old" + std::to_string(n);
+      if (fs::exists(aside)) continue;
+      fs::rename(out, aside, aside_error);
+      if (aside_error) break;
+      fs::rename(fresh, out, error);
+      if (error) {
+        fs::rename(aside, out, aside_error);
+      } else {
+        fs::remove(aside, aside_error);
+      }
+      break;
+    }
+  }
+  if (error) {
+    throw ImportError("новая база записана в «" + Utf8Of(fresh) + "», но не заменила «" + out_path +
+                      "»: " + error.message());
+  }
+}
+
 jet::DateTime LastChangedDay(const std::string& path) {
   std::error_code error;
   const auto changed = fs::last_write_time(PathOf(path), error);

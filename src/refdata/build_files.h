@@ -22,6 +22,11 @@ void CheckArguments(const ReferenceSources& sources, const std::string& out_path
 // A name beside `out` that no file has, nor the writer's own temporary beside it.
 std::filesystem::path FreshNameBeside(const std::filesystem::path& out);
 
+// Moves the complete new database `fresh` into place at `out` (named `out_path` in the
+// message). Throws ImportError, leaving `fresh` where it is.
+void MoveIntoPlace(const std::filesystem::path& fresh, const std::filesystem::path& out,
+                   const std::string& out_path);
+
 // The day (local time) a file was last changed, as a Jet date. Throws ImportError.
 jet::DateTime LastChangedDay(const std::string& path);
 

@@ -129,6 +129,149 @@ std::string Quoted(std::string_view s) {
   return out;
 }
 
+std::string_view FieldAt(const std::vector<std::string>& fields, std::size_t at) {
+  return at < fields.size() ? std::string_view(fields[at]) : std::string_view();
+}
+
+// The lines of one file in turn: the first may choose the separator and be the header.
+class RegistryLines {
+ public:
+  RegistryLines(const std::function<void(const NumberRange&)>& on_range,
+                const std::function<void(const LineIssue&)>& on_issue)
+      : on_range_(on_range), on_issue_(on_issue) {}
+
+  void Read(std::size_t number, std::string_view line);
+
+ private:
+  void Skip(std::size_t number, std::string reason, std::string detail) const {
+    on_issue_({number, true, std::move(reason), std::move(detail)});
+  }
+  // Where the fields of a data line are; nullopt (the line skipped) when they do not fit.
+  std::optional<Layout> LayoutOf(std::vector<std::string>& fields, std::size_t number) const;
+  // The range a data line gives; nullopt (the line skipped) when its numbers are not one.
+  std::optional<NumberRange> RangeOf(const std::vector<std::string>& fields, const Layout& layout,
+                                     std::size_t number) const;
+  // Warnings on a range that is kept.
+  void Doubt(const NumberRange& range, const std::vector<std::string>& fields,
+             const Layout& layout) const;
+
+  const std::function<void(const NumberRange&)>& on_range_;
+  const std::function<void(const LineIssue&)>& on_issue_;
+  // A spreadsheet's Unicode text separates by tabs; the registry by ';' (and pads with tabs).
+  char separator_ = ';';
+  std::optional<Layout> header_;
+  bool first_line_ = true;
+};
+
+void RegistryLines::Read(std::size_t number, std::string_view line) {
+  if (Trim(line).empty()) return;
+  const bool is_first = first_line_;
+  first_line_ = false;
+  if (is_first && line.find(';') == std::string_view::npos &&
+      line.find('\t') != std::string_view::npos) {
+    separator_ = '\t';
+  }
+  std::vector<std::string> fields;
+  try {
+    fields = SplitFields(line, separator_);
+  } catch (const MalformedLine& e) {
+    Skip(number, "кавычка не закрыта", e.what());
+    return;
+  }
+  if (is_first && (header_ = HeaderLayout(fields, on_issue_, number))) return;
+  // The 2015 files end with the HTML trailer of the page they were saved from.
+  if (fields.size() < 6 && Trim(line).starts_with("</")) {
+    Skip(number, "HTML-разметка, а не строка реестра", Quoted(line));
+    return;
+  }
+  const std::optional<Layout> layout = LayoutOf(fields, number);
+  if (!layout) return;
+  const std::optional<NumberRange> range = RangeOf(fields, *layout, number);
+  if (!range) return;
+  Doubt(*range, fields, *layout);
+  on_range_(*range);
+}
+
+std::optional<Layout> RegistryLines::LayoutOf(std::vector<std::string>& fields,
+                                              std::size_t number) const {
+  // A trailing separator ends the line with an empty field.
+  const std::size_t most = header_ ? std::max<std::size_t>(header_->fields, 8) : 8;
+  while (fields.size() > most && Trim(fields.back()).empty()) fields.pop_back();
+  if (!header_) {
+    if (fields.size() < 6 || fields.size() > 8) {
+      Skip(number, "ожидалось 6, 7 или 8 полей через «;»",
+           "найдено " + std::to_string(fields.size()));
+      return std::nullopt;
+    }
+    return PositionalLayout(fields.size());
+  }
+  const std::string found = "найдено " + std::to_string(fields.size()) + ", в заголовке " +
+                            std::to_string(header_->fields);
+  if (fields.size() > most) {
+    Skip(number, "больше полей, чем столбцов в заголовке", found);
+    return std::nullopt;
+  }
+  // Columns missing at the end of a short line are empty, as long as the ones the range
+  // needs are there.
+  const Layout& layout = *header_;
+  for (std::size_t need :
+       {layout.code, layout.first, layout.last, layout.operator_name, layout.region}) {
+    if (need >= fields.size()) {
+      Skip(number, "полей меньше, чем столбцов в заголовке", found);
+      return std::nullopt;
+    }
+  }
+  return layout;
+}
+
+std::optional<NumberRange> RegistryLines::RangeOf(const std::vector<std::string>& fields,
+                                                  const Layout& layout, std::size_t number) const {
+  const auto code = ParseNumber(FieldAt(fields, layout.code));
+  const auto first = ParseNumber(FieldAt(fields, layout.first));
+  const auto last = ParseNumber(FieldAt(fields, layout.last));
+  if (!code || *code > 999) {
+    Skip(number, "код — не число от 0 до 999", Quoted(FieldAt(fields, layout.code)));
+    return std::nullopt;
+  }
+  const std::string numbers =
+      Quoted(FieldAt(fields, layout.first)) + " - " + Quoted(FieldAt(fields, layout.last));
+  if (!first || !last || *first > 9999999 || *last > 9999999) {
+    Skip(number, "диапазон — не два числа не длиннее семи цифр", numbers);
+    return std::nullopt;
+  }
+  if (*first > *last) {
+    Skip(number, "диапазон начинается после своего конца", numbers);
+    return std::nullopt;
+  }
+  NumberRange range;
+  range.line = number;
+  range.code = static_cast<std::int32_t>(*code);
+  range.first = static_cast<std::int32_t>(*first);
+  range.last = static_cast<std::int32_t>(*last);
+  range.operator_name = Trim(FieldAt(fields, layout.operator_name));
+  range.region = Trim(FieldAt(fields, layout.region));
+  range.territory = Trim(FieldAt(fields, layout.territory));
+  range.inn = Trim(FieldAt(fields, layout.inn));
+  return range;
+}
+
+void RegistryLines::Doubt(const NumberRange& range, const std::vector<std::string>& fields,
+                          const Layout& layout) const {
+  const std::size_t number = range.line;
+  const auto capacity = ParseNumber(FieldAt(fields, layout.capacity));
+  if (layout.capacity != Layout::kAbsent &&
+      (!capacity || *capacity != std::int64_t{range.last} - range.first + 1)) {
+    on_issue_({number, false, "ёмкость не совпадает с диапазоном; диапазон сохранён",
+               Quoted(FieldAt(fields, layout.capacity))});
+  }
+  if (range.operator_name.empty()) {
+    on_issue_({number, false, "оператор не указан; записан пустым (null)", ""});
+  }
+  if ((range.region.empty() || range.region == "-") && range.territory.empty()) {
+    on_issue_({number, false, "регион не указан; записан пустым (null)", ""});
+  }
+}
+
 }  // namespace
 
 void ReadNumberingRegistry(std::string_view file_bytes,
@@ -138,106 +281,9 @@ void ReadNumberingRegistry(std::string_view file_bytes,
   std::string converted;
   const DecodedText decoded = DecodeToUtf8(file_bytes, converted);
   if (on_decoded) on_decoded(decoded);
-  // A spreadsheet's Unicode text separates by tabs; the registry by ';' (and pads with tabs).
-  char separator = ';';
-  std::optional<Layout> header;
-  bool first_line = true;
-  ForEachLine(decoded.text, [&](std::size_t number, std::string_view line) {
-    if (Trim(line).empty()) return;
-    auto skip = [&](std::string reason, std::string detail) {
-      on_issue({number, true, std::move(reason), std::move(detail)});
-    };
-    const bool is_first = first_line;
-    first_line = false;
-    if (is_first && line.find(';') == std::string_view::npos &&
-        line.find('\t') != std::string_view::npos) {
-      separator = '\t';
-    }
-    std::vector<std::string> fields;
-    try {
-      fields = SplitFields(line, separator);
-    } catch (const MalformedLine& e) {
-      skip("кавычка не закрыта", e.what());
-      return;
-    }
-    if (is_first && (header = HeaderLayout(fields, on_issue, number))) return;
-    // The 2015 files end with the HTML trailer of the page they were saved from.
-    if (fields.size() < 6 && Trim(line).starts_with("</")) {
-      skip("HTML-разметка, а не строка реестра", Quoted(line));
-      return;
-    }
-    // A trailing separator ends the line with an empty field.
-    const std::size_t most = header ? std::max<std::size_t>(header->fields, 8) : 8;
-    while (fields.size() > most && Trim(fields.back()).empty()) fields.pop_back();
-    Layout layout;
-    if (header) {
-      layout = *header;
-      if (fields.size() > most) {
-        skip("больше полей, чем столбцов в заголовке", "найдено " + std::to_string(fields.size()) +
-                                                           ", в заголовке " +
-                                                           std::to_string(header->fields));
-        return;
-      }
-      // Columns missing at the end of a short line are empty, as long as the ones the
-      // range needs are there.
-      for (std::size_t need :
-           {layout.code, layout.first, layout.last, layout.operator_name, layout.region}) {
-        if (need >= fields.size()) {
-          skip("полей меньше, чем столбцов в заголовке",
-               "найдено " + std::to_string(fields.size()) + ", в заголовке " +
-                   std::to_string(header->fields));
-          return;
-        }
-      }
-    } else {
-      if (fields.size() < 6 || fields.size() > 8) {
-        skip("ожидалось 6, 7 или 8 полей через «;»", "найдено " + std::to_string(fields.size()));
-        return;
-      }
-      layout = PositionalLayout(fields.size());
-    }
-    auto field = [&](std::size_t at) -> std::string_view {
-      return at < fields.size() ? std::string_view(fields[at]) : std::string_view();
-    };
-    const auto code = ParseNumber(field(layout.code));
-    const auto first = ParseNumber(field(layout.first));
-    const auto last = ParseNumber(field(layout.last));
-    const auto capacity = ParseNumber(field(layout.capacity));
-    if (!code || *code > 999) {
-      skip("код — не число от 0 до 999", Quoted(field(layout.code)));
-      return;
-    }
-    if (!first || !last || *first > 9999999 || *last > 9999999) {
-      skip("диапазон — не два числа не длиннее семи цифр",
-           Quoted(field(layout.first)) + " - " + Quoted(field(layout.last)));
-      return;
-    }
-    if (*first > *last) {
-      skip("диапазон начинается после своего конца",
-           Quoted(field(layout.first)) + " - " + Quoted(field(layout.last)));
-      return;
-    }
-    NumberRange range;
-    range.line = number;
-    range.code = static_cast<std::int32_t>(*code);
-    range.first = static_cast<std::int32_t>(*first);
-    range.last = static_cast<std::int32_t>(*last);
-    range.operator_name = Trim(field(layout.operator_name));
-    range.region = Trim(field(layout.region));
-    range.territory = Trim(field(layout.territory));
-    range.inn = Trim(field(layout.inn));
-    if (layout.capacity != Layout::kAbsent && (!capacity || *capacity != *last - *first + 1)) {
-      on_issue({number, false, "ёмкость не совпадает с диапазоном; диапазон сохранён",
-                Quoted(field(layout.capacity))});
-    }
-    if (range.operator_name.empty()) {
-      on_issue({number, false, "оператор не указан; записан пустым (null)", ""});
-    }
-    if ((range.region.empty() || range.region == "-") && range.territory.empty()) {
-      on_issue({number, false, "регион не указан; записан пустым (null)", ""});
-    }
-    on_range(range);
-  });
+  RegistryLines lines(on_range, on_issue);
+  ForEachLine(decoded.text,
+              [&](std::size_t number, std::string_view line) { lines.Read(number, line); });
 }
 
 }  // namespace refdata

@@ -206,6 +206,35 @@ TEST(Refresh, WritesUnderAFreshNameOfItsOwn) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5);
 }
 
+// A database another program has open is replaced all the same (on Windows it is held open
+// against writers, and is moved aside); that program is told of the change and refreshes.
+TEST(Refresh, ReplacesADatabaseThatIsOpen) {
+  const fs::path dir = testing_support::TempTestPath("open");
+  fs::create_directories(dir);
+  ReferenceSources sources;
+  sources.registry_files = {
+      {Utf8(Write(dir / "DEF.csv", kHeader + "916;0;9;10;ПАО \"МТС\";г. Москва;;1\n")),
+       std::nullopt, true}};
+  std::ostringstream log;
+  BuildReferenceDatabase(sources, Utf8(dir / "codes.mdb"), "", log);
+  {
+    const auto open = jet::Database::Open(Utf8(dir / "codes.mdb"));
+    Write(dir / "DEF.csv", kHeader + "916;0;9;10;ПАО \"МТС\";г. Москва;;1\n" +
+                               "917;0;9;10;ПАО \"МТС\";г. Москва;;1\n");
+    BuildReferenceDatabase(sources, Utf8(dir / "codes.mdb"), "", log);
+    EXPECT_EQ(Table2Lines(dir / "codes.mdb").size(), 2u);
+    const auto rows = [&] {
+      std::size_t n = 0;
+      for (auto read = open->OpenTable("Table2")->Rows(); read->Next();) ++n;
+      return n;
+    };
+    EXPECT_THROW(rows(), jet::FileChangedError);
+    EXPECT_TRUE(open->Refresh());
+    EXPECT_EQ(rows(), 2u);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
 // Cut from a DEF file with a tail of ABC lines: an exact repeat is stored once; ranges over
 // the same numbers of other operators are all kept, counted and shown.
 TEST(Refresh, StoresARepeatOnceAndReportsOverlaps) {
