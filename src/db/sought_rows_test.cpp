@@ -188,12 +188,13 @@ std::map<std::int64_t, std::uint32_t> PointersById(const std::vector<std::uint8_
 // A damage to one index's leaf around the entry naming a row of the answer (`row`): `outer`
 // is the entry next to it whose key lies outside the range sought (the next under CodeLo,
 // whose range is bounded from above, the one before under CodeHi); `far` names a row of
-// another code, outside the answer.
+// another code, outside the answer or (`far_in_answer`) in it.
 struct Damage {
   const char* what;
   std::function<void(std::vector<Entry>& leaf, std::size_t row, std::size_t outer,
                      std::uint32_t far)>
       apply;
+  bool far_in_answer = false;
 };
 
 // A damage to an index's tree around leaf `leaf` of `tree`; `other` is the other index's.
@@ -226,6 +227,11 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
        [](std::vector<Entry>& leaf, std::size_t row, std::size_t, std::uint32_t far) {
          SetPointer(leaf[row], far);
        }},
+      {"the row's entry names the answer's row under another code",
+       [](std::vector<Entry>& leaf, std::size_t row, std::size_t, std::uint32_t far) {
+         SetPointer(leaf[row], far);
+       },
+       true},
       {"the neighbour's entry names the row",
        [](std::vector<Entry>& leaf, std::size_t row, std::size_t outer, std::uint32_t) {
          SetPointer(leaf[outer], leaf[row].pointer());
@@ -321,7 +327,9 @@ TEST(PlannedSeek, AnEntryNamingAWrongRowIsReported) {
           const std::size_t outer = index == 0 ? at + 1 : at - 1;
           if (at == 0 && index == 1) continue;
           if (outer >= tree.leaves[leaf].size()) continue;
-          const std::int64_t far_id = (id / kRanges + 7) % kCodes * kRanges + (id + 25) % kRanges;
+          const std::int64_t far_id =
+              d.far_in_answer ? answer[(k + 7) % answer.size()]
+                              : (id / kRanges + 7) % kCodes * kRanges + (id + 25) % kRanges;
           std::vector<Entry> entries = tree.leaves[leaf];
           d.apply(entries, at, outer, pointers.at(far_id));
           std::vector<std::uint8_t> copy = sound;
