@@ -101,7 +101,8 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   StallWatch stalls(form);
-  double all_ms = 0;  // from posting Enter until the grid has every row, as seen from here
+  double all_ms = 0;     // from posting Enter until the grid has every row, as seen from here
+  int painted_rows = 0;  // the grid's rows as its first paint was seen
   // One search from Enter, waiting until the grid has all its rows; false when no paint came.
   auto search = [&](double& ms, int& rows) {
     if (!probe.Reset(list)) return false;
@@ -112,6 +113,7 @@ int wmain(int argc, wchar_t** argv) {
     bool done = e2e::WaitUntil(
         [&] {
           us = probe.LatencyUs(list);
+          if (us > 0) painted_rows = static_cast<int>(e2e::Send(list, LVM_GETITEMCOUNT));
           return us > 0;
         },
         120000);
@@ -159,8 +161,10 @@ int wmain(int argc, wchar_t** argv) {
       if (!search(ms, rows)) return false;
       first.push_back(ms);
       longest.push_back(stalls.longest_ms());
-      std::printf("%s run %d: %.1f ms (%d rows, all after %.0f ms, longest stall %.1f ms)\n",
-                  label.c_str(), i + 1, ms, rows, all_ms, longest.back());
+      std::printf(
+          "%s run %d: %.1f ms (%d rows, %d at the first paint, all after %.0f ms, longest stall "
+          "%.1f ms)\n",
+          label.c_str(), i + 1, ms, rows, painted_rows, all_ms, longest.back());
     }
     report(label + " (" + std::to_string(rows) + " rows)", first);
     report(label + " longest stall", longest);
@@ -187,6 +191,14 @@ int wmain(int argc, wchar_t** argv) {
       {"D: number alone", runs,
        [](int) {
          return Fields{L"", L"1234567", L"", L""};
+       }},
+      {"D: number 5000000", runs,
+       [](int) {
+         return Fields{L"", L"5000000", L"", L""};
+       }},
+      {"D: number 9000000", runs,
+       [](int) {
+         return Fields{L"", L"9000000", L"", L""};
        }},
       {"operator prefix", runs,
        [](int) {
