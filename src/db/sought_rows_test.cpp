@@ -25,6 +25,7 @@
 #include "jet/writer.h"
 #include "testing/mdbtools.h"
 #include "testing/test_files.h"
+#include "testing/written_database.h"
 
 namespace db {
 namespace {
@@ -56,12 +57,7 @@ std::vector<std::uint8_t> WriteRanges() {
     }
     writer.Finish();
   }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  in.close();
-  std::filesystem::remove(path);
-  return bytes;
+  return testing_support::TakeBytes(path);
 }
 
 // The Ids a number alone finds (with `code`, a number under a code), through the seek or

@@ -186,6 +186,15 @@ TEST(Refresh, HostileArgumentsLeaveEveryFileAsItWas) {
   }
 }
 
+// A build from dir/DEF.csv of one range, dated by the file's day.
+ReferenceSources OneRange(const fs::path& dir) {
+  ReferenceSources sources;
+  sources.registry_files = {
+      {Utf8(Write(dir / "DEF.csv", kHeader + "916;0;9;10;ПАО \"МТС\";г. Москва;;1\n")),
+       std::nullopt, true}};
+  return sources;
+}
+
 // A user's own files beside the output, under the names a build might take, stay as they are.
 TEST(Refresh, WritesUnderAFreshNameOfItsOwn) {
   const fs::path dir = testing_support::TempTestPath("fresh");
@@ -193,10 +202,7 @@ TEST(Refresh, WritesUnderAFreshNameOfItsOwn) {
   Write(dir / "codes.mdb.partial", "the user's");
   Write(dir / "codes.mdb.new1", "the user's too");
   Write(dir / "codes.mdb.new1.partial", "and this");
-  ReferenceSources sources;
-  sources.registry_files = {
-      {Utf8(Write(dir / "DEF.csv", kHeader + "916;0;9;10;ПАО \"МТС\";г. Москва;;1\n")),
-       std::nullopt, true}};
+  const ReferenceSources sources = OneRange(dir);
   std::ostringstream log;
   BuildReferenceDatabase(sources, Utf8(dir / "codes.mdb"), "", log);
   EXPECT_EQ(Table2Lines(dir / "codes.mdb").size(), 1u);
@@ -211,10 +217,7 @@ TEST(Refresh, WritesUnderAFreshNameOfItsOwn) {
 TEST(Refresh, ReplacesADatabaseThatIsOpen) {
   const fs::path dir = testing_support::TempTestPath("open");
   fs::create_directories(dir);
-  ReferenceSources sources;
-  sources.registry_files = {
-      {Utf8(Write(dir / "DEF.csv", kHeader + "916;0;9;10;ПАО \"МТС\";г. Москва;;1\n")),
-       std::nullopt, true}};
+  const ReferenceSources sources = OneRange(dir);
   std::ostringstream log;
   BuildReferenceDatabase(sources, Utf8(dir / "codes.mdb"), "", log);
   {

@@ -22,6 +22,17 @@ struct WrittenTable {
   std::vector<jet::IndexDef> indexes;
 };
 
+// The bytes of a file the test wrote, the file removed.
+inline std::vector<std::uint8_t> TakeBytes(const std::filesystem::path& path) {
+  std::vector<std::uint8_t> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove(path);
+  return bytes;
+}
+
 // The tables, in order, as a file opened from its bytes.
 inline std::unique_ptr<jet::Database> WriteDatabase(const std::vector<WrittenTable>& tables) {
   static int written = 0;
@@ -34,12 +45,7 @@ inline std::unique_ptr<jet::Database> WriteDatabase(const std::vector<WrittenTab
     }
     writer.Finish();
   }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  in.close();
-  std::filesystem::remove(path);
-  return jet::Database::Open(jet::MemorySource(std::move(bytes)));
+  return jet::Database::Open(jet::MemorySource(TakeBytes(path)));
 }
 
 }  // namespace testing_support
