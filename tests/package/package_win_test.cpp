@@ -138,10 +138,19 @@ TEST(Package, AnUpdateWhileTheProgramRunsReachesTheNextSearch) {
   GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &day, nullptr, registry_day, 64);
   ASSERT_NE(date_of_916(), registry_day);
 
+  // Twice before a search: the first update's old file is still held then.
+  EXPECT_EQ(RunUpdate(folder, L"2026-11-01"), 0u);
   EXPECT_EQ(RunUpdate(folder, L"2026-12-01"), 0u);
   EXPECT_FALSE(folder.Exists(L"codes-new.mdb"));
   EXPECT_EQ(date_of_916(), registry_day);
-  EXPECT_TRUE(WaitUntil([&] { return !folder.Exists(L"codes-old.mdb"); }));
+  const auto old_files_left = [&] {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder.path() + L"codes-old*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    return true;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return !old_files_left(); }));
   EXPECT_TRUE(program.MessageBoxes().empty());
   program.End(main);
 }
