@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "jet/database.h"
@@ -74,14 +75,18 @@ class WinFileSource final : public FileSource {
     FileStamp now;
     if (!StampOf(file_.get(), now)) throw LastError("Cannot read the database file", path_);
     if (!(now == stamp_)) throw FileChangedError(path_);
+    // The file pointer is the handle's: one read at a time. (A read at an OVERLAPPED offset
+    // costs about 44 us under Wine whatever its size, against 2 us for a page read here.)
+    const std::lock_guard<std::mutex> one_at_a_time(reading_);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file_.get(), at, nullptr, FILE_BEGIN))
+      throw LastError("Cannot read the database file", path_);
     std::size_t done = 0;
     while (done < length) {
-      OVERLAPPED at{};
-      at.Offset = static_cast<DWORD>(offset + done);
-      at.OffsetHigh = static_cast<DWORD>((static_cast<std::uint64_t>(offset) + done) >> 32);
       const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(length - done, 1u << 24));
       DWORD got = 0;
-      if (!ReadFile(file_.get(), into + done, piece, &got, &at)) {
+      if (!ReadFile(file_.get(), into + done, piece, &got, nullptr)) {
         const DWORD error = GetLastError();
         if (error != ERROR_HANDLE_EOF)
           throw LastError("Cannot read the database file", path_, error);
@@ -98,6 +103,7 @@ class WinFileSource final : public FileSource {
   std::wstring wide_;
   win::UniqueFile file_;
   FileStamp stamp_;
+  mutable std::mutex reading_;
 };
 
 }  // namespace
