@@ -41,9 +41,10 @@ IndexSeek::IndexSeek(const Pages& pages, const std::string& table, const TableDe
 // can lie in it.
 void IndexSeek::Aim(const IndexRange& range) {
   if (range.index != index_) throw Error("A seek is aimed at one index");
-  low_.clear();
-  high_.clear();
-  done_ = !AppendBounds(range, 0, low_, high_);
+  std::vector<std::uint8_t> low, high;  // a range it cannot serve leaves the seek as it was
+  done_ = !AppendBounds(range, 0, low, high);
+  low_ = std::move(low);
+  high_ = std::move(high);
   descend_ = true;
   returned_ = kNone;
   last_.clear();  // the order is checked within a range
