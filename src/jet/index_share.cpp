@@ -1,6 +1,6 @@
 // How much of an index a range covers, judged without walking its leaves: the pages just
 // above the leaves hold each leaf's last key, so their keys sample the index in key order,
-// one a leaf. The planning of several seeks walks the side judged cheaper by it.
+// one a leaf. The planning of several seeks takes the range judged the fewest as its base.
 #include <algorithm>
 
 #include "jet/errors.h"

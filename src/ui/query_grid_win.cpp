@@ -11,7 +11,8 @@ namespace {
 // About a millisecond at most: a thousand table rows tested, or up to 16 times as many that
 // the cursor passes over for a text's prefix (see jet::Table::Rows).
 constexpr std::size_t kTableRowsAStep = 1024;
-// What a search may read before its first paint.
+// What a search may read before its first paint: a seek that ends within it (a number alone
+// on a million rows, 8 ms under Wine) shows its rows in that paint, still within a frame.
 constexpr auto kFirstScreenTime = std::chrono::milliseconds(10);
 
 }  // namespace
