@@ -86,8 +86,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "bench_ui: the program did not start\n");
     return 1;
   }
-  e2e::Click(e2e::Child(main, app::kIdSpeedButton1));
-  HWND form = program.WaitForWindow(L"TForm3", nullptr);
+  HWND form = program.OpenByButton(main, app::kIdSpeedButton1, L"TForm3");
   if (form == nullptr) {
     std::fprintf(stderr, "bench_ui: no operator window\n");
     return 1;

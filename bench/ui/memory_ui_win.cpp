@@ -110,8 +110,7 @@ int wmain(int argc, wchar_t** argv) {
   e2e::Pause(kSettleMs);
   Report(pid, "after start");
 
-  e2e::Click(e2e::Child(main, app::kIdSpeedButton1));
-  HWND form = program.WaitForWindow(L"TForm3", nullptr);
+  HWND form = program.OpenByButton(main, app::kIdSpeedButton1, L"TForm3");
   if (form == nullptr) {
     std::fprintf(stderr, "memory_ui: no operator window\n");
     return 1;

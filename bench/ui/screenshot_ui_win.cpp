@@ -34,10 +34,8 @@ int wmain(int argc, wchar_t** argv) {
   if (main == nullptr) return 1;
   SetWindowPos(main, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
-  e2e::Click(e2e::Child(main, app::kIdSpeedButton2));
-  HWND cities = program.WaitForWindow(L"TForm2", nullptr);
-  e2e::Click(e2e::Child(main, app::kIdSpeedButton1));
-  HWND operators = program.WaitForWindow(L"TForm3", nullptr);
+  HWND cities = program.OpenByButton(main, app::kIdSpeedButton2, L"TForm2");
+  HWND operators = program.OpenByButton(main, app::kIdSpeedButton1, L"TForm3");
   e2e::Command(main, app::kCmdN2);
   HWND about = program.WaitForWindow(L"TForm4", nullptr);
   e2e::Command(main, app::kCmdN1);

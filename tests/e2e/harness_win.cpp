@@ -210,6 +210,11 @@ HWND Program::WaitForWindow(const wchar_t* class_name, const wchar_t* caption,
   return found;
 }
 
+HWND Program::OpenByButton(HWND main_window, int button, const wchar_t* class_name) const {
+  Click(Child(main_window, button));
+  return WaitForWindow(class_name, nullptr);
+}
+
 std::vector<HWND> Program::MessageBoxes() const {
   std::vector<HWND> boxes;
   for (HWND hwnd : TopLevelWindows()) {

@@ -96,6 +96,9 @@ class Program {
   // Waits for such a window to be visible; nullptr on timeout.
   HWND WaitForWindow(const wchar_t* class_name, const wchar_t* caption,
                      DWORD timeout_ms = kStartTimeoutMs) const;
+  // Opens a window with a button of `main_window`, as a user does, and waits for it; nullptr
+  // when it did not come.
+  HWND OpenByButton(HWND main_window, int button, const wchar_t* class_name) const;
   // The program's visible message boxes (dialogs of class #32770 with only texts, an icon
   // and buttons; a file dialog is not one).
   std::vector<HWND> MessageBoxes() const;

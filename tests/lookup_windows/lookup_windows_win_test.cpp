@@ -91,8 +91,7 @@ class LookupWindows : public ::testing::Test {
 
   // Opens a window with the main window's button, as a user does.
   static HWND Open(int button, const wchar_t* window_class) {
-    Click(Child(main_, button));
-    return program_->WaitForWindow(window_class, nullptr);
+    return program_->OpenByButton(main_, button, window_class);
   }
   static HWND OpenCities() { return Open(app::kIdSpeedButton2, L"TForm2"); }
   static HWND OpenOperators() { return Open(app::kIdSpeedButton1, L"TForm3"); }
@@ -541,9 +540,7 @@ struct OwnProgram {
     folder.WritePlainConfig(L"..\\codes.mdb", L"");
     program = std::make_unique<Program>(folder);
     main = program->WaitForWindow(app::kMainWindowClass, nullptr);
-    if (main == nullptr) return;
-    Click(Child(main, button));
-    form = program->WaitForWindow(window_class, nullptr);
+    if (main != nullptr) form = program->OpenByButton(main, button, window_class);
   }
   std::unique_ptr<Program> program;
   HWND main = nullptr;
@@ -578,8 +575,7 @@ TEST(LookupWindowFetching, TheRestOfALongResultFollowsTheFirstScreen) {
   EXPECT_EQ(grid.row_count(), first);
   EXPECT_NE(Send(list, ui::kGridMessageFetching), 0);
 
-  Click(Child(main, app::kIdSpeedButton1));
-  ASSERT_EQ(program.WaitForWindow(L"TForm3", nullptr), form);
+  ASSERT_EQ(program.OpenByButton(main, app::kIdSpeedButton1, L"TForm3"), form);
   ASSERT_TRUE(WaitUntil([&] { return Send(list, ui::kGridMessageFetching) == 0; }));
   ASSERT_EQ(grid.row_count(), kRows);
   EXPECT_EQ(grid.FocusedRow(), 0);

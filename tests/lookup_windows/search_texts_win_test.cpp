@@ -61,8 +61,7 @@ class SearchTexts : public ::testing::Test {
   void SetUp() override { ASSERT_NE(main_, nullptr); }
 
   static HWND Open(int button, const wchar_t* window_class) {
-    Click(Child(main_, button));
-    return program_->WaitForWindow(window_class, nullptr);
+    return program_->OpenByButton(main_, button, window_class);
   }
   // Types `text` into `edit` (emptied first), presses Enter there and waits for the grid to
   // show `found` in `column` (sorted); what it shows in the end.

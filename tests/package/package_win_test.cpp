@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/command_ids.h"
@@ -30,15 +29,6 @@ void TypeNumber(HWND field, const std::wstring& digits) {
   Key(field, VK_DELETE);
   TypeText(field, digits);
   ASSERT_TRUE(WaitUntil([&] { return Text(field) == digits; }));
-}
-
-// The program's main window, once shown, and the operator window opened by its button;
-// nullptr for a window that did not come.
-std::pair<HWND, HWND> OpenOperatorWindow(const Program& program) {
-  HWND main = program.WaitForWindow(app::kMainWindowClass, nullptr);
-  if (main == nullptr) return {nullptr, nullptr};
-  Click(Child(main, app::kIdSpeedButton1));
-  return {main, program.WaitForWindow(L"TForm3", nullptr)};
 }
 
 // Runs update-database.cmd of `folder` with `arguments` and waits for it; its exit code.
@@ -69,7 +59,9 @@ TEST(Package, OperatorWindowFindsALandlineAndAMobileRangeInThePackagedDatabase) 
   folder.CopyIn(PackageFolder() + L"codes.mdb", L"codes.mdb");
   folder.CopyIn(PackageFolder() + L"config.ini", L"config.ini");
   Program program(folder);
-  const auto [main, form] = OpenOperatorWindow(program);
+  HWND main = program.WaitForWindow(app::kMainWindowClass, nullptr);
+  ASSERT_NE(main, nullptr);
+  HWND form = program.OpenByButton(main, app::kIdSpeedButton1, L"TForm3");
   ASSERT_NE(form, nullptr);
   const std::vector<HWND> edits = Children(form, L"Edit");
   HWND def = edits.at(0), number = edits.at(1);
@@ -116,7 +108,9 @@ TEST(Package, AnUpdateWhileTheProgramRunsReachesTheNextSearch) {
       "916;0000000;9999999;10000000;ПАО \"Мобильные ТелеСистемы\";"
       "г. Москва и Московская область;Город Москва, Московская область;7740000076\r\n");
   Program program(folder);
-  const auto [main, form] = OpenOperatorWindow(program);
+  HWND main = program.WaitForWindow(app::kMainWindowClass, nullptr);
+  ASSERT_NE(main, nullptr);
+  HWND form = program.OpenByButton(main, app::kIdSpeedButton1, L"TForm3");
   ASSERT_NE(form, nullptr);
   const std::vector<HWND> edits = Children(form, L"Edit");
   HWND list = Children(form, WC_LISTVIEWW).at(0);
