@@ -13,43 +13,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path WriteFixture(const std::string& name, const std::string& bytes) {
-  const fs::path p = testing_support::TempTestPath(name);
-  std::ofstream(p, std::ios::binary) << bytes;
-  return p;
-}
+using testing_support::WriteTempFile;
 
 TEST(ReferenceDatabase, BuildsBothTablesAndReportsDoubtfulLines) {
   ReferenceSources sources;
   sources.country_codes_file =
-      WriteFixture("countries.csv",
-                   "iso;name_en;name_ru;country_code;area_code;note_en;note_ru;mask\n"
-                   "AG;Antigua & Barbuda;Антигуа и Барбуда;1;268;;;+1(268)###-####\n"
-                   "IT;Italy;Италия;39;;;;+39(0##)####-##-##\n"
-                   "IT;Italy;Италия;39;;;;+39(3##)###-##-##\n"
-                   "XX;Nowhere;Нигдения;;;;;\n")
+      WriteTempFile("countries.csv",
+                    "iso;name_en;name_ru;country_code;area_code;note_en;note_ru;mask\n"
+                    "AG;Antigua & Barbuda;Антигуа и Барбуда;1;268;;;+1(268)###-####\n"
+                    "IT;Italy;Италия;39;;;;+39(0##)####-##-##\n"
+                    "IT;Italy;Италия;39;;;;+39(3##)###-##-##\n"
+                    "XX;Nowhere;Нигдения;;;;;\n")
           .string();
-  sources.city_codes_file = WriteFixture("cities.csv",
-                                         "region;city;code;operator;note\n"
-                                         "Бурятия;;301;;\n"
-                                         "Бурятия;Сосново-Озёрское;30135;;\n"
-                                         "Бурятия;Сосново-Озёрское;30135;;\n")
+  sources.city_codes_file = WriteTempFile("cities.csv",
+                                          "region;city;code;operator;note\n"
+                                          "Бурятия;;301;;\n"
+                                          "Бурятия;Сосново-Озёрское;30135;;\n"
+                                          "Бурятия;Сосново-Озёрское;30135;;\n")
                                 .string();
   // Windows-1251, old six-field form: Ёлкино is 0xA8 0xEB 0xEA 0xE8 0xED 0xEE.
   const auto date = ParseIsoDate("2023-02-01");
   sources.registry_files = {
-      {WriteFixture("DEF-9xx.csv",
-                    "\xEF\xBB\xBF"
-                    "АВС/ DEF;От;До;Емкость;Оператор;Регион;Территория ГАР;ИНН\n"
-                    "916;5;999;995;\"ПАО \"\"МТС\"\"\";-;г. Москва;7740000076\n"
-                    "958;0;9;10;ООО \"Атлант\";Атлантида;;1\n"
-                    "958;9;0;10;ООО \"Атлант\";Атлантида;;1\n")
+      {WriteTempFile("DEF-9xx.csv",
+                     "\xEF\xBB\xBF"
+                     "АВС/ DEF;От;До;Емкость;Оператор;Регион;Территория ГАР;ИНН\n"
+                     "916;5;999;995;\"ПАО \"\"МТС\"\"\";-;г. Москва;7740000076\n"
+                     "958;0;9;10;ООО \"Атлант\";Атлантида;;1\n"
+                     "958;9;0;10;ООО \"Атлант\";Атлантида;;1\n")
            .string(),
        date},
-      {WriteFixture("ABC-4xx.csv",
-                    "401;0000000;0000009;10;\xA8\xEB\xEA\xE8\xED\xEE;"
-                    "\xCA\xE0\xEB\xE8\xED\xE8\xED\xE3\xF0\xE0\xE4\xF1\xEA\xE0\xFF "
-                    "\xEE\xE1\xEB.\r\n")
+      {WriteTempFile("ABC-4xx.csv",
+                     "401;0000000;0000009;10;\xA8\xEB\xEA\xE8\xED\xEE;"
+                     "\xCA\xE0\xEB\xE8\xED\xE8\xED\xE3\xF0\xE0\xE4\xF1\xEA\xE0\xFF "
+                     "\xEE\xE1\xEB.\r\n")
            .string(),
        date},
   };
@@ -107,7 +103,7 @@ TEST(ReferenceDatabase, ARegistryWithoutARangeWritesNothing) {
        {"", "АВС/ DEF;От;До;Емкость;Оператор;Регион\n", "900;20;10;1;A;B\r900;x;9;10;A;B\r"}) {
     std::ofstream(out, std::ios::binary) << "old";
     ReferenceSources sources;
-    sources.registry_files = {{WriteFixture("DEF-empty.csv", registry).string(), std::nullopt}};
+    sources.registry_files = {{WriteTempFile("DEF-empty.csv", registry).string(), std::nullopt}};
     std::ostringstream log;
     EXPECT_THROW(BuildReferenceDatabase(sources, out.string(), "", log), std::runtime_error)
         << registry;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -63,6 +64,13 @@ inline std::filesystem::path TempTestPath(const std::string& name) {
   const std::filesystem::path& dir = folder.path;
   std::filesystem::path p = dir / std::filesystem::path(std::u8string(name.begin(), name.end()));
   std::filesystem::remove(p);
+  return p;
+}
+
+// A fresh TempTestPath holding exactly `bytes`.
+inline std::filesystem::path WriteTempFile(const std::string& name, const std::string& bytes) {
+  const std::filesystem::path p = TempTestPath(name);
+  std::ofstream(p, std::ios::binary) << bytes;
   return p;
 }
 
